@@ -1,0 +1,32 @@
+#pragma once
+// What the terminal and keyboard give the program. The real one writes each
+// byte with one system call and never reads ahead, so a script can pipe the
+// prompt's answers and the form's keys as one byte stream; tests replace it
+// with a recorder of bytes and a script of keys.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace karven {
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  // One byte to the terminal, unbuffered, in call order.
+  virtual void putByte(std::uint8_t byte) = 0;
+
+  // One key, waiting, without echo. End of input stops the run.
+  virtual std::uint8_t getKey() = 0;
+
+  // One typed line without its ending. End of input stops the run.
+  virtual std::string readLine() = 0;
+
+  // A console line: begins a new line (CR LF), then the text.
+  virtual void writeLine(std::string_view text) = 0;
+};
+
+// The console lines' break, as on the original system's console.
+inline constexpr std::string_view kConsoleLineBreak = "\r\n";
+
+}  // namespace karven

@@ -1,0 +1,96 @@
+#pragma once
+// A sequential text file of records, each ended by CR LF on output. On input
+// CR LF, a bare CR or a bare LF ends a record, and a last line without an
+// ending is still a record. Reading is forward only, except that the record
+// a statement ended on can be stepped back to once.
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records/data_item.h"
+#include "records/format.h"
+
+namespace karven {
+
+enum class ReadStatus { ok, endOfFile, error };
+
+class RecordFile {
+ public:
+  RecordFile() = default;
+  ~RecordFile();
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+
+  // Opening reports failure by its result; nothing is printed. Names may be
+  // given in DOS form; an existing file is also found under another letter case.
+  bool openExisting(std::string_view name);
+  // Creates a new, empty file for writing; fails when the file exists.
+  bool createNew(std::string_view name);
+  // An existing file, written from its start; on close it ends at the last
+  // record written.
+  bool openForWrite(std::string_view name);
+  // Reads records from text held in memory (tests, fuzzing, internal files).
+  void openText(std::string_view contents, std::string_view name = "(text)");
+
+  // Flushes what was written; a failure to write stops the run. A no-op when
+  // nothing is open.
+  void close();
+  bool isOpen() const { return open_; }
+  const std::string& name() const { return name_; }
+
+  // Read statement: starts at the next record, skips the rest of its last
+  // record; a format is applied again from its start on a new record when the
+  // items outlast it; short records read as blank-padded.
+  ReadStatus read(const Format& format, std::span<const DataItem> items);
+  ReadStatus read(const Format& format, std::initializer_list<DataItem> items) {
+    return read(format, std::span<const DataItem>(items.begin(), items.size()));
+  }
+  // The next record as it stands, without its ending; false at end of file
+  // (or when the file cannot be read, with readFailed() then true).
+  bool nextRecord(std::string_view& record);
+  bool readFailed() const { return readFailed_; }
+
+  // The next statement reads again the record that the last one ended on.
+  void backspace();
+  void rewind();
+
+  // Write statement: one record (or more, by the same reuse rule), each CR LF.
+  void write(const Format& format, std::span<const OutValue> values);
+  void write(const Format& format, std::initializer_list<OutValue> values) {
+    write(format, std::span<const OutValue>(values.begin(), values.size()));
+  }
+  // One record of the given characters, CR LF added.
+  void writeRecord(std::string_view record);
+
+ private:
+  bool fill();
+  void flushOutput();
+  void failWrite(const char* what);
+
+  bool open_ = false;
+  bool writing_ = false;
+  bool memory_ = false;
+  bool readFailed_ = false;
+  bool atEnd_ = false;
+  int fd_ = -1;
+  std::string name_;
+  std::string hostPath_;
+
+  // Input: a window of the file starting at file offset bufferStart_.
+  std::vector<char> buffer_;
+  std::size_t bufferUsed_ = 0;
+  std::size_t cursor_ = 0;  // next unread byte in buffer_
+  std::int64_t bufferStart_ = 0;
+  std::int64_t lastRecordStart_ = -1;  // file offset of the record the last statement ended on
+  std::string memoryText_;
+
+  // Output.
+  std::string outBuffer_;
+  std::int64_t written_ = 0;
+  std::string scratch_;
+};
+
+}  // namespace karven

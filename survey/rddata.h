@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+#include <span>
+
+#include "platform/console.h"
+#include "records/record_file.h"
+#include "survey/line_buffer.h"
+#include "survey/survey_header.h"
+
+namespace karven {
+
+// Reads the next survey line (or the grid of a gridded file) with its note
+// and distance records. The console gets "Memory Exceeded in RDDATA" for a
+// line too large for the buffer.
+void RDDATA(RecordFile& file, const SurveyHeader& header, LineBuffer& buffer, Console& console,
+            bool& errorFlag, bool& endFlag);
+
+// rowCount rows of rowLength reals, (10F8.1), each row a new statement,
+// stored column by column: value i of row j at (j - 1) + (i - 1) * rowCount.
+void GRREAD(RecordFile& file, std::span<float> values, std::int32_t rowCount,
+            std::int32_t rowLength, bool& errorFlag);
+
+}  // namespace karven
