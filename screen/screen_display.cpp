@@ -1,0 +1,113 @@
+#include "screen/screen_display.h"
+
+#include <algorithm>
+#include <string>
+
+#include "screen/screen_area.h"
+#include "screen/terminal.h"
+
+namespace karven {
+
+namespace {
+
+bool validScreen(std::int32_t screen) { return screen >= 1 && screen <= kMaxScreens; }
+
+std::int32_t itemCountOf(const ScreenLibrary& lib, std::int32_t screen) {
+  return std::clamp(lib.table.screen(screen).itemCount, 0, kMaxItems);
+}
+
+bool validItem(const ScreenLibrary& lib, std::int32_t screen, std::int32_t item) {
+  return validScreen(screen) && item >= 1 && item <= itemCountOf(lib, screen);
+}
+
+// length characters of the screen text from (row, column), cut at the edge.
+std::string_view screenChars(const ScreenSlot& slot, std::int32_t row, std::int32_t column,
+                             std::int32_t length) {
+  const std::int32_t n = onScreenLength(row, column, length);
+  if (n == 0) return {};
+  return {&slot.text.lines[row - 1][column - 1], static_cast<std::size_t>(n)};
+}
+
+}  // namespace
+
+void SCDSCN(ScreenLibrary& lib, std::int32_t screen) {
+  SCLEAR(lib);
+  if (validScreen(screen)) {
+    const std::int32_t count = itemCountOf(lib, screen);
+    for (std::int32_t item = 1; item <= count; ++item) SCDPFD(lib, screen, item);
+  }
+  for (std::int32_t slot = 1; slot <= kMaxMessages; ++slot) SCDMSG(lib, slot);
+  SCMOVE(lib, 1, 1);
+  lib.state.displayedScreen = screen;
+}
+
+void SCDPFD(ScreenLibrary& lib, std::int32_t screen, std::int32_t item) {
+  if (!validItem(lib, screen, item)) return;
+  const ScreenSlot& slot = lib.table.screen(screen);
+  const FieldDef& def = slot.item(item);
+
+  const std::string_view text = screenChars(slot, def.textRow, def.textColumn, def.textLength);
+  const bool textDrawn = !text.empty();
+  if (textDrawn) {
+    SCMOVE(lib, def.textRow, def.textColumn);
+    SCATBT(lib, def.textBlink, def.textReverse, def.textBold, def.textUnderline);
+    SCPSTR(lib, text, static_cast<std::int32_t>(text.size()));
+    SCCANC(lib);
+  }
+  if (def.textOnly) return;
+  // A field that starts right after its text on the same line has the cursor
+  // on it already; the move is left out to keep slow lines short.
+  const bool cursorOnField = textDrawn && def.textRow == def.fieldRow &&
+                             def.textColumn + static_cast<std::int32_t>(text.size()) == def.fieldColumn;
+  if (!cursorOnField) SCMOVE(lib, def.fieldRow, def.fieldColumn);
+  SCDFLD(lib, screen, item);
+}
+
+void SCDFLD(ScreenLibrary& lib, std::int32_t screen, std::int32_t item) {
+  if (!validItem(lib, screen, item)) return;
+  const ScreenSlot& slot = lib.table.screen(screen);
+  const FieldDef& def = slot.item(item);
+  const std::string_view value = screenChars(slot, def.fieldRow, def.fieldColumn, def.valueLength);
+  const auto n = static_cast<std::int32_t>(value.size());
+  SCDTXT(lib, value, def.rightJustify, n, def.fieldWidth, def.padChar);
+  const std::int32_t width = onScreenLength(def.fieldRow, def.fieldColumn, def.fieldWidth);
+  for (std::int32_t i = n; i < width; ++i) SCPBYT(lib, def.padChar);
+}
+
+void SCDTXT(ScreenLibrary& lib, std::string_view text, bool rightJustify, std::int32_t length,
+            std::int32_t /*width*/, std::int32_t padChar) {
+  const auto n = static_cast<std::size_t>(
+      std::clamp<std::int64_t>(length, 0, static_cast<std::int64_t>(text.size())));
+  std::string work(text.substr(0, n));
+  if (rightJustify) {
+    // Leading blanks show as pads; blanks after the first character stay.
+    for (char& c : work) {
+      if (c != ' ') break;
+      c = static_cast<char>(padChar & 0xFF);
+    }
+  }
+  SCPSTR(lib, work, static_cast<std::int32_t>(n));
+}
+
+void SCDDTA(ScreenLibrary& lib, std::int32_t screen) {
+  if (!validScreen(screen)) return;
+  const std::int32_t count = itemCountOf(lib, screen);
+  for (std::int32_t item = 1; item <= count; ++item) {
+    const FieldDef& def = lib.table.screen(screen).item(item);
+    if (def.textOnly) continue;
+    SCMOVE(lib, def.fieldRow, def.fieldColumn);
+    SCDFLD(lib, screen, item);
+  }
+}
+
+void SCDMSG(ScreenLibrary& lib, std::int32_t slot) {
+  if (slot < 1 || slot > kMaxMessages) return;
+  const MessageSlot& message = lib.messages.slot(slot);
+  if (message.length <= 0) return;
+  SCMOVE(lib, message.row, message.column);
+  SCATBT(lib, message.blink, message.reverse, message.bold, message.underline);
+  SCPSTR(lib, message.text.view(), message.length);
+  SCCANC(lib);
+}
+
+}  // namespace karven

@@ -1,0 +1,157 @@
+#include "screen/terminal.h"
+
+#include <algorithm>
+#include <string>
+
+#include "records/list_directed.h"
+
+namespace karven {
+
+namespace {
+
+constexpr std::int32_t kVT52 = 2;
+constexpr std::int32_t kADM = 3;
+
+// Every type other than VT52 and ADM takes the ANSI branch, including 0
+// before SCSET: its sequences then begin with a zero byte, as ESC is still 0.
+bool isVT52(const ScreenLibrary& lib) { return lib.monitor.monitorType == kVT52; }
+bool isADM(const ScreenLibrary& lib) { return lib.monitor.monitorType == kADM; }
+
+void sendEscape(ScreenLibrary& lib, std::string_view rest) {
+  SCPBYT(lib, lib.monitor.codes.ESC);
+  SCPSTR(lib, rest, static_cast<std::int32_t>(rest.size()));
+}
+
+// One or two decimal digits, no leading zero: the library stays below 100.
+void sendDecimal(ScreenLibrary& lib, std::int32_t n) {
+  if (n < 10) {
+    SCPBYT(lib, '0' + n);
+  } else {
+    SCPBYT(lib, '0' + n / 10);
+    SCPBYT(lib, '0' + n % 10);
+  }
+}
+
+}  // namespace
+
+void SCSET(ScreenLibrary& lib, std::int32_t type, bool& error) {
+  if (type < 1 || type > 3) {
+    listDirectedWrite(lib.console,
+                      {value("[Error in SCSET - Unsupported Monitor "), value(type), value("]")});
+    error = true;
+    lib.state.monitorSet = false;
+    return;
+  }
+  error = false;
+  lib.state.monitorSet = true;
+  lib.monitor.monitorType = type;
+  lib.monitor.codes = ControlCodes{27, 26, 7, 13, 10, 12, 8};
+}
+
+void SCPBYT(ScreenLibrary& lib, std::int32_t code) {
+  lib.console.putByte(static_cast<std::uint8_t>(code & 0xFF));
+}
+
+void SCPSTR(ScreenLibrary& lib, std::string_view text, std::int32_t length) {
+  const auto n = std::min<std::int64_t>(length, static_cast<std::int64_t>(text.size()));
+  for (std::int64_t i = 0; i < n; ++i) SCPBYT(lib, static_cast<unsigned char>(text[i]));
+}
+
+void SCGBYT(ScreenLibrary& lib, std::int32_t& code) { code = lib.console.getKey(); }
+
+void SCMOVE(ScreenLibrary& lib, std::int32_t row, std::int32_t column) {
+  if (isVT52(lib) || isADM(lib)) {
+    // ESC Y (VT52) or ESC = (ADM), then row and column offset by 31.
+    SCPBYT(lib, lib.monitor.codes.ESC);
+    SCPBYT(lib, isVT52(lib) ? 'Y' : '=');
+    SCPBYT(lib, row + 31);
+    SCPBYT(lib, column + 31);
+    return;
+  }
+  // ESC [ row ; column H
+  sendEscape(lib, "[");
+  sendDecimal(lib, row);
+  SCPBYT(lib, ';');
+  sendDecimal(lib, column);
+  SCPBYT(lib, 'H');
+}
+
+void SCLEAR(ScreenLibrary& lib) {
+  if (isVT52(lib)) {
+    sendEscape(lib, "H");  // cursor home
+    sendEscape(lib, "J");  // erase to end of screen
+  } else if (isADM(lib)) {
+    SCPBYT(lib, lib.monitor.codes.SUB);  // clear screen
+    SCMOVE(lib, 1, 1);
+  } else {
+    SCMOVE(lib, 1, 1);
+    sendEscape(lib, "[2J");  // erase whole screen
+  }
+  lib.state.displayedScreen = 0;
+}
+
+void SCATBT(ScreenLibrary& lib, bool blink, bool reverse, bool bold, bool underline) {
+  if (!(blink || reverse || bold || underline)) return;
+  if (isVT52(lib)) {
+    // One sequence per attribute; VT52 has no blink.
+    if (bold) sendEscape(lib, "(");
+    if (underline) sendEscape(lib, "O");
+    if (reverse) sendEscape(lib, "p");
+    return;
+  }
+  if (isADM(lib)) return;
+  // ESC [ 1;4;5;7 m with only the attributes set, in that order.
+  std::string sequence = "[";
+  if (bold) sequence += "1;";
+  if (underline) sequence += "4;";
+  if (blink) sequence += "5;";
+  if (reverse) sequence += "7;";
+  sequence.back() = 'm';
+  sendEscape(lib, sequence);
+}
+
+void SCCANC(ScreenLibrary& lib) {
+  if (isVT52(lib)) {
+    // Every attribute off, whatever was on.
+    sendEscape(lib, ")");
+    sendEscape(lib, "O");
+    sendEscape(lib, "q");
+  } else if (!isADM(lib)) {
+    sendEscape(lib, "[0m");
+  }
+}
+
+void SCELIN(ScreenLibrary& lib, std::int32_t row) {
+  SCMOVE(lib, row, 1);
+  if (isVT52(lib)) {
+    sendEscape(lib, "K");  // erase to end of line
+  } else if (isADM(lib)) {
+    // 79, not 80: a blank in the last column would wrap the terminal.
+    for (int i = 0; i < 79; ++i) SCPBYT(lib, ' ');
+  } else {
+    sendEscape(lib, "[0K");  // erase to end of line
+  }
+}
+
+void SCMOVL(ScreenLibrary& lib, std::int32_t row, std::int32_t column) {
+  if (isVT52(lib)) {
+    sendEscape(lib, "D");  // cursor left
+  } else if (isADM(lib)) {
+    // No relative moves: the position reached is addressed directly.
+    if (column > 0) SCMOVE(lib, row, column);
+  } else {
+    sendEscape(lib, "[D");  // cursor left
+  }
+}
+
+void SCMOVR(ScreenLibrary& lib, std::int32_t row, std::int32_t column) {
+  if (isVT52(lib)) {
+    sendEscape(lib, "C");  // cursor right
+  } else if (isADM(lib)) {
+    SCMOVE(lib, row, column);
+  } else {
+    sendEscape(lib, "[C");  // cursor right
+  }
+}
+
+}  // namespace karven
