@@ -1,0 +1,283 @@
+#include "screen/field_editing.h"
+
+#include <algorithm>
+
+#include "screen/field_values.h"
+#include "screen/key_map.h"
+#include "screen/screen_display.h"
+#include "screen/terminal.h"
+
+namespace karven {
+namespace {
+
+// What each field kind 1 to 4 accepts, as classes of characters.
+struct KindClasses {
+  bool letters;
+  bool numerals;
+  bool everyPrintable;  // codes 32 to 125
+};
+constexpr KindClasses kKindClasses[] = {
+    {true, false, false},  // 1: letters
+    {true, true, false},   // 2: letters or numerals
+    {false, true, false},  // 3: numerals
+    {false, false, true},  // 4: any printable but "~"
+};
+
+bool inLetterClass(std::int32_t key) {
+  return (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z') || key == ' ' ||
+         (key >= ',' && key <= '/');
+}
+
+bool inNumericClass(std::int32_t key) {
+  return (key >= '0' && key <= '9') || key == '.' || key == '+' || key == '-' || key == ' ';
+}
+
+FieldDef& fieldOf(ScreenLibrary& lib, std::int32_t screen, std::int32_t item) {
+  return lib.table.screen(screen).item(item);
+}
+
+void bell(ScreenLibrary& lib) { SCPBYT(lib, lib.monitor.codes.BEL); }
+
+void pads(ScreenLibrary& lib, std::int32_t padChar, std::int32_t count) {
+  for (std::int32_t i = 0; i < count; ++i) SCPBYT(lib, padChar);
+}
+
+// Where the cursor stands at entry position pos: after the value, or on the
+// last position of a full field that holds it.
+std::int32_t cursorColumn(const FieldPlace& place, std::int32_t pos) {
+  return pos < place.w ? place.col + pos : place.col + place.w - 1;
+}
+
+// Whether the terminal can step back onto a full field's last position: a
+// field ending in column 80 leaves the cursor there already.
+bool canStepBack(const FieldPlace& place) { return place.col + place.w <= kLineWidth; }
+
+void blankStoredText(ScreenText& text, const FieldPlace& place) {
+  for (std::int32_t i = 0; i < place.w; ++i) text.at(place.row, place.col + i) = ' ';
+}
+
+void typeCharacter(ScreenLibrary& lib, const FieldDef& field, const FieldPlace& place,
+                   std::int32_t key, std::int32_t& exitCode, std::int32_t& pos,
+                   WorkText& workText) {
+  if (lib.state.errorLineInUse) {
+    SCELIN(lib, kErrorLine);
+    SCMOVE(lib, place.row, place.col + pos);
+    lib.state.errorLineInUse = false;
+  }
+  ++pos;
+  workText[static_cast<std::size_t>(pos - 1)] = static_cast<char>(key);
+  SCPBYT(lib, key);
+  exitCode = kExitStay;
+  if (pos == place.w) {
+    if (!field.holdWhenFull) {
+      exitCode = kExitFull;
+    } else if (canStepBack(place)) {
+      SCMOVL(lib, place.row, place.col + place.w - 1);
+    }
+  }
+}
+
+void refuse(ScreenLibrary& lib, const FieldPlace& place, std::int32_t pos) {
+  if (pos >= place.w) {
+    bell(lib);  // no room: the message would only hide the reason
+    return;
+  }
+  SCEROR(lib, kRefusedCharacterMessage);
+  SCMOVE(lib, place.row, place.col + pos);
+}
+
+}  // namespace
+
+FieldPlace fieldPlace(const FieldDef& field) {
+  FieldPlace place{field.fieldRow, field.fieldColumn, 0};
+  if (place.row >= 1 && place.row <= kScreenLines && place.col >= 1 && place.col <= kLineWidth) {
+    place.w = std::clamp(field.fieldWidth, 0, kLineWidth - place.col + 1);
+  }
+  return place;
+}
+
+void SCCHCK(bool& valid, std::int32_t kind, std::int32_t key) {
+  valid = false;
+  if (kind < 1 || kind > 4) return;
+  const KindClasses& classes = kKindClasses[kind - 1];
+  valid = (classes.letters && inLetterClass(key)) || (classes.numerals && inNumericClass(key)) ||
+          (classes.everyPrintable && key >= 32 && key <= 125);
+}
+
+void SCPROC(ScreenLibrary& lib, std::int32_t screen, std::int32_t item, std::int32_t key,
+            std::int32_t& exitCode, std::int32_t& pos, WorkText& workText, bool newEntry) {
+  const FieldDef& field = fieldOf(lib, screen, item);
+  const FieldPlace place = fieldPlace(field);
+  pos = std::clamp(pos, 0, place.w);
+
+  bool accepted = false;
+  if (pos < place.w) SCCHCK(accepted, field.fieldKind, key);
+  if (accepted) {
+    typeCharacter(lib, field, place, key, exitCode, pos, workText);
+    return;
+  }
+
+  exitCode = kExitStay;
+  switch (readKeyAction(lib, key)) {
+    case KeyAction::Refuse: refuse(lib, place, pos); break;
+    case KeyAction::Bell: bell(lib); break;
+    case KeyAction::Redraw: redraw(lib, screen, item, exitCode, pos, workText); break;
+    case KeyAction::FirstField: exitCode = kExitFirst; break;
+    case KeyAction::RecallForm: recallForm(lib, screen, item, exitCode, pos, newEntry); break;
+    case KeyAction::Abandon: exitCode = kExitAbandon; break;
+    case KeyAction::Finish: exitCode = kExitFinish; break;
+    case KeyAction::Left: SCLEFT(lib, screen, item, pos); break;
+    case KeyAction::Right: SCRITE(lib, screen, item, exitCode, pos); break;
+    case KeyAction::RecallField:
+      recallField(lib, screen, item, exitCode, pos, workText, newEntry);
+      break;
+    case KeyAction::NextField: exitCode = kExitNext; break;
+    case KeyAction::PreviousField: exitCode = kExitPrevious; break;
+    case KeyAction::ClearField: clearField(lib, screen, item, exitCode, pos, workText); break;
+    case KeyAction::Rubout: rubout(lib, screen, item, exitCode, pos, workText); break;
+  }
+}
+
+void SCLEFT(ScreenLibrary& lib, std::int32_t screen, std::int32_t item, std::int32_t& pos) {
+  const FieldPlace place = fieldPlace(fieldOf(lib, screen, item));
+  if (pos <= 0) {
+    bell(lib);
+    return;
+  }
+  // On a full field the cursor already stands on the last position.
+  if (pos < place.w) SCMOVL(lib, place.row, place.col + pos - 1);
+  --pos;
+}
+
+void SCRITE(ScreenLibrary& lib, std::int32_t screen, std::int32_t item, std::int32_t& exitCode,
+            std::int32_t& pos) {
+  const FieldDef& field = fieldOf(lib, screen, item);
+  const FieldPlace place = fieldPlace(field);
+  exitCode = kExitStay;
+  if (pos >= place.w) {
+    bell(lib);
+    return;
+  }
+  ++pos;
+  SCMOVR(lib, place.row, place.col + pos);
+  if (pos == place.w) {
+    if (!field.holdWhenFull) {
+      exitCode = kExitFull;
+    } else if (canStepBack(place)) {
+      SCMOVL(lib, place.row, place.col + place.w - 1);
+    }
+  }
+}
+
+void rubout(ScreenLibrary& lib, std::int32_t screen, std::int32_t item, std::int32_t& exitCode,
+            std::int32_t& pos, WorkText& workText) {
+  const FieldDef& field = fieldOf(lib, screen, item);
+  const FieldPlace place = fieldPlace(field);
+  exitCode = kExitStay;
+  if (pos <= 0) {
+    bell(lib);
+    return;
+  }
+  if (pos < place.w) {
+    SCMOVL(lib, place.row, place.col + pos - 1);
+    SCPBYT(lib, field.padChar);
+    SCMOVL(lib, place.row, place.col + pos - 1);
+  } else {
+    // The cursor stands on the last position.
+    SCPBYT(lib, field.padChar);
+    if (canStepBack(place)) SCMOVL(lib, place.row, place.col + pos - 1);
+  }
+  workText[static_cast<std::size_t>(pos - 1)] = ' ';
+  --pos;
+}
+
+void recallField(ScreenLibrary& lib, std::int32_t screen, std::int32_t item,
+                 std::int32_t& exitCode, std::int32_t& pos, WorkText& workText, bool newEntry) {
+  const FieldDef& field = fieldOf(lib, screen, item);
+  const FieldPlace place = fieldPlace(field);
+  exitCode = kExitStay;
+  if (!newEntry || pos != 0) {
+    bell(lib);
+    return;
+  }
+  const ScreenText& saved = lib.table.savedText;
+  for (std::int32_t i = 0; i < place.w; ++i) {
+    workText[static_cast<std::size_t>(i)] = saved.at(place.row, place.col + i);
+  }
+  pos = std::clamp(lib.table.savedValueLength[static_cast<std::size_t>(item - 1)], 0, place.w);
+  exitCode = kExitNext;
+  SCDTXT(lib, workText.view(), field.rightJustify, pos, place.w, field.padChar);
+}
+
+void recallForm(ScreenLibrary& lib, std::int32_t screen, std::int32_t item,
+                std::int32_t& exitCode, std::int32_t pos, bool newEntry) {
+  const FieldPlace place = fieldPlace(fieldOf(lib, screen, item));
+  exitCode = kExitStay;
+  if (!newEntry || pos != 0) {
+    bell(lib);
+    return;
+  }
+  ScreenSlot& slot = lib.table.screen(screen);
+  slot.text = lib.table.savedText;
+  const std::int32_t items = std::clamp(slot.itemCount, 0, kMaxItems);
+  for (std::int32_t i = 1; i <= items; ++i) {
+    slot.item(i).valueLength = lib.table.savedValueLength[static_cast<std::size_t>(i - 1)];
+  }
+  SCDDTA(lib, screen);
+  SCMOVE(lib, place.row, place.col);
+}
+
+void redraw(ScreenLibrary& lib, std::int32_t screen, std::int32_t item, std::int32_t& exitCode,
+            std::int32_t pos, const WorkText& workText) {
+  const FieldDef& field = fieldOf(lib, screen, item);
+  const FieldPlace place = fieldPlace(field);
+  exitCode = kExitStay;
+  SCDSCN(lib, screen);
+  SCMOVE(lib, place.row, place.col);
+  if (pos <= 0) return;
+  SCPSTR(lib, workText.view(), pos);
+  pads(lib, field.padChar, place.w - pos);
+  // A full field keeps the cursor on its last position, as typing left it.
+  SCMOVE(lib, place.row, cursorColumn(place, pos));
+}
+
+void clearField(ScreenLibrary& lib, std::int32_t screen, std::int32_t item,
+                std::int32_t& exitCode, std::int32_t& pos, WorkText& workText) {
+  FieldDef& field = fieldOf(lib, screen, item);
+  exitCode = kExitSameField;
+  SCEFLD(lib, screen, item);
+  workText.clear();
+  blankStoredText(lib.table.screen(screen).text, fieldPlace(field));
+  field.valueLength = 0;
+  pos = 0;
+}
+
+void SCJUST(ScreenLibrary& lib, std::int32_t screen, std::int32_t item, WorkText& workText,
+            std::int32_t& pos) {
+  const FieldDef& field = fieldOf(lib, screen, item);
+  const FieldPlace place = fieldPlace(field);
+  const std::int32_t shift = place.w - pos;
+  if (shift <= 0 || pos < 0) return;
+  std::copy_backward(workText.data(), workText.data() + pos, workText.data() + place.w);
+  std::fill_n(workText.data(), shift, ' ');
+  SCMOVE(lib, place.row, place.col);
+  // Leading blanks show as pads, as every later drawing of the value shows them.
+  SCDTXT(lib, workText.view(), true, place.w, place.w, field.padChar);
+  pos = place.w;
+}
+
+void SCEFLD(ScreenLibrary& lib, std::int32_t screen, std::int32_t item) {
+  const FieldDef& field = fieldOf(lib, screen, item);
+  const FieldPlace place = fieldPlace(field);
+  SCMOVE(lib, place.row, place.col);
+  pads(lib, field.padChar, place.w);
+  SCMOVE(lib, place.row, place.col);
+}
+
+void SCEMSG(ScreenLibrary& lib) {
+  if (!lib.state.errorLineInUse) return;
+  SCELIN(lib, kErrorLine);
+  lib.state.errorLineInUse = false;
+}
+
+}  // namespace karven

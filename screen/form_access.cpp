@@ -1,0 +1,273 @@
+#include "screen/form_access.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "screen/field_editing.h"
+#include "screen/field_values.h"
+#include "screen/screen_display.h"
+#include "screen/screen_loader.h"
+#include "screen/terminal.h"
+
+namespace karven {
+namespace {
+
+constexpr std::int32_t kVt100 = 1;
+
+std::string_view storedText(const ScreenSlot& slot, const FieldPlace& place) {
+  if (place.w == 0) return {};
+  return {&slot.text.lines[static_cast<std::size_t>(place.row - 1)]
+                          [static_cast<std::size_t>(place.col - 1)],
+          static_cast<std::size_t>(place.w)};
+}
+
+void writeStoredText(ScreenSlot& slot, const FieldPlace& place, std::string_view value) {
+  for (std::int32_t i = 0; i < place.w; ++i) {
+    slot.text.at(place.row, place.col + i) = value[static_cast<std::size_t>(i)];
+  }
+}
+
+void pads(ScreenLibrary& lib, std::int32_t padChar, std::int32_t count) {
+  for (std::int32_t i = 0; i < count; ++i) SCPBYT(lib, padChar);
+}
+
+void newLine(ScreenLibrary& lib) {
+  SCPBYT(lib, lib.monitor.codes.CR);
+  SCPBYT(lib, lib.monitor.codes.LF);
+}
+
+bool isLoaded(const ScreenLibrary& lib, std::int32_t screen) {
+  bool loaded = false;
+  SCVSCN(lib, loaded, screen);
+  return loaded && screen >= 1 && screen <= kMaxScreens;
+}
+
+// Items the loop can stand on and read keys in; without one it would pass
+// from item to item for ever.
+bool hasEditableField(const ScreenSlot& slot, std::int32_t items) {
+  for (std::int32_t i = 1; i <= items; ++i) {
+    const FieldDef& field = slot.item(i);
+    if (!field.textOnly && field.fieldKind != kDisplayOnlyKind) return true;
+  }
+  return false;
+}
+
+std::int32_t nextItem(std::int32_t item, std::int32_t items) { return item >= items ? 1 : item + 1; }
+std::int32_t previousItem(std::int32_t item, std::int32_t items) {
+  return item <= 1 ? items : item - 1;
+}
+
+void store(ScreenSlot& slot, std::int32_t item, std::int32_t pos, const ValueBuffer& valueBuffer) {
+  FieldDef& field = slot.item(item);
+  const FieldPlace place = fieldPlace(field);
+  field.valueLength = std::clamp(pos, 0, place.w);
+  writeStoredText(slot, place, valueBuffer.view());
+}
+
+std::int32_t firstEmptyCriticalField(const ScreenSlot& slot, std::int32_t items) {
+  for (std::int32_t i = 1; i <= items; ++i) {
+    const FieldDef& field = slot.item(i);
+    if (!field.textOnly && field.critical && field.valueLength == 0) return i;
+  }
+  return 0;
+}
+
+void abandon(ScreenLibrary& lib, ScreenSlot& slot, std::int32_t items, bool newEntry) {
+  slot.text = lib.table.savedText;
+  for (std::int32_t i = 1; i <= items; ++i) {
+    slot.item(i).valueLength =
+        newEntry ? 0 : lib.table.savedValueLength[static_cast<std::size_t>(i - 1)];
+  }
+  SCLEAR(lib);
+}
+
+// Hands the entered value to the application's check and shows the outcome.
+void validate(ScreenLibrary& lib, bool newEntry, std::int32_t screen, std::int32_t item,
+              std::int32_t& exitCode, std::int32_t& pos, ValueBuffer& valueBuffer,
+              WorkText& workText) {
+  ScreenSlot& slot = lib.table.screen(screen);
+  const FieldPlace place = fieldPlace(slot.item(item));
+  const std::int32_t entered = pos;
+  bool valid = false;
+  if (lib.SCVAL) {
+    lib.SCVAL(valid, newEntry, screen, item, valueBuffer, pos);
+  } else {
+    valid = true;  // no check installed: every value stands
+  }
+  // The check may have drawn or stored other fields; this one is read afresh.
+  const FieldDef& field = slot.item(item);
+
+  if (!valid) {
+    exitCode = kExitSameField;
+    SCMOVE(lib, place.row, place.col);
+    SCDFLD(lib, screen, item);
+    SCMOVE(lib, place.row, place.col);
+    return;
+  }
+  if (pos <= 0) {
+    pos = 0;
+    exitCode = kExitSameField;
+    SCMOVE(lib, place.row, place.col);
+    SCEFLD(lib, screen, item);
+    workText.clear();
+    writeStoredText(slot, place, WorkText().view());
+    slot.item(item).valueLength = 0;
+    return;
+  }
+  SCEMSG(lib);
+  const bool changed = valueBuffer.view().substr(0, static_cast<std::size_t>(place.w)) !=
+                           workText.view().substr(0, static_cast<std::size_t>(place.w)) ||
+                       pos != entered;
+  if (!changed) return;
+  pos = std::min(pos, place.w);
+  SCMOVE(lib, place.row, place.col);
+  SCDTXT(lib, valueBuffer.view(), field.rightJustify, pos, place.w, field.padChar);
+  pads(lib, field.padChar, place.w - pos);
+}
+
+}  // namespace
+
+void SCAFLD(ScreenLibrary& lib, bool newEntry, std::int32_t screen, std::int32_t item,
+            std::int32_t& exitCode, std::int32_t& pos, ValueBuffer& valueBuffer) {
+  ScreenSlot& slot = lib.table.screen(screen);
+  const FieldDef& field = slot.item(item);
+  const FieldPlace place = fieldPlace(field);
+
+  SCMOVE(lib, place.row, place.col);
+  WorkText workText;
+  workText.assign(storedText(slot, place));
+  pos = 0;
+
+  if (field.fieldKind == kDisplayOnlyKind) {
+    exitCode = exitCode == kExitPrevious ? kExitPrevious : kExitNext;
+    return;
+  }
+
+  do {
+    std::int32_t key = 0;
+    SCGBYT(lib, key);
+    SCPROC(lib, screen, item, key, exitCode, pos, workText, newEntry);
+  } while (exitCode <= 0);
+
+  SCEMSG(lib);
+
+  switch (exitCode) {
+    case kExitFull:
+      valueBuffer = workText;
+      validate(lib, newEntry, screen, item, exitCode, pos, valueBuffer, workText);
+      return;
+    case kExitPrevious:
+    case kExitNext:
+    case kExitFinish:
+    case kExitFirst:
+      if (pos > 0) {
+        if (pos < place.w) {
+          std::fill(workText.data() + pos, workText.data() + place.w, ' ');
+          pads(lib, field.padChar, place.w - pos);
+        }
+        if (field.rightJustify) SCJUST(lib, screen, item, workText, pos);
+        valueBuffer = workText;
+        validate(lib, newEntry, screen, item, exitCode, pos, valueBuffer, workText);
+      } else if (workText.view().substr(0, static_cast<std::size_t>(place.w)) !=
+                 storedText(slot, place)) {
+        // Typed and rubbed out again: show the stored value once more.
+        SCMOVE(lib, place.row, place.col);
+        SCDFLD(lib, screen, item);
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+void SCFACC(ScreenLibrary& lib, std::int32_t screen, std::int32_t startField, bool newEntry,
+            bool& quit) {
+  if (lib.state.loadFailed) {
+    quit = true;
+    return;
+  }
+  if (!lib.state.monitorSet) {
+    // No terminal type chosen yet: the one a missing monitor definition gives.
+    bool error = false;
+    SCSET(lib, kVt100, error);
+  }
+  if (!isLoaded(lib, screen)) {
+    SCLEAR(lib);
+    newLine(lib);
+    SCPSTR(lib, kScreenNotLoadedMessage,
+           static_cast<std::int32_t>(std::string_view(kScreenNotLoadedMessage).size()));
+    newLine(lib);
+    quit = true;
+    lib.state.loadFailed = true;
+    return;
+  }
+
+  ScreenSlot& slot = lib.table.screen(screen);
+  const std::int32_t items = std::clamp(slot.itemCount, 0, kMaxItems);
+  for (std::int32_t i = 1; i <= items; ++i) {
+    lib.table.savedValueLength[static_cast<std::size_t>(i - 1)] = slot.item(i).valueLength;
+  }
+  lib.table.savedText = slot.text;
+  if (newEntry) {
+    for (std::int32_t i = 1; i <= items; ++i) slot.item(i).valueLength = 0;
+  }
+
+  if (lib.state.displayedScreen != screen) {
+    SCDSCN(lib, screen);
+  } else {
+    SCDDTA(lib, screen);
+  }
+
+  quit = false;
+  bool done = slot.fieldCount == 0 || !hasEditableField(slot, items);
+  std::int32_t current = startField >= 1 && startField <= items ? startField : 1;
+  std::int32_t exitCode = 0;
+  std::int32_t pos = 0;
+  ValueBuffer valueBuffer;
+
+  while (!done && !quit) {
+    while (slot.item(current).textOnly) {
+      current = exitCode == kExitPrevious ? previousItem(current, items) : nextItem(current, items);
+    }
+    SCAFLD(lib, newEntry, screen, current, exitCode, pos, valueBuffer);
+
+    switch (exitCode) {
+      case kExitFull:
+        store(slot, current, pos, valueBuffer);
+        current = nextItem(current, items);
+        break;
+      case kExitPrevious:
+        if (pos > 0) store(slot, current, pos, valueBuffer);
+        current = previousItem(current, items);
+        break;
+      case kExitNext:
+        if (pos > 0) store(slot, current, pos, valueBuffer);
+        current = nextItem(current, items);
+        break;
+      case kExitFinish: {
+        if (pos > 0) store(slot, current, pos, valueBuffer);
+        const std::int32_t missing = firstEmptyCriticalField(slot, items);
+        if (missing == 0) {
+          done = true;
+        } else {
+          SCEMSG(lib);
+          SCEROR(lib, kCriticalFieldMessage);
+          current = missing;
+        }
+        break;
+      }
+      case kExitAbandon:
+        quit = true;
+        abandon(lib, slot, items, newEntry);
+        break;
+      case kExitFirst:
+        if (pos > 0) store(slot, current, pos, valueBuffer);
+        current = 1;
+        break;
+      default:
+        break;  // the same field again
+    }
+  }
+}
+
+}  // namespace karven
