@@ -1,0 +1,78 @@
+#include "survey/rdmon.h"
+
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/stop.h"
+#include "records/data_item.h"
+#include "records/format.h"
+
+namespace karven {
+
+namespace {
+
+struct NamedType {
+  std::string_view name;
+  std::int32_t type;
+};
+
+constexpr std::array<NamedType, 3> kTerminalTypes{{{"VT100", 1}, {"VT52", 2}, {"ADM", 3}}};
+constexpr std::array<NamedType, 8> kDisplayTypes{{{"HERCULES", 1},
+                                                  {"CGA", 2},
+                                                  {"EGA", 3},
+                                                  {"VGA", 4},
+                                                  {"XENMRC", 11},
+                                                  {"XENIMRC", 12},
+                                                  {"800*400", 13},
+                                                  {"T4010", 14}}};
+
+// Both records are needed; the file has no handling of its own for a read
+// that fails, so the run stops.
+void readName(RecordFile& file, FixedText<10>& name, const char* which) {
+  static const Format format{"(A10)"};
+  const ReadStatus status = file.read(format, {item(name)});
+  if (status == ReadStatus::ok) return;
+  std::string diagnostic = "Cannot read the ";
+  diagnostic += which;
+  diagnostic += " from the monitor definition file ";
+  diagnostic += file.name();
+  diagnostic += status == ReadStatus::endOfFile ? ": the file holds fewer than two records" : ": read error";
+  file.close();
+  stopRun(diagnostic);
+}
+
+// The name up to its last non-blank character, compared exactly.
+const NamedType* match(const FixedText<10>& name, std::span<const NamedType> table) {
+  const std::string_view given = name.view().substr(0, static_cast<std::size_t>(LLEN(name.view())));
+  for (const NamedType& entry : table) {
+    if (given == entry.name) return &entry;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void RDMON(RecordFile& file, std::int32_t& terminalType, std::int32_t& displayType, FixedText<10>& displayName) {
+  terminalType = 1;
+  displayType = 3;
+  displayName.assign("EGA");
+  if (!file.openExisting(kMonitorDefinitionFile)) {
+    file.close();
+    return;
+  }
+
+  FixedText<10> name;
+  readName(file, name, "terminal type");
+  if (const NamedType* terminal = match(name, kTerminalTypes)) terminalType = terminal->type;
+
+  readName(file, name, "display type");
+  if (const NamedType* display = match(name, kDisplayTypes)) {
+    displayType = display->type;
+    displayName = name;
+  }
+  file.close();
+}
+
+}  // namespace karven
