@@ -3,14 +3,22 @@
 // terminal, key reads run in raw mode and line reads in the canonical mode the
 // terminal was found in; the settings found are given back however the
 // program ends (normal end, a stop, SIGINT, SIGTERM, SIGHUP).
+#include <memory>
+
 #include "platform/console.h"
 
 namespace karven::platform {
 
+struct TerminalModes;
+
 class TerminalConsole final : public Console {
  public:
   TerminalConsole();
+  // The console on other descriptors (tests drive it through pipes).
+  TerminalConsole(int input, int output);
   ~TerminalConsole() override;  // gives the terminal back
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
 
   void putByte(std::uint8_t byte) override;
   std::uint8_t getKey() override;
@@ -19,6 +27,18 @@ class TerminalConsole final : public Console {
 
   // Gives the terminal back as it was found (also done by the destructor).
   void restore();
+
+ private:
+  std::uint8_t readByte();
+  void skipLfAfterCr();
+  void enterKeyMode();
+  void enterLineMode();
+  void writeAll(const char* bytes, std::size_t count);
+
+  int input_;
+  int output_;
+  bool skipLf_ = false;
+  std::unique_ptr<TerminalModes> modes_;  // only when input is a terminal
 };
 
 }  // namespace karven::platform

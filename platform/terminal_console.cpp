@@ -1,0 +1,194 @@
+#include "platform/terminal_console.h"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <utility>
+
+#include "platform/stop.h"
+#include "platform/terminal_restore.h"
+
+namespace karven::platform {
+
+// The settings the terminal was found in (line mode) and those key reads use.
+struct TerminalModes {
+  termios found{};
+  termios keys{};
+  bool inKeyMode = false;
+};
+
+namespace {
+
+// No typed answer comes near this; the rest of a longer line is read and
+// dropped so that endless input without a line end cannot exhaust memory.
+constexpr std::size_t kMaxLineLength = 65536;
+
+// Raw keys: no line editing, no echo, CR stays 13, no flow control and no
+// literal-next; Ctrl-C still interrupts, but Ctrl-Z and Ctrl-\ arrive as keys.
+// Output is left unprocessed so the form's bytes reach the terminal as sent.
+termios keyModeOf(const termios& found) {
+  termios keys = found;
+  keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+  keys.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | IXOFF | ISTRIP);
+  keys.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  keys.c_cc[VSUSP] = _POSIX_VDISABLE;
+#ifdef VDSUSP
+  keys.c_cc[VDSUSP] = _POSIX_VDISABLE;
+#endif
+  keys.c_cc[VQUIT] = _POSIX_VDISABLE;
+  keys.c_cc[VLNEXT] = _POSIX_VDISABLE;
+  keys.c_cc[VMIN] = 1;
+  keys.c_cc[VTIME] = 0;
+  return keys;
+}
+
+bool setModes(int fd, const termios& modes) {
+  for (;;) {
+    // TCSANOW: never discard typed-ahead input, never wait on output.
+    if (tcsetattr(fd, TCSANOW, &modes) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+[[noreturn]] void stopOnSystemError(const char* what) {
+  stopRun(std::string(what) + ": " + std::strerror(errno));
+}
+
+void waitUntilReady(int fd, short events) {
+  pollfd p{fd, events, 0};
+  while (poll(&p, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
+// One byte, or false at end of input.
+bool readOneByte(int fd, std::uint8_t& byte) {
+  for (;;) {
+    const ssize_t n = read(fd, &byte, 1);
+    if (n == 1) return true;
+    if (n == 0) return false;
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      waitUntilReady(fd, POLLIN);
+      continue;
+    }
+    stopOnSystemError("cannot read standard input");
+  }
+}
+
+}  // namespace
+
+TerminalConsole::TerminalConsole() : TerminalConsole(STDIN_FILENO, STDOUT_FILENO) {}
+
+TerminalConsole::TerminalConsole(int input, int output) : input_(input), output_(output) {
+  // A closed reader must give a write failure we can report, not a silent death.
+  std::signal(SIGPIPE, SIG_IGN);
+  termios found{};
+  if (isatty(input_) && tcgetattr(input_, &found) == 0) {
+    modes_ = std::make_unique<TerminalModes>();
+    modes_->found = found;
+    modes_->keys = keyModeOf(found);
+  }
+}
+
+TerminalConsole::~TerminalConsole() { restore(); }
+
+void TerminalConsole::restore() {
+  if (!modes_ || !modes_->inKeyMode) return;
+  setModes(input_, modes_->found);  // nothing better to do if the terminal is gone
+  modes_->inKeyMode = false;
+  dropTerminalRestore();
+}
+
+void TerminalConsole::enterKeyMode() {
+  if (!modes_ || modes_->inKeyMode) return;
+  holdTerminalRestore(input_, modes_->found);
+  if (!setModes(input_, modes_->keys)) {
+    const int error = errno;
+    dropTerminalRestore();
+    errno = error;
+    stopOnSystemError("cannot set standard input to key mode");
+  }
+  modes_->inKeyMode = true;
+}
+
+void TerminalConsole::enterLineMode() {
+  if (!modes_ || !modes_->inKeyMode) return;
+  if (!setModes(input_, modes_->found)) stopOnSystemError("cannot set standard input to line mode");
+  modes_->inKeyMode = false;
+  dropTerminalRestore();
+}
+
+std::uint8_t TerminalConsole::readByte() {
+  std::uint8_t byte = 0;
+  if (!readOneByte(input_, byte)) stopRun("end of input on standard input");
+  return byte;
+}
+
+std::uint8_t TerminalConsole::getKey() {
+  enterKeyMode();
+  const bool skipLf = std::exchange(skipLf_, false);
+  std::uint8_t key = readByte();
+  if (skipLf && key == '\n') key = readByte();
+  return key;
+}
+
+// A line ends at LF, CR or CR LF. After a CR the LF is left for the next read
+// to skip: waiting for it could block a driver that waits for our output.
+std::string TerminalConsole::readLine() {
+  enterLineMode();
+  bool skipLf = std::exchange(skipLf_, false);
+  std::string line;
+  bool readAny = false;
+  for (;;) {
+    std::uint8_t byte = 0;
+    if (!readOneByte(input_, byte)) {
+      if (!readAny) stopRun("end of input on standard input");
+      return line;  // a last line without an ending
+    }
+    if (std::exchange(skipLf, false) && byte == '\n') continue;
+    readAny = true;
+    if (byte == '\n') return line;
+    if (byte == '\r') {
+      skipLf_ = true;
+      return line;
+    }
+    if (line.size() < kMaxLineLength) line.push_back(static_cast<char>(byte));
+  }
+}
+
+void TerminalConsole::putByte(std::uint8_t byte) {
+  const char c = static_cast<char>(byte);
+  writeAll(&c, 1);
+}
+
+void TerminalConsole::writeLine(std::string_view text) {
+  std::string record;
+  record.reserve(kConsoleLineBreak.size() + text.size());
+  record.append(kConsoleLineBreak);
+  record.append(text);
+  writeAll(record.data(), record.size());
+}
+
+void TerminalConsole::writeAll(const char* bytes, std::size_t count) {
+  while (count > 0) {
+    const ssize_t n = write(output_, bytes, count);
+    if (n > 0) {
+      bytes += n;
+      count -= static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      waitUntilReady(output_, POLLOUT);
+      continue;
+    }
+    if (n == 0) errno = EIO;
+    stopOnSystemError("cannot write to standard output");
+  }
+}
+
+}  // namespace karven::platform
