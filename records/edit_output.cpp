@@ -1,0 +1,74 @@
+#include "records/edit_output.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "records/exact_decimal.h"
+
+namespace karven {
+namespace {
+
+void fillAsterisks(char* out, std::int32_t width) { std::memset(out, '*', static_cast<std::size_t>(width)); }
+
+}  // namespace
+
+void writeTextField(char* out, std::int32_t width, std::string_view text) {
+  const auto w = static_cast<std::size_t>(width);
+  if (w > text.size()) {
+    std::memset(out, ' ', w - text.size());
+    std::memcpy(out + (w - text.size()), text.data(), text.size());
+  } else {
+    std::memcpy(out, text.data(), w);
+  }
+}
+
+void writeIntegerField(char* out, std::int32_t width, std::int32_t value) {
+  char digits[12];
+  int n = 0;
+  std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  do {
+    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  const int needed = n + (value < 0 ? 1 : 0);
+  if (needed > width) {
+    fillAsterisks(out, width);
+    return;
+  }
+  char* p = out;
+  for (int i = 0; i < width - needed; ++i) *p++ = ' ';
+  if (value < 0) *p++ = '-';
+  while (n > 0) *p++ = digits[--n];
+}
+
+void writeFixedField(char* out, std::int32_t width, std::int32_t decimals, float value) {
+  if (!std::isfinite(value)) {
+    fillAsterisks(out, width);
+    return;
+  }
+  const std::string scaled = roundedScaled(value, decimals);  // "" when it rounds to zero
+  const bool negative = value < 0.0f && !scaled.empty();
+  const auto d = static_cast<std::size_t>(decimals);
+  const std::size_t intDigits = scaled.size() > d ? scaled.size() - d : 0;
+  // sign, integer digits, point, fraction; a lone 0 before the point only if there is room.
+  std::size_t needed = (negative ? 1 : 0) + intDigits + 1 + d;
+  const bool leadingZero = intDigits == 0 && needed + 1 <= static_cast<std::size_t>(width);
+  if (leadingZero) ++needed;
+  if (needed > static_cast<std::size_t>(width)) {
+    fillAsterisks(out, width);
+    return;
+  }
+  char* p = out;
+  for (std::size_t i = needed; i < static_cast<std::size_t>(width); ++i) *p++ = ' ';
+  if (negative) *p++ = '-';
+  if (leadingZero) *p++ = '0';
+  for (std::size_t i = 0; i < intDigits; ++i) *p++ = scaled[i];
+  *p++ = '.';
+  // Fraction digits, with zeros in front when the scaled value is short.
+  const std::size_t fractionHave = scaled.size() - intDigits;
+  for (std::size_t i = fractionHave; i < d; ++i) *p++ = '0';
+  for (std::size_t i = intDigits; i < scaled.size(); ++i) *p++ = scaled[i];
+}
+
+}  // namespace karven

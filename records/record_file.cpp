@@ -1,0 +1,364 @@
+#include "records/record_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "platform/file_access.h"
+#include "platform/stop.h"
+#include "records/edit_input.h"
+#include "records/edit_output.h"
+
+namespace karven {
+namespace {
+
+constexpr std::size_t kReadChunk = 1 << 16;
+constexpr std::size_t kFlushAt = 1 << 16;
+// Columns kept of an absurdly long record; no format looks past a few hundred.
+constexpr std::size_t kMaxRecord = 1 << 16;
+
+std::string trimmedName(std::string_view name) {
+  std::size_t n = name.size();
+  while (n > 0 && static_cast<unsigned char>(name[n - 1]) <= 32) --n;
+  return std::string(name.substr(0, n));
+}
+
+// One field of a record; columns past its end read as blanks.
+std::string_view fieldAt(std::string_view record, std::size_t column, std::size_t width) {
+  if (column >= record.size()) return {};
+  return record.substr(column, std::min(width, record.size() - column));
+}
+
+bool convert(const DataItem& item, std::int32_t index, const EditDescriptor& e, std::string_view record,
+             std::size_t column) {
+  switch (item.type) {
+    case ItemType::Text: {
+      char* text = static_cast<char*>(item.target) + static_cast<std::size_t>(index) * static_cast<std::size_t>(item.textLength);
+      const std::size_t len = static_cast<std::size_t>(item.textLength);
+      const std::size_t w = e.width < 0 ? len : static_cast<std::size_t>(e.width);
+      if (e.kind != EditDescriptor::Kind::A) {
+        stopRun("format edit I or F given a text item");
+      }
+      // Aw: w < L takes w characters then blanks; w > L the rightmost L.
+      const std::size_t skip = w > len ? w - len : 0;
+      const std::string_view f = fieldAt(record, column + skip, std::min(w, len));
+      std::memcpy(text, f.data(), f.size());
+      std::memset(text + f.size(), ' ', len - f.size());
+      return true;
+    }
+    case ItemType::Integer: {
+      auto* v = static_cast<std::int32_t*>(item.target) + index;
+      const std::string_view f = fieldAt(record, column, static_cast<std::size_t>(e.width));
+      if (e.kind == EditDescriptor::Kind::I) return readIntegerField(f, *v);
+      if (e.kind == EditDescriptor::Kind::F) return readRealField(f, e.decimals, *v);
+      stopRun("format edit A given a numeric item");
+    }
+    case ItemType::Real: {
+      auto* v = static_cast<float*>(item.target) + index;
+      const std::string_view f = fieldAt(record, column, static_cast<std::size_t>(e.width));
+      if (e.kind == EditDescriptor::Kind::I) return readIntegerField(f, *v);
+      if (e.kind == EditDescriptor::Kind::F) return readRealField(f, e.decimals, *v);
+      stopRun("format edit A given a numeric item");
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+RecordFile::~RecordFile() {
+  try {
+    close();
+  } catch (const Stop&) {
+    // A destructor cannot report; the mains close their files explicitly.
+  }
+}
+
+bool RecordFile::openExisting(std::string_view name) {
+  close();
+  name_ = trimmedName(name);
+  fd_ = platform::openExistingForRead(name_, hostPath_);
+  if (fd_ < 0) return false;
+  open_ = true;
+  writing_ = memory_ = readFailed_ = atEnd_ = false;
+  buffer_.resize(kReadChunk);
+  bufferUsed_ = cursor_ = 0;
+  bufferStart_ = 0;
+  lastRecordStart_ = -1;
+  return true;
+}
+
+bool RecordFile::createNew(std::string_view name) {
+  close();
+  name_ = trimmedName(name);
+  fd_ = platform::createNewForWrite(name_, hostPath_);
+  if (fd_ < 0) return false;
+  open_ = writing_ = true;
+  memory_ = readFailed_ = false;
+  written_ = 0;
+  outBuffer_.clear();
+  return true;
+}
+
+bool RecordFile::openForWrite(std::string_view name) {
+  close();
+  name_ = trimmedName(name);
+  fd_ = platform::openExistingForWrite(name_, hostPath_);
+  if (fd_ < 0) return false;
+  open_ = writing_ = true;
+  memory_ = readFailed_ = false;
+  written_ = 0;
+  outBuffer_.clear();
+  return true;
+}
+
+void RecordFile::openText(std::string_view contents, std::string_view name) {
+  close();
+  name_ = std::string(name);
+  memoryText_.assign(contents);
+  open_ = memory_ = atEnd_ = true;
+  writing_ = readFailed_ = false;
+  buffer_.assign(memoryText_.begin(), memoryText_.end());
+  bufferUsed_ = buffer_.size();
+  cursor_ = 0;
+  bufferStart_ = 0;
+  lastRecordStart_ = -1;
+}
+
+void RecordFile::close() {
+  if (!open_) return;
+  open_ = false;
+  if (memory_) {
+    memory_ = false;
+    return;
+  }
+  const int fd = std::exchange(fd_, -1);
+  if (writing_) {
+    writing_ = false;
+    const auto release = [&](const char* what) {
+      ::close(fd);
+      failWrite(what);
+    };
+    // Flush by hand: the descriptor is already taken out of fd_.
+    std::size_t done = 0;
+    while (done < outBuffer_.size()) {
+      const ssize_t n = ::write(fd, outBuffer_.data() + done, outBuffer_.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) release("cannot write");
+      done += static_cast<std::size_t>(n);
+    }
+    written_ += static_cast<std::int64_t>(outBuffer_.size());
+    outBuffer_.clear();
+    // A sequential file ends at its last record written.
+    if (::ftruncate(fd, written_) != 0) release("cannot set the end of");
+    if (::close(fd) != 0) failWrite("cannot close");
+    return;
+  }
+  ::close(fd);
+}
+
+void RecordFile::failWrite(const char* what) {
+  const std::string reason = std::strerror(errno);
+  stopRun(std::string(what) + " file " + name_ + ": " + reason);
+}
+
+bool RecordFile::fill() {
+  if (atEnd_ || memory_) return false;
+  // Keep the record the last statement ended on, so that stepping back stays in memory.
+  std::size_t keep = cursor_;
+  if (lastRecordStart_ >= bufferStart_) {
+    keep = std::min(keep, static_cast<std::size_t>(lastRecordStart_ - bufferStart_));
+  }
+  if (keep > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + keep, bufferUsed_ - keep);
+    bufferUsed_ -= keep;
+    cursor_ -= keep;
+    bufferStart_ += static_cast<std::int64_t>(keep);
+  }
+  if (buffer_.size() - bufferUsed_ < kReadChunk) buffer_.resize(bufferUsed_ + kReadChunk);
+  for (;;) {
+    const ssize_t n = ::read(fd_, buffer_.data() + bufferUsed_, buffer_.size() - bufferUsed_);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      readFailed_ = true;
+      atEnd_ = true;
+      return false;
+    }
+    if (n == 0) {
+      atEnd_ = true;
+      return false;
+    }
+    bufferUsed_ += static_cast<std::size_t>(n);
+    return true;
+  }
+}
+
+bool RecordFile::nextRecord(std::string_view& record) {
+  if (!open_ || writing_) return false;
+  std::size_t scanFrom = cursor_;
+  for (;;) {
+    const char* base = buffer_.data();
+    const std::size_t end = bufferUsed_;
+    std::size_t i = scanFrom;
+    while (i < end && base[i] != '\r' && base[i] != '\n') ++i;
+    if (i < end) {
+      // CR LF: the byte after the CR must be in memory before the record is complete.
+      if (base[i] == '\r' && i + 1 == end && !atEnd_) {
+        const std::size_t offset = i - cursor_;
+        fill();
+        scanFrom = cursor_ + offset;
+        continue;
+      }
+      const std::size_t start = cursor_;
+      lastRecordStart_ = bufferStart_ + static_cast<std::int64_t>(start);
+      std::size_t next = i + 1;
+      if (base[i] == '\r' && next < end && base[next] == '\n') ++next;
+      cursor_ = next;
+      record = std::string_view(base + start, std::min(i - start, kMaxRecord));
+      return true;
+    }
+    if (atEnd_) {
+      if (cursor_ >= end) return false;
+      const std::size_t start = cursor_;
+      lastRecordStart_ = bufferStart_ + static_cast<std::int64_t>(start);
+      cursor_ = end;
+      record = std::string_view(buffer_.data() + start, std::min(end - start, kMaxRecord));
+      return true;
+    }
+    const std::size_t offset = end - cursor_;
+    fill();
+    scanFrom = cursor_ + offset;
+  }
+}
+
+void RecordFile::backspace() {
+  if (!open_ || writing_ || lastRecordStart_ < 0) return;
+  if (lastRecordStart_ >= bufferStart_) {
+    cursor_ = static_cast<std::size_t>(lastRecordStart_ - bufferStart_);
+    return;
+  }
+  // Only a record longer than the window falls out of it.
+  if (::lseek(fd_, lastRecordStart_, SEEK_SET) < 0) {
+    readFailed_ = true;
+    return;
+  }
+  bufferStart_ = lastRecordStart_;
+  bufferUsed_ = cursor_ = 0;
+  atEnd_ = false;
+}
+
+void RecordFile::rewind() {
+  if (!open_ || writing_) return;
+  lastRecordStart_ = -1;
+  if (memory_) {
+    cursor_ = 0;
+    return;
+  }
+  if (bufferStart_ == 0) {
+    cursor_ = 0;
+    return;
+  }
+  if (::lseek(fd_, 0, SEEK_SET) < 0) {
+    readFailed_ = true;
+    return;
+  }
+  bufferStart_ = 0;
+  bufferUsed_ = cursor_ = 0;
+  atEnd_ = false;
+}
+
+ReadStatus RecordFile::read(const Format& format, std::span<const DataItem> items) {
+  std::string_view record;
+  if (!nextRecord(record)) return readFailed_ ? ReadStatus::error : ReadStatus::endOfFile;
+  const auto edits = format.edits();
+  std::size_t next = 0;  // next descriptor
+  std::size_t column = 0;
+  for (const DataItem& item : items) {
+    for (std::int32_t k = 0; k < item.count; ++k) {
+      const EditDescriptor* e = nullptr;
+      for (;;) {
+        if (next == edits.size()) {
+          if (!format.hasDataEdit()) stopRun("format " + format.text() + " has no data edit");
+          if (!nextRecord(record)) return readFailed_ ? ReadStatus::error : ReadStatus::endOfFile;
+          next = 0;
+          column = 0;
+        }
+        e = &edits[next++];
+        if (e->consumesItem()) break;
+        column += static_cast<std::size_t>(e->width);
+      }
+      if (!convert(item, k, *e, record, column)) return ReadStatus::error;
+      column += e->width < 0 ? static_cast<std::size_t>(item.textLength) : static_cast<std::size_t>(e->width);
+    }
+  }
+  return ReadStatus::ok;
+}
+
+void RecordFile::flushOutput() {
+  std::size_t done = 0;
+  while (done < outBuffer_.size()) {
+    const ssize_t n = ::write(fd_, outBuffer_.data() + done, outBuffer_.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) failWrite("cannot write");
+    done += static_cast<std::size_t>(n);
+  }
+  written_ += static_cast<std::int64_t>(outBuffer_.size());
+  outBuffer_.clear();
+}
+
+void RecordFile::writeRecord(std::string_view record) {
+  if (!open_ || !writing_) stopRun("write to file " + name_ + " that is not open for writing");
+  outBuffer_.append(record);
+  outBuffer_.append("\r\n");
+  if (outBuffer_.size() >= kFlushAt) flushOutput();
+}
+
+void RecordFile::write(const Format& format, std::span<const OutValue> values) {
+  const auto edits = format.edits();
+  std::size_t next = 0;
+  std::size_t column = 0;
+  scratch_.clear();
+  for (const OutValue& v : values) {
+    const EditDescriptor* e = nullptr;
+    for (;;) {
+      if (next == edits.size()) {
+        if (!format.hasDataEdit()) stopRun("format " + format.text() + " has no data edit");
+        writeRecord(scratch_);
+        scratch_.clear();
+        next = 0;
+        column = 0;
+      }
+      e = &edits[next++];
+      if (e->consumesItem()) break;
+      column += static_cast<std::size_t>(e->width);
+    }
+    const std::size_t w = e->width < 0 ? v.text.size() : static_cast<std::size_t>(e->width);
+    if (scratch_.size() < column + w) scratch_.resize(column + w, ' ');
+    char* out = scratch_.data() + column;
+    switch (e->kind) {
+      case EditDescriptor::Kind::A:
+        if (v.type != ItemType::Text) stopRun("format edit A given a number");
+        writeTextField(out, static_cast<std::int32_t>(w), v.text);
+        break;
+      case EditDescriptor::Kind::I:
+        if (v.type != ItemType::Integer) stopRun("format edit I given a value that is not an integer");
+        writeIntegerField(out, e->width, v.integer);
+        break;
+      case EditDescriptor::Kind::F:
+        if (v.type == ItemType::Text) stopRun("format edit F given a text");
+        writeFixedField(out, e->width, e->decimals,
+                        v.type == ItemType::Real ? v.real : static_cast<float>(v.integer));
+        break;
+      case EditDescriptor::Kind::X:
+        break;
+    }
+    column += w;
+  }
+  writeRecord(scratch_);
+}
+
+}  // namespace karven

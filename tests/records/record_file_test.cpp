@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <array>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/stop.h"
+#include "records/record_file.h"
+
+namespace karven {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    char tmpl[] = "/tmp/karven-records-XXXXXX";
+    path_ = ::mkdtemp(tmpl);
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  fs::path operator/(const char* name) const { return path_ / name; }
+
+ private:
+  fs::path path_;
+};
+
+TEST(ReadStatement, KeyAndValueOfAHeaderRecord) {
+  RecordFile f;
+  f.openText("# LOGFILE    : abc\r\n# LOGFILE    : abc\r\n");
+  FixedText<15> key;
+  FixedText<40> value;
+  ASSERT_EQ(f.read(Format("(A15,A40)"), {item(key), item(value)}), ReadStatus::ok);
+  EXPECT_EQ(key.view(), "# LOGFILE    : ");
+  EXPECT_EQ(value.view(), "abc" + std::string(37, ' '));
+  float number = 7.0f;
+  EXPECT_EQ(f.read(Format("(A15,F10.1)"), {item(key), item(number)}), ReadStatus::error);
+  EXPECT_EQ(number, 7.0f);
+  EXPECT_EQ(f.read(Format("(A15)"), {item(key)}), ReadStatus::endOfFile);
+}
+
+TEST(ReadStatement, EmptyRecordReadsAsBlanks) {
+  RecordFile f;
+  f.openText("\r\n");
+  FixedText<15> key("xxxxxxxxxxxxxxx");
+  ASSERT_EQ(f.read(Format("(A15)"), {item(key)}), ReadStatus::ok);
+  EXPECT_EQ(key.view(), std::string(15, ' '));
+}
+
+TEST(ReadStatement, SkipAndImpliedDecimals) {
+  RecordFile f;
+  f.openText("123456789012345   1.23456\n123456789012345    123456\n");
+  const Format fmt("(15X,F10.5)");
+  float v = 0.0f;
+  ASSERT_EQ(f.read(fmt, {item(v)}), ReadStatus::ok);
+  EXPECT_FLOAT_EQ(v, 1.23456f);
+  v = 0.0f;
+  ASSERT_EQ(f.read(fmt, {item(v)}), ReadStatus::ok);
+  EXPECT_FLOAT_EQ(v, 1.23456f);
+}
+
+TEST(ReadStatement, FormatReusedOnNewRecordsAndRestOfRecordSkipped) {
+  std::string text;
+  for (int r = 0; r < 3; ++r) {
+    for (int k = 0; k < 12; ++k) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "%6d", r * 12 + k + 1);
+      text += buf;
+    }
+    text += "\r\n";
+  }
+  text += "NEXT\r\n";
+  RecordFile f;
+  f.openText(text);
+  std::array<float, 30> values{};
+  ASSERT_EQ(f.read(Format("(12I6)"), {arrayItem(values.data(), 30)}), ReadStatus::ok);
+  for (int i = 0; i < 30; ++i) EXPECT_EQ(values[static_cast<std::size_t>(i)], static_cast<float>(i + 1));
+  std::string_view rec;
+  ASSERT_TRUE(f.nextRecord(rec));
+  EXPECT_EQ(rec, "NEXT");
+}
+
+TEST(ReadStatement, ErrorKeepsTheItemsBeforeIt) {
+  RecordFile f;
+  f.openText("     1     2    xx     4\n");
+  std::array<std::int32_t, 4> v{-1, -1, -1, -1};
+  EXPECT_EQ(f.read(Format("(4I6)"), {arrayItem(v.data(), 4)}), ReadStatus::error);
+  EXPECT_EQ(v, (std::array<std::int32_t, 4>{1, 2, -1, -1}));
+}
+
+TEST(ReadStatement, EndOfFileInsideAStatement) {
+  RecordFile f;
+  f.openText("     1     2\n");
+  std::array<std::int32_t, 13> v{};
+  EXPECT_EQ(f.read(Format("(12I6)"), {arrayItem(v.data(), 13)}), ReadStatus::endOfFile);
+  EXPECT_EQ(v[0], 1);
+}
+
+TEST(ReadStatement, TextWiderAndNarrowerThanTheField) {
+  RecordFile f;
+  f.openText("ABCDEFGH\nABCDEFGH\n");
+  FixedText<4> narrow;
+  ASSERT_EQ(f.read(Format("(A6)"), {item(narrow)}), ReadStatus::ok);
+  EXPECT_EQ(narrow.view(), "CDEF");  // the rightmost 4 of 6
+  FixedText<8> wide;
+  ASSERT_EQ(f.read(Format("(A3)"), {item(wide)}), ReadStatus::ok);
+  EXPECT_EQ(wide.view(), "ABC     ");
+}
+
+TEST(Records, EveryLineEndingAndALastLineWithoutOne) {
+  RecordFile f;
+  f.openText("a\r\nb\rc\nd\r\r\ne");
+  std::vector<std::string> got;
+  std::string_view rec;
+  while (f.nextRecord(rec)) got.emplace_back(rec);
+  EXPECT_EQ(got, (std::vector<std::string>{"a", "b", "c", "d", "", "e"}));
+}
+
+TEST(Records, StepBackAndRewind) {
+  RecordFile f;
+  f.openText("one\r\ntwo\r\nthree\r\n");
+  FixedText<5> t;
+  ASSERT_EQ(f.read(Format("(A5)"), {item(t)}), ReadStatus::ok);
+  ASSERT_EQ(f.read(Format("(A5)"), {item(t)}), ReadStatus::ok);
+  EXPECT_EQ(t.view(), "two  ");
+  f.backspace();
+  ASSERT_EQ(f.read(Format("(A5)"), {item(t)}), ReadStatus::ok);
+  EXPECT_EQ(t.view(), "two  ");
+  f.rewind();
+  ASSERT_EQ(f.read(Format("(A5)"), {item(t)}), ReadStatus::ok);
+  EXPECT_EQ(t.view(), "one  ");
+}
+
+TEST(Records, StepBackAcrossBufferRefillsOnDisk) {
+  TempDir dir;
+  const auto path = dir / "big.txt";
+  {
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 0; i < 50000; ++i) out << "record " << i << "\r\n";
+  }
+  RecordFile f;
+  ASSERT_TRUE(f.openExisting(path.string()));
+  FixedText<20> t;
+  for (int i = 0; i < 50000; ++i) {
+    ASSERT_EQ(f.read(Format("(A20)"), {item(t)}), ReadStatus::ok);
+    f.backspace();
+    ASSERT_EQ(f.read(Format("(A20)"), {item(t)}), ReadStatus::ok);
+    ASSERT_EQ(t.trimmed(), "record " + std::to_string(i));
+  }
+  EXPECT_EQ(f.read(Format("(A20)"), {item(t)}), ReadStatus::endOfFile);
+}
+
+TEST(WriteStatement, RecordsEndWithCrLfAndFormatIsReused) {
+  TempDir dir;
+  const auto path = dir / "out.xyz";
+  RecordFile f;
+  ASSERT_TRUE(f.createNew(path.string()));
+  f.write(Format("(A,F8.0)"), {value("Line "), value(1200.0f)});
+  f.write(Format("(F9.2,1X,F9.2,1X,F7.1)"), {value(412345.125f), value(6123456.5f), value(56432.1f)});
+  f.write(Format("(2I3)"), {value(1), value(2), value(3)});
+  f.close();
+  EXPECT_EQ(slurp(path),
+            "Line    1200.\r\n"
+            "412345.13 ********* 56432.1\r\n"
+            "  1  2\r\n"
+            "  3\r\n");
+}
+
+TEST(WriteStatement, CreateNewRefusesAnExistingFile) {
+  TempDir dir;
+  const auto path = dir / "exists.xyz";
+  std::ofstream(path) << "keep";
+  RecordFile f;
+  EXPECT_FALSE(f.createNew(path.string()));
+  EXPECT_EQ(slurp(path), "keep");
+}
+
+TEST(WriteStatement, WritingFromTheStartEndsTheFileAtTheLastRecord) {
+  TempDir dir;
+  const auto path = dir / "old.xyz";
+  std::ofstream(path) << std::string(1000, 'x');
+  RecordFile f;
+  ASSERT_TRUE(f.openForWrite(path.string()));
+  f.writeRecord("new");
+  f.close();
+  EXPECT_EQ(slurp(path), "new\r\n");
+}
+
+TEST(WriteStatement, AFailedWriteStopsTheRunNamingTheFile) {
+  TempDir dir;
+  const auto path = dir / "small.xyz";
+  // A file size limit makes the flush at close fail with EFBIG.
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit tight = old;
+  tight.rlim_cur = 10;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+  std::string diagnostic;
+  {
+    RecordFile f;
+    if (f.createNew(path.string())) {
+      f.writeRecord("more than ten bytes of data");
+      try {
+        f.close();
+      } catch (const Stop& s) {
+        diagnostic = s.what();
+      }
+    }
+  }
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_NE(diagnostic.find("small.xyz"), std::string::npos) << diagnostic;
+}
+
+}  // namespace
+}  // namespace karven
