@@ -57,8 +57,9 @@ void SCDPFD(ScreenLibrary& lib, std::int32_t screen, std::int32_t item) {
   if (def.textOnly) return;
   // A field that starts right after its text on the same line has the cursor
   // on it already; the move is left out to keep slow lines short.
-  const bool cursorOnField = textDrawn && def.textRow == def.fieldRow &&
-                             def.textColumn + static_cast<std::int32_t>(text.size()) == def.fieldColumn;
+  const bool cursorOnField =
+      textDrawn && def.textRow == def.fieldRow &&
+      def.textColumn + static_cast<std::int32_t>(text.size()) == def.fieldColumn;
   if (!cursorOnField) SCMOVE(lib, def.fieldRow, def.fieldColumn);
   SCDFLD(lib, screen, item);
 }

@@ -1,0 +1,62 @@
+#pragma once
+// What the screen loader holds while it reads a definition file: every item
+// record is parsed into its staging row, and the screen table changes only
+// once the whole file has been read.
+#include <array>
+#include <cstdint>
+
+#include "records/fixed_text.h"
+#include "records/record_file.h"
+#include "screen/screen_library.h"
+
+namespace karven {
+
+inline constexpr std::int32_t kDefinitionRecordLength = 160;
+
+// One record of the file: shorter lines read as blank-padded, longer ones cut.
+using DefinitionRecord = FixedText<kDefinitionRecordLength>;
+
+struct StagingRow {
+  std::int32_t textLength = 0;
+  std::int32_t textRow = 0;
+  std::int32_t textColumn = 0;
+  bool textBold = false;
+  bool textUnderline = false;
+  bool textReverse = false;
+  bool textBlink = false;
+  bool textOnly = false;
+  std::int32_t fieldRow = 0;
+  std::int32_t fieldColumn = 0;
+  std::int32_t fieldWidth = 0;
+  std::int32_t fieldKind = 0;
+  bool rightJustify = false;
+  bool critical = false;
+  bool holdWhenFull = false;
+  FixedText<kLineWidth> text;
+  char padChar = ' ';
+};
+
+struct StagingTable {
+  std::array<StagingRow, kMaxItems> rows{};  // item n is rows[n - 1]
+  StagingRow& row(std::int32_t n) { return rows[n - 1]; }
+  const StagingRow& row(std::int32_t n) const { return rows[n - 1]; }
+};
+
+// Parse one item record (version 2 and version 1 layouts) into staging row
+// item. errorFlag: the record's integers could not be read.
+void SCREAD(const DefinitionRecord& record, StagingTable& staging, std::int32_t item,
+            bool& errorFlag);
+void SCORED(const DefinitionRecord& record, StagingTable& staging, std::int32_t item,
+            bool& errorFlag);
+
+// Copy the staging table into the screen's slot and register the screen.
+// Texts and fields are cut to the 23 x 80 screen text.
+void SCHOSE(ScreenLibrary& lib, std::int32_t screen, const StagingTable& staging,
+            std::int32_t count);
+
+// The load of a definition file already open at its first record (SCHOSF
+// after it has checked the screen number and opened the file).
+void loadScreenDefinition(ScreenLibrary& lib, std::int32_t screen, RecordFile& file,
+                          std::int32_t& count);
+
+}  // namespace karven
