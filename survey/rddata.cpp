@@ -159,14 +159,20 @@ void readNotesAndDistances(RecordFile& file, const DataFormats& f, LineBuffer& l
 }  // namespace
 
 void RDDATA(RecordFile& file, const SurveyHeader& header, LineBuffer& buffer, Console& console, bool& errorFlag,
-            bool& endFlag) {
+            bool& endFlag, bool& lineRead) {
   const DataFormats& f = dataFormats();
   buffer.noteCount = 0;
   buffer.distanceCount = 0;
-  const bool read = header.isGridded ? readGrid(file, f, buffer, console, errorFlag, endFlag)
-                                     : readSurveyLine(file, f, buffer, console, errorFlag, endFlag);
-  if (!read) return;
+  lineRead = header.isGridded ? readGrid(file, f, buffer, console, errorFlag, endFlag)
+                              : readSurveyLine(file, f, buffer, console, errorFlag, endFlag);
+  if (!lineRead) return;
   readNotesAndDistances(file, f, buffer, console, errorFlag, endFlag);
+}
+
+void RDDATA(RecordFile& file, const SurveyHeader& header, LineBuffer& buffer, Console& console, bool& errorFlag,
+            bool& endFlag) {
+  bool lineRead = false;
+  RDDATA(file, header, buffer, console, errorFlag, endFlag, lineRead);
 }
 
 }  // namespace karven

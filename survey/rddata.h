@@ -14,6 +14,12 @@ namespace karven {
 // line too large for the buffer.
 void RDDATA(RecordFile& file, const SurveyHeader& header, LineBuffer& buffer, Console& console,
             bool& errorFlag, bool& endFlag);
+// The same, and lineRead tells whether this call read a whole line (its five
+// line records and all its readings) or the whole grid, whatever the flags:
+// with endFlag it tells the file's last line from a file that ends before or
+// inside a line.
+void RDDATA(RecordFile& file, const SurveyHeader& header, LineBuffer& buffer, Console& console,
+            bool& errorFlag, bool& endFlag, bool& lineRead);
 
 // rowCount rows of rowLength reals, (10F8.1), each row a new statement,
 // stored column by column: value i of row j at (j - 1) + (i - 1) * rowCount.
