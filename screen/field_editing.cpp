@@ -4,6 +4,7 @@
 
 #include "screen/field_values.h"
 #include "screen/key_map.h"
+#include "screen/screen_area.h"
 #include "screen/screen_display.h"
 #include "screen/terminal.h"
 
@@ -89,11 +90,8 @@ void refuse(ScreenLibrary& lib, const FieldPlace& place, std::int32_t pos) {
 }  // namespace
 
 FieldPlace fieldPlace(const FieldDef& field) {
-  FieldPlace place{field.fieldRow, field.fieldColumn, 0};
-  if (place.row >= 1 && place.row <= kScreenLines && place.col >= 1 && place.col <= kLineWidth) {
-    place.w = std::clamp(field.fieldWidth, 0, kLineWidth - place.col + 1);
-  }
-  return place;
+  return {field.fieldRow, field.fieldColumn,
+          onScreenLength(field.fieldRow, field.fieldColumn, field.fieldWidth)};
 }
 
 void SCCHCK(bool& valid, std::int32_t kind, std::int32_t key) {
