@@ -1,0 +1,40 @@
+#pragma once
+// Runs a built program in a directory with the given bytes on standard
+// input, collecting what it writes and how it ended.
+#include <string>
+#include <vector>
+
+namespace karven::testing {
+
+struct ProgramResult {
+  int exitStatus = -1;  // -1 when it did not exit normally
+  int signal = 0;
+  std::string out;
+  std::string err;
+};
+
+ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& input, const std::string& workingDirectory,
+                         int timeoutSeconds = 60);
+
+// A built program's path, from the build directory.
+std::string builtProgram(const std::string& name);
+
+// A fresh temporary directory, removed with the object.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  void write(const std::string& name, const std::string& contents) const;
+  std::string read(const std::string& name) const;
+  bool exists(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+}  // namespace karven::testing

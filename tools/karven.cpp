@@ -1,0 +1,17 @@
+// The interactive run: the map-sheet prompt, the parameter form, the conversion.
+#include <cstdio>
+
+#include "app/run_driver.h"
+#include "platform/stop.h"
+#include "platform/terminal_console.h"
+
+int main() {
+  karven::platform::TerminalConsole console;
+  try {
+    return karven::runKarven(console);
+  } catch (const karven::Stop& stop) {
+    console.restore();
+    std::fprintf(stderr, "\nkarven: %s\n", stop.what());
+    return karven::kExitStopped;
+  }
+}
