@@ -1,0 +1,78 @@
+#pragma once
+// A screen library on a recording console, with the terminal type selected
+// and that selection's output discarded, plus helpers to load definitions.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "records/record_file.h"
+#include "screen/screen_library.h"
+#include "screen/screen_loader.h"
+#include "screen/staging_table.h"
+#include "screen/terminal.h"
+#include "tests/support/recording_console.h"
+
+namespace karven::testing {
+
+inline constexpr std::int32_t kVT100 = 1;
+inline constexpr std::int32_t kVT52 = 2;
+inline constexpr std::int32_t kADM = 3;
+
+struct ScreenHarness {
+  explicit ScreenHarness(std::int32_t type = kVT100) {
+    bool error = true;
+    SCSET(lib, type, error);
+    EXPECT_FALSE(error);
+    console.takeOutput();
+  }
+  RecordingConsole console;
+  ScreenLibrary lib{console};
+
+  std::string output() { return console.takeOutput(); }
+
+  // Loads screen 1 from definition text held in memory; returns the count.
+  std::int32_t load(std::string_view definition) {
+    RecordFile file;
+    file.openText(definition, "test.scn");
+    std::int32_t count = -1;
+    loadScreenDefinition(lib, 1, file, count);
+    return count;
+  }
+
+  ScreenSlot& screen() { return lib.table.screen(1); }
+  FieldDef& item(std::int32_t n) { return screen().item(n); }
+  bool loaded() {
+    bool is = false;
+    SCVSCN(lib, is, 1);
+    return is;
+  }
+};
+
+// A file in a fresh directory of the test's own.
+inline std::string writeTempFile(std::string_view name, std::string_view contents) {
+  const auto dir = std::filesystem::path(::testing::TempDir()) / "karven_screen_tests";
+  std::filesystem::create_directories(dir);
+  const auto path = dir / std::string(name);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << contents;
+  return path.string();
+}
+
+// Screen text line (1-based) as a string, for readable comparisons.
+inline std::string line(const ScreenSlot& slot, std::int32_t row) {
+  const auto& chars = slot.text.lines[static_cast<std::size_t>(row - 1)];
+  return std::string(chars.begin(), chars.end());
+}
+
+// An 80-column line holding text from column (1-based), blanks elsewhere.
+inline std::string lineWith(std::int32_t column, std::string_view text) {
+  std::string l(80, ' ');
+  l.replace(static_cast<std::size_t>(column - 1), text.size(), text);
+  return l.substr(0, 80);
+}
+
+}  // namespace karven::testing
