@@ -102,7 +102,7 @@ class TestForm {
   void setValue(std::int32_t item, std::string_view value) {
     ScreenSlot& slot = lib.table.screen(kScreen);
     FieldDef& f = slot.item(item);
-    for (std::int32_t i = 0; i < f.fieldWidth; ++i) {
+    for (std::int32_t i = 0; i < fieldPlace(f).w; ++i) {
       slot.text.at(f.fieldRow, f.fieldColumn + i) =
           i < static_cast<std::int32_t>(value.size()) ? value[static_cast<std::size_t>(i)] : ' ';
     }
@@ -111,12 +111,12 @@ class TestForm {
 
   FieldDef& item(std::int32_t n) { return lib.table.screen(kScreen).item(n); }
 
-  // The field-width characters stored for an item.
+  // The field-width characters stored for an item (cut at the line's end).
   std::string stored(std::int32_t n) {
-    const FieldDef& f = item(n);
+    const FieldPlace place = fieldPlace(item(n));
     const ScreenSlot& slot = lib.table.screen(kScreen);
     std::string s;
-    for (std::int32_t i = 0; i < f.fieldWidth; ++i) s += slot.text.at(f.fieldRow, f.fieldColumn + i);
+    for (std::int32_t i = 0; i < place.w; ++i) s += slot.text.at(place.row, place.col + i);
     return s;
   }
 
