@@ -8,6 +8,9 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <system_error>
+
+#include <unistd.h>
 
 #include "records/record_file.h"
 #include "screen/screen_library.h"
@@ -52,15 +55,32 @@ struct ScreenHarness {
   }
 };
 
-// A file in a fresh directory of the test's own.
-inline std::string writeTempFile(std::string_view name, std::string_view contents) {
-  const auto dir = std::filesystem::path(::testing::TempDir()) / "karven_screen_tests";
-  std::filesystem::create_directories(dir);
-  const auto path = dir / std::string(name);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << contents;
-  return path.string();
+inline std::string fixture(std::string_view name) {
+  return std::string(KARVEN_SOURCE_DIR) + "/tests/screen/fixtures/" + std::string(name);
 }
+
+// A file of the test's own, removed when it goes out of scope. The name
+// carries the process id, so parallel runs never share a file.
+class TempFile {
+ public:
+  TempFile(std::string_view name, std::string_view contents)
+      : path_((std::filesystem::path(::testing::TempDir()) /
+               ("karven_" + std::to_string(::getpid()) + "_" + std::string(name)))
+                  .string()) {
+    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+    out << contents;
+  }
+  ~TempFile() {
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
 
 // Screen text line (1-based) as a string, for readable comparisons.
 inline std::string line(const ScreenSlot& slot, std::int32_t row) {
