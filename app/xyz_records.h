@@ -1,0 +1,33 @@
+#pragma once
+// The two records of the XYZ output file. Both are written straight from the
+// field routines, without walking a format per record, and come out byte for
+// byte as the formats named below would write them.
+#include <cstdint>
+#include <string_view>
+
+#include "records/record_file.h"
+
+namespace karven {
+
+// "Line " and the line's identifier: 13 columns.
+inline constexpr std::string_view kLineRecordFormat = "(A,F8.0)";
+inline constexpr std::string_view kLineRecordText = "Line ";
+inline constexpr std::int32_t kLineRecordLength = 13;
+
+// Easting, northing and reading: 27 columns.
+inline constexpr std::string_view kPointRecordFormat = "(F9.2,1X,F9.2,1X,F7.1)";
+inline constexpr std::int32_t kPointRecordLength = 27;
+
+// Fw.d as the general field output writes it, without allocating: the exact
+// value of the float rounded to nearest, ties away from zero; no minus sign
+// on a value that rounds to zero; asterisks when it does not fit. Needs
+// decimals <= 9 and width <= 18.
+void writeFixedFieldFast(char* out, std::int32_t width, std::int32_t decimals, float value);
+
+void formatLineRecord(char (&record)[kLineRecordLength], float lineId);
+void formatPointRecord(char (&record)[kPointRecordLength], float easting, float northing, float reading);
+
+void writeLineRecord(RecordFile& output, float lineId);
+void writePointRecord(RecordFile& output, float easting, float northing, float reading);
+
+}  // namespace karven
