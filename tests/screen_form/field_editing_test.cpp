@@ -36,6 +36,7 @@ TEST(FieldEditingTest, TypingFillsTheFieldAndEndsOrHoldsIt) {
       // The terminal leaves the cursor on column 80 itself.
       {"held in column 80", holding(field(5, 76, 5)), "ABCDEF", "ABCDE" + kBell,
        {0, 0, 0, 0, 0, 0}},
+      {"held in column 79", holding(field(5, 75, 5)), "ABCDE", "ABCDE" + kLeft, {0, 0, 0, 0, 0}},
       {"one wide", field(5, 10, 1), "Q", "Q", {1}},
   };
   for (const FillCase& c : cases) {
