@@ -338,6 +338,15 @@ TEST(FormAccessTest, WhatTheValidationRoutineAnswersDecidesWhatIsStored) {
   }
 }
 
+TEST(FormAccessTest, WithoutAValidationRoutineEveryEnteredValueStands) {
+  TestForm form;
+  form.add(field(3, 10, 5));
+  form.load();
+  const Access a = access(form, "ab" + keys({kCtrlF}));
+  EXPECT_FALSE(a.quit);
+  EXPECT_EQ(trimmedValue(form, 1), "ab");
+}
+
 TEST(FormAccessTest, ClearFieldStoresTheEmptyValueAndStaysInTheField) {
   TestForm form;
   form.add(field(3, 10, 5));
