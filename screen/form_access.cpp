@@ -52,7 +52,9 @@ bool hasEditableField(const ScreenSlot& slot, std::int32_t items) {
   return false;
 }
 
-std::int32_t nextItem(std::int32_t item, std::int32_t items) { return item >= items ? 1 : item + 1; }
+std::int32_t nextItem(std::int32_t item, std::int32_t items) {
+  return item >= items ? 1 : item + 1;
+}
 std::int32_t previousItem(std::int32_t item, std::int32_t items) {
   return item <= 1 ? items : item - 1;
 }

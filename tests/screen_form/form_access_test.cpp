@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/screen_loader.h"
 #include "tests/screen_form/test_form.h"
 
 namespace karven::testing {
@@ -356,6 +357,37 @@ TEST(FormAccessTest, ClearFieldStoresTheEmptyValueAndStaysInTheField) {
   form.validateWith();
   access(form, keys({kCtrlU}) + "n" + keys({kCtrlF}));
   EXPECT_EQ(trimmedValue(form, 1), "n");
+}
+
+}  // namespace
+}  // namespace karven::testing
+
+namespace karven::testing {
+namespace {
+
+TEST(LoadedFormTest, AFormFromADefinitionFileRunsToItsFinish) {
+  TestForm form;
+  std::int32_t count = 0;
+  SCHOSF(form.lib, kScreen, "fixtures/form.scn", count);
+  ASSERT_EQ(count, 3);
+  ASSERT_FALSE(form.lib.state.loadFailed);
+  form.validateWith();
+
+  const Access a = access(form, keys({kCtrlF}) + "Ann" + keys({kCr}) + "42" + keys({kCtrlF}));
+  EXPECT_FALSE(a.quit);
+  const std::string off = "\x1b[0m";
+  EXPECT_EQ(visible(a.output),
+            visible(kClear +                                                   //
+                    at(2, 1) + "Name:" + off + "______" +                      // field follows
+                    at(4, 1) + "\x1b[7m" + "Notes" + off +                     // reverse text
+                    at(5, 1) + "Count:" + off + "...." + at(1, 1) +            //
+                    at(2, 6) + kBell + at(24, 1) + kCriticalFieldMessage +     // finish refused
+                    at(2, 6) + kEraseErrorLine + at(2, 6) + "Ann" + "___" +    // typed
+                    at(5, 7) + "42" + ".." + at(5, 7) + "..42"));              // justified
+  EXPECT_EQ(form.calls,
+            (std::vector<ValidatorCall>{{1, "Ann   ", 3, false}, {3, "  42", 4, false}}));
+  EXPECT_EQ(trimmedValue(form, 1), "Ann");
+  EXPECT_EQ(trimmedValue(form, 3), "  42");
 }
 
 }  // namespace

@@ -28,7 +28,6 @@ inline const std::string kRight = "\x1b[C";
 inline const std::string kBell = "\a";
 inline const std::string kClear = at(1, 1) + "\x1b[2J";
 inline const std::string kEraseErrorLine = at(24, 1) + "\x1b[0K";
-inline std::string repeat(char c, std::int32_t n) { return std::string(static_cast<std::size_t>(n), c); }
 
 // Keys.
 inline constexpr char kCtrlA = 1, kCtrlB = 2, kCtrlD = 4, kCtrlE = 5, kCtrlF = 6, kBs = 8,
