@@ -1,0 +1,42 @@
+// karven-convert: the conversion of survey files into an XYZ file, for scripts.
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <string_view>
+#include <vector>
+
+#include "app/batch_convert.h"
+
+namespace {
+
+class DescriptorStream final : public karven::BatchStream {
+ public:
+  explicit DescriptorStream(int fd) : fd_(fd), terminal_(isatty(fd) == 1) {}
+
+  void write(std::string_view text) override {
+    // Messages only: a stream that cannot take them is not worth stopping for.
+    while (!text.empty()) {
+      const ssize_t n = ::write(fd_, text.data(), text.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;
+      text.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+  bool isTerminal() const override { return terminal_; }
+
+ private:
+  int fd_;
+  bool terminal_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A closed pipe on standard error must not kill the run before the output is complete.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  DescriptorStream out(STDOUT_FILENO);
+  DescriptorStream err(STDERR_FILENO);
+  return karven::runBatchConvert(args, out, err);
+}
