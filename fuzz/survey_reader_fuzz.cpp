@@ -35,6 +35,9 @@ std::size_t recordBound(std::string_view text) {
 
 }  // namespace
 
+// Undefined behaviour is a finding too, not just a warning in the log.
+extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   karven::RecordFile file;
