@@ -53,14 +53,14 @@ TEST(FieldValues, NumbersRenderedIntoFields) {
        "     42     ", 12},
       {"I7 into left-justified 3", 6, [](auto& l, auto i) { PUTI(l, 1, i, "(I7)", 1234567); },
        "123", 3},
-      {"F8.1 overflow into 10", 5,
-       [](auto& l, auto i) { PUTF(l, 1, i, "(F8.1)", 123456789.0f); }, "********  ", 10},
-      {"F8.1 overflow into 3", 6,
-       [](auto& l, auto i) { PUTF(l, 1, i, "(F8.1)", 123456789.0f); }, "***", 3},
-      {"F10.1 into right-justified 5", 1,
-       [](auto& l, auto i) { PUTF(l, 1, i, "(F10.1)", -3.25f); }, "     ", 5},
-      {"F5.1 into left-justified 10", 5,
-       [](auto& l, auto i) { PUTF(l, 1, i, "(F5.1)", 12.34f); }, " 12.3     ", 10},
+      {"F8.1 overflow into 10", 5, [](auto& l, auto i) { PUTF(l, 1, i, "(F8.1)", 123456789.0f); },
+       "********  ", 10},
+      {"F8.1 overflow into 3", 6, [](auto& l, auto i) { PUTF(l, 1, i, "(F8.1)", 123456789.0f); },
+       "***", 3},
+      {"F10.1 into right-justified 5", 1, [](auto& l, auto i) { PUTF(l, 1, i, "(F10.1)", -3.25f); },
+       "     ", 5},
+      {"F5.1 into left-justified 10", 5, [](auto& l, auto i) { PUTF(l, 1, i, "(F5.1)", 12.34f); },
+       " 12.3     ", 10},
       {"format followed by other characters", 5,
        [](auto& l, auto i) { PUTI(l, 1, i, "(I3)xxxxxx", -7); }, " -7       ", 10},
   };
@@ -114,7 +114,8 @@ TEST(FieldValues, NothingIsStoredOutsideLoadedFields) {
   SCPUTF(h.lib, 2, 1, "VALUE", 5);
   SCRFLD(h.lib, 2, 1);
   EXPECT_TRUE(h.screen().text == before.text);
-  for (std::int32_t i = 1; i <= 8; ++i) EXPECT_EQ(h.item(i).valueLength, before.item(i).valueLength);
+  for (std::int32_t i = 1; i <= 8; ++i)
+    EXPECT_EQ(h.item(i).valueLength, before.item(i).valueLength);
   EXPECT_EQ(h.output(), "");
 
   ScreenHarness never;  // no screen loaded at all
@@ -144,8 +145,8 @@ TEST(FieldValues, NumbersReadOutOfTexts) {
   struct Case {
     std::string text;
     bool error;
-    float real;             // when read
-    std::int32_t integer;   // when read
+    float real;            // when read
+    std::int32_t integer;  // when read
   };
   const Case cases[] = {
       {"  57500.5   ", false, 57500.5f, 57500},

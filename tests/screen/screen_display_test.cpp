@@ -51,12 +51,13 @@ TEST(ScreenDisplay, CursorMoveBeforeTheField) {
     std::string expected;
   };
   const Case cases[] = {
-      {"field on the next line", "Name:,3,2,false,false,false,false,false,4,7,3,4,false,_,false,true",
+      {"field on the next line",
+       "Name:,3,2,false,false,false,false,false,4,7,3,4,false,_,false,true",
        "\e[3;2HName:\e[0m\e[4;7H___"},
       {"gap after the text", "Name:,3,2,false,false,false,false,false,3,9,3,4,false,_,false,true",
        "\e[3;2HName:\e[0m\e[3;9H___"},
-      {"no text at the field's place", ",3,7,false,false,false,false,false,3,7,3,4,false,_,false,true",
-       "\e[3;7H___"},
+      {"no text at the field's place",
+       ",3,7,false,false,false,false,false,3,7,3,4,false,_,false,true", "\e[3;7H___"},
       {"text only", "Name:,3,2,false,false,false,false,true,3,7,3,4,false,_,false,true",
        "\e[3;2HName:\e[0m"},
       {"bold underlined text", "Name:,3,2,true,true,false,false,false,3,7,2,4,false,_,false,true",
@@ -91,8 +92,8 @@ TEST(ScreenDisplay, FieldShowsValueThenPads) {
   };
   for (const Case& c : cases) {
     ScreenHarness h;
-    h.load(definition({",2,10,false,false,false,false,false,2,10," + std::to_string(c.width) + ",4," +
-                       (c.rightJustify ? "true" : "false") + ",_,false,true"}));
+    h.load(definition({",2,10,false,false,false,false,false,2,10," + std::to_string(c.width) +
+                       ",4," + (c.rightJustify ? "true" : "false") + ",_,false,true"}));
     setValue(h, 1, c.value);
     const ScreenText before = h.screen().text;
     SCDFLD(h.lib, 1, 1);
@@ -138,7 +139,8 @@ TEST(ScreenDisplay, WholeScreenOnEachTerminal) {
        "\e[1;1H"},
       {kVT52,
        "\eH\eJ"
-       "\eY =\ep" "KARVEN\e)\eO\eq"
+       "\eY =\ep"
+       "KARVEN\e)\eO\eq"
        "\eY$\"Output file:\e)\eO\eqab__"
        "\eY(3*7 "
        "\eY6 \e(Status\e)\eO\eq"
@@ -215,12 +217,9 @@ TEST(ScreenDisplay, RightJustifiedTextAtTheCursor) {
     std::string expected;
   };
   const Case cases[] = {
-      {"   12   ", true, 8, "...12   "},
-      {"   12   ", false, 8, "   12   "},
-      {"   12   ", true, 4, "...1"},
-      {"   12   ", true, 0, ""},
-      {"   12   ", true, -2, ""},
-      {"        ", true, 8, "........"},
+      {"   12   ", true, 8, "...12   "}, {"   12   ", false, 8, "   12   "},
+      {"   12   ", true, 4, "...1"},     {"   12   ", true, 0, ""},
+      {"   12   ", true, -2, ""},        {"        ", true, 8, "........"},
   };
   for (const Case& c : cases) {
     ScreenHarness h;

@@ -19,8 +19,8 @@ using namespace std::string_literals;
 
 std::string describe(const FieldDef& d) {
   std::ostringstream s;
-  s << "text " << d.textLength << "@" << d.textRow << "," << d.textColumn << " attr "
-    << d.textBold << d.textUnderline << d.textReverse << d.textBlink << " only " << d.textOnly;
+  s << "text " << d.textLength << "@" << d.textRow << "," << d.textColumn << " attr " << d.textBold
+    << d.textUnderline << d.textReverse << d.textBlink << " only " << d.textOnly;
   if (!d.textOnly) {
     s << " field " << d.fieldRow << "," << d.fieldColumn << " w" << d.fieldWidth << " kind "
       << d.fieldKind << " rj " << d.rightJustify << " pad " << d.padChar << " crit " << d.critical
@@ -97,8 +97,10 @@ TEST(ScreenLoader, BothVersionsLoadTheSameTable) {
     EXPECT_FALSE(h->lib.state.loadFailed);
   }
   ScreenText text;
-  for (auto [row, column, s] : {std::tuple{1, 30, "KARVEN Conversion"}, {5, 3, "Output file:"},
-                                {7, 3, "Base level:"}, {23, 1, "Status"}}) {
+  for (auto [row, column, s] : {std::tuple{1, 30, "KARVEN Conversion"},
+                                {5, 3, "Output file:"},
+                                {7, 3, "Base level:"},
+                                {23, 1, "Status"}}) {
     std::copy_n(s, std::strlen(s), &text.at(row, column));
   }
   EXPECT_TRUE(v2.screen().text == text);
@@ -128,7 +130,8 @@ TEST(ScreenLoader, LogicalIsTrueOnlyForLowerCaseTrueRightAfterTheComma) {
   for (const Case& c : cases) {
     StagingTable staging;
     bool error = true;
-    SCREAD(DefinitionRecord("T,1,1," + c.value + ",false,false,false,true,false"), staging, 1, error);
+    SCREAD(DefinitionRecord("T,1,1," + c.value + ",false,false,false,true,false"), staging, 1,
+           error);
     ASSERT_FALSE(error) << c.value;
     EXPECT_EQ(staging.row(1).textBold, c.expected) << "\"" << c.value << "\"";
   }
@@ -141,7 +144,8 @@ TEST(ScreenLoader, PadCharacterIsTheOneCharacterAfterItsComma) {
   };
   for (const Case& c : {Case{"_", 95}, Case{" ", 32}, Case{"\xB0", 176}, Case{"0", 48}}) {
     ScreenHarness h;
-    h.load(records({"V2", "F:,1,1,false,false,false,false,false,1,4,5,1,false," + c.pad + ",true,true"}));
+    h.load(records(
+        {"V2", "F:,1,1,false,false,false,false,false,1,4,5,1,false," + c.pad + ",true,true"}));
     EXPECT_EQ(h.item(1).padChar, c.code) << visible(c.pad);
     EXPECT_TRUE(h.item(1).critical);
     EXPECT_TRUE(h.item(1).holdWhenFull);
@@ -202,7 +206,8 @@ TEST(ScreenLoader, FatalMessagesOnBadVersionRecords) {
   };
   const Case cases[] = {
       {"V and digit 1", "V1\r\n", kVersionNumberMessage},
-      {"V and digit 3", "V3\r\nT,1,1,false,false,false,false,true,false\r\n", kVersionNumberMessage},
+      {"V and digit 3", "V3\r\nT,1,1,false,false,false,false,true,false\r\n",
+       kVersionNumberMessage},
       {"V and a blank", "V \r\n", kVersionNumberMessage},
       {"begins with a digit", "12,3,Text,true,false,false\r\n", kVersionFlagMessage},
       {"begins with a digit and a comma", "5,3,Output file:,false\r\n", kVersionFlagMessage},
@@ -330,7 +335,8 @@ TEST(ScreenLoader, ItemsAreCutToTheScreen) {
        "text 80@6,1 attr 0000 only 1", 6, hundred.substr(0, 80)},
       {"long text from column 11", hundred + ",6,11,false,false,false,false,true,false",
        "text 70@6,11 attr 0000 only 1", 6, lineWith(11, hundred.substr(0, 70))},
-      {"field runs past column 80", ",2,2,false,false,false,false,false,2,78,10,1,false,_,false,true",
+      {"field runs past column 80",
+       ",2,2,false,false,false,false,false,2,78,10,1,false,_,false,true",
        "text 0@2,2 attr 0000 only 0 field 2,78 w3 kind 1 rj 0 pad 95 crit 0 hold 1 len 0", 0, ""},
       {"field starts at column 0", ",2,2,false,false,false,false,false,2,0,5,1,false,_,false,true",
        "text 0@2,2 attr 0000 only 0 field 2,1 w4 kind 1 rj 0 pad 95 crit 0 hold 1 len 0", 0, ""},
@@ -388,7 +394,8 @@ TEST(ScreenLoader, UnreadableRecordsStopTheRun) {
       ADD_FAILURE() << c.what << ": no stop";
     } catch (const Stop& stop) {
       const std::string diagnostic = stop.what();
-      EXPECT_NE(diagnostic.find("unreadable.scn"), std::string::npos) << c.what << ": " << diagnostic;
+      EXPECT_NE(diagnostic.find("unreadable.scn"), std::string::npos)
+          << c.what << ": " << diagnostic;
       EXPECT_NE(diagnostic.find(c.diagnostic), std::string::npos) << c.what << ": " << diagnostic;
     }
     EXPECT_FALSE(h.loaded()) << c.what;
@@ -405,9 +412,9 @@ TEST(ScreenLoader, CommaSearch) {
   const std::string at160 = std::string(159, 'x') + ",";
   const std::string at161 = std::string(160, 'x') + ",";
   const Case cases[] = {
-      {",abc", 1, 1},   {"abc,", 1, 4},  {"a,b,c", 3, 4}, {"a,b,c", 2, 2}, {"abc", 1, 0},
-      {"", 1, 0},       {at160, 1, 160}, {at160, 160, 160}, {at160, 161, 0}, {at161, 1, 0},
-      {",x", 0, 1},
+      {",abc", 1, 1},  {"abc,", 1, 4}, {"a,b,c", 3, 4}, {"a,b,c", 2, 2},
+      {"abc", 1, 0},   {"", 1, 0},     {at160, 1, 160}, {at160, 160, 160},
+      {at160, 161, 0}, {at161, 1, 0},  {",x", 0, 1},
   };
   for (const Case& c : cases) {
     std::int32_t position = -1;

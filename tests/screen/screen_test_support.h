@@ -2,6 +2,7 @@
 // A screen library on a recording console, with the terminal type selected
 // and that selection's output discarded, plus helpers to load definitions.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -9,8 +10,6 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-
-#include <unistd.h>
 
 #include "records/record_file.h"
 #include "screen/screen_library.h"
