@@ -17,9 +17,9 @@ void writeTextField(char* out, std::int32_t width, std::string_view text) {
   const auto w = static_cast<std::size_t>(width);
   if (w > text.size()) {
     std::memset(out, ' ', w - text.size());
-    std::memcpy(out + (w - text.size()), text.data(), text.size());
+    if (!text.empty()) std::memcpy(out + (w - text.size()), text.data(), text.size());
   } else {
-    std::memcpy(out, text.data(), w);
+    if (w > 0) std::memcpy(out, text.data(), w);
   }
 }
 

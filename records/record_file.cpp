@@ -46,7 +46,7 @@ bool convert(const DataItem& item, std::int32_t index, const EditDescriptor& e, 
       // Aw: w < L takes w characters then blanks; w > L the rightmost L.
       const std::size_t skip = w > len ? w - len : 0;
       const std::string_view f = fieldAt(record, column + skip, std::min(w, len));
-      std::memcpy(text, f.data(), f.size());
+      if (!f.empty()) std::memcpy(text, f.data(), f.size());
       std::memset(text + f.size(), ' ', len - f.size());
       return true;
     }

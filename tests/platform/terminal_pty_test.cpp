@@ -224,7 +224,9 @@ TEST(TerminalConsoleOnATerminal, AStopOrAnExitInKeyModeGivesTheTerminalBack) {
     ASSERT_TRUE(probe.started());
     ASSERT_TRUE(probe.waitForKeyMode(true));
     probe.type("x");
-    EXPECT_EQ(probe.readUntil("K120;"), "K120;");
+    // The stop's own diagnostic may follow on the same terminal.
+    const std::string seen = probe.readUntil("K120;");
+    EXPECT_EQ(seen.substr(0, 5), "K120;") << seen;
     const int status = probe.waitForExit();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exitStatus) << describeStatus(status);
     EXPECT_TRUE(sameSettings(probe.settings(), probe.found()))
