@@ -1,7 +1,6 @@
 #include "screen/screen_display.h"
 
 #include <algorithm>
-#include <string>
 
 #include "screen/screen_area.h"
 #include "screen/terminal.h"
@@ -79,15 +78,14 @@ void SCDTXT(ScreenLibrary& lib, std::string_view text, bool rightJustify, std::i
             std::int32_t /*width*/, std::int32_t padChar) {
   const auto n = static_cast<std::size_t>(
       std::clamp<std::int64_t>(length, 0, static_cast<std::int64_t>(text.size())));
-  std::string work(text.substr(0, n));
-  if (rightJustify) {
-    // Leading blanks show as pads; blanks after the first character stay.
-    for (char& c : work) {
-      if (c != ' ') break;
-      c = static_cast<char>(padChar & 0xFF);
-    }
+  // Byte by byte rather than through a work copy: this runs for every field
+  // redrawn while a survey converts, and allocates nothing.
+  bool leading = rightJustify;  // leading blanks show as pads; later blanks stay
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = text[i];
+    if (leading && c != ' ') leading = false;
+    SCPBYT(lib, leading ? padChar : static_cast<unsigned char>(c));
   }
-  SCPSTR(lib, work, static_cast<std::int32_t>(n));
 }
 
 void SCDDTA(ScreenLibrary& lib, std::int32_t screen) {

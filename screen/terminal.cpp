@@ -1,7 +1,7 @@
 #include "screen/terminal.h"
 
 #include <algorithm>
-#include <string>
+#include <utility>
 
 #include "records/list_directed.h"
 
@@ -101,13 +101,15 @@ void SCATBT(ScreenLibrary& lib, bool blink, bool reverse, bool bold, bool underl
   }
   if (isADM(lib)) return;
   // ESC [ 1;4;5;7 m with only the attributes set, in that order.
-  std::string sequence = "[";
-  if (bold) sequence += "1;";
-  if (underline) sequence += "4;";
-  if (blink) sequence += "5;";
-  if (reverse) sequence += "7;";
-  sequence.back() = 'm';
-  sendEscape(lib, sequence);
+  char sequence[10] = {'['};
+  std::size_t n = 1;
+  for (auto [on, digit] : {std::pair{bold, '1'}, {underline, '4'}, {blink, '5'}, {reverse, '7'}}) {
+    if (!on) continue;
+    sequence[n++] = digit;
+    sequence[n++] = ';';
+  }
+  sequence[n - 1] = 'm';
+  sendEscape(lib, std::string_view(sequence, n));
 }
 
 void SCCANC(ScreenLibrary& lib) {
