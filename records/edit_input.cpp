@@ -151,6 +151,7 @@ bool realValue(std::string_view field, std::int32_t decimals, double* asDouble, 
 }  // namespace
 
 bool readIntegerField(std::string_view field, std::int32_t& out) {
+  if (readPlainInteger(field, out)) return true;
   std::int64_t v;
   if (!parseInteger(field, v)) return false;
   out = static_cast<std::int32_t>(v);
@@ -158,6 +159,11 @@ bool readIntegerField(std::string_view field, std::int32_t& out) {
 }
 
 bool readIntegerField(std::string_view field, float& out) {
+  std::int32_t plain;
+  if (readPlainInteger(field, plain)) {
+    out = static_cast<float>(plain);
+    return true;
+  }
   std::int64_t v;
   if (!parseInteger(field, v)) return false;
   out = static_cast<float>(v);

@@ -6,6 +6,26 @@
 
 namespace karven {
 
+// Leading blanks, an optional sign, then only digits, as survey readings are
+// written: converted on the spot. False for anything else, which the general
+// Iw input below then decides.
+inline bool readPlainInteger(std::string_view field, std::int32_t& out) {
+  const char* p = field.data();
+  const char* end = p + field.size();
+  while (p < end && *p == ' ') ++p;
+  bool negative = false;
+  if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  if (p == end || end - p > 9) return false;
+  std::int32_t v = 0;
+  for (; p < end; ++p) {
+    const unsigned d = static_cast<unsigned>(*p - '0');
+    if (d > 9) return false;
+    v = v * 10 + static_cast<std::int32_t>(d);
+  }
+  out = negative ? -v : v;
+  return true;
+}
+
 // Iw: blanks anywhere ignored, one optional sign, decimal digits; all blank is 0.
 bool readIntegerField(std::string_view field, std::int32_t& out);
 // Iw into a real item.

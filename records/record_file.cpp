@@ -60,7 +60,14 @@ bool convert(const DataItem& item, std::int32_t index, const EditDescriptor& e, 
     case ItemType::Real: {
       auto* v = static_cast<float*>(item.target) + index;
       const std::string_view f = fieldAt(record, column, static_cast<std::size_t>(e.width));
-      if (e.kind == EditDescriptor::Kind::I) return readIntegerField(f, *v);
+      if (e.kind == EditDescriptor::Kind::I) {
+        std::int32_t plain;
+        if (readPlainInteger(f, plain)) {
+          *v = static_cast<float>(plain);
+          return true;
+        }
+        return readIntegerField(f, *v);
+      }
       if (e.kind == EditDescriptor::Kind::F) return readRealField(f, e.decimals, *v);
       stopRun("format edit A given a numeric item");
     }
@@ -203,8 +210,14 @@ bool RecordFile::nextRecord(std::string_view& record) {
   for (;;) {
     const char* base = buffer_.data();
     const std::size_t end = bufferUsed_;
-    std::size_t i = scanFrom;
-    while (i < end && base[i] != '\r' && base[i] != '\n') ++i;
+    // The record ends at the first CR or LF.
+    std::size_t i = end;
+    if (scanFrom < end) {
+      const auto* lf = static_cast<const char*>(std::memchr(base + scanFrom, '\n', end - scanFrom));
+      const std::size_t limit = lf ? static_cast<std::size_t>(lf - base) : end;
+      const auto* cr = static_cast<const char*>(std::memchr(base + scanFrom, '\r', limit - scanFrom));
+      i = cr ? static_cast<std::size_t>(cr - base) : limit;
+    }
     if (i < end) {
       // CR LF: the byte after the CR must be in memory before the record is complete.
       if (base[i] == '\r' && i + 1 == end && !atEnd_) {
