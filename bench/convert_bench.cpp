@@ -1,0 +1,191 @@
+// karven-convert end to end on generated surveys of about 7 MB and 70 MB,
+// beside `cat FILE > /dev/null` of the same file in the same run: MB of
+// survey input per second, points written per second, the converter's peak
+// resident memory, and the ratio of its rate to cat's.
+//
+// The converter is the karven-convert built beside this program.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/support/survey_generator.h"
+
+namespace {
+
+constexpr std::int32_t kReadingsPerLine = 1000;
+// The generator's local grid: x from 1000, a line every 50, y from 0 to the line length.
+constexpr const char* kWholeSurveySheet = "0,1000000,0,1000000";
+
+struct Survey {
+  std::string label;
+  std::string name;  // in the scratch directory, the working directory of the run
+  std::int64_t bytes = 0;
+  std::int64_t points = -1;  // counted from the first conversion
+};
+
+struct ChildRun {
+  bool ok = false;
+  long maxResidentKilobytes = 0;
+};
+
+// Runs the program to its end; stdout goes to outputPath when one is given.
+// A forked child, not a spawned one: a child that shares this process's
+// memory until it execs would report this process's peak as its own.
+ChildRun runChild(const std::vector<std::string>& argv, const char* outputPath) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  ChildRun run;
+  const pid_t pid = fork();
+  if (pid < 0) return run;
+  if (pid == 0) {
+    const int quiet = open("/dev/null", O_WRONLY);
+    const int out = outputPath != nullptr ? open(outputPath, O_WRONLY) : -1;
+    if (quiet >= 0) dup2(quiet, STDERR_FILENO);
+    if (out >= 0) dup2(out, STDOUT_FILENO);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return run;
+  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  run.maxResidentKilobytes = usage.ru_maxrss;
+  return run;
+}
+
+std::string converterPath() {
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "karven-convert").string();
+}
+
+std::int64_t pointRecordsIn(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::int64_t points = 0;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("Line ", 0) != 0) ++points;
+  }
+  return points;
+}
+
+void convert(benchmark::State& state, Survey* survey, const std::string* converter) {
+  const std::string output = "OUT.XYZ";
+  long peak = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove(output);
+    state.ResumeTiming();
+    const ChildRun run = runChild({*converter, "--sheet", kWholeSurveySheet, "--output", output, survey->name}, nullptr);
+    if (!run.ok) {
+      state.SkipWithError("karven-convert failed");
+      return;
+    }
+    peak = std::max(peak, run.maxResidentKilobytes);
+    if (survey->points < 0) {
+      state.PauseTiming();
+      survey->points = pointRecordsIn(output);
+      state.ResumeTiming();
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * survey->bytes);
+  state.counters["points_per_second"] =
+      benchmark::Counter(static_cast<double>(survey->points * state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["peak_rss_MB"] = static_cast<double>(peak) / 1024.0;
+  std::filesystem::remove(output);
+}
+
+void cat(benchmark::State& state, Survey* survey) {
+  long peak = 0;
+  for (auto _ : state) {
+    const ChildRun run = runChild({"cat", survey->name}, "/dev/null");
+    if (!run.ok) {
+      state.SkipWithError("cat failed");
+      return;
+    }
+    peak = std::max(peak, run.maxResidentKilobytes);
+  }
+  state.SetBytesProcessed(state.iterations() * survey->bytes);
+  state.counters["peak_rss_MB"] = static_cast<double>(peak) / 1024.0;
+}
+
+// The console report, keeping each benchmark's rates for the summary.
+class RateReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      for (const auto& [name, counter] : run.counters) counters[run.benchmark_name()][name] = counter.value;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, std::map<std::string, double>> counters;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+  const std::string converter = converterPath();
+  if (!std::filesystem::exists(converter)) {
+    std::fprintf(stderr, "%s not found: build the karven-convert target first\n", converter.c_str());
+    return 1;
+  }
+  char pattern[] = "/tmp/karven-convert-bench-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  const std::filesystem::path directory = pattern;
+  const std::filesystem::path original = std::filesystem::current_path();
+  std::filesystem::current_path(directory);
+
+  std::vector<Survey> surveys = {{"7MB", "S7.KUV"}, {"70MB", "S70.KUV"}};
+  const std::int64_t targets[] = {7'000'000, 70'000'000};
+  for (std::size_t i = 0; i < surveys.size(); ++i) {
+    const karven::bench::SurveyShape shape = karven::bench::shapeForSize(targets[i], kReadingsPerLine);
+    surveys[i].bytes = karven::bench::writeSurvey(surveys[i].name, shape);
+    std::printf("survey %s: %lld bytes, %d lines of %d readings\n", surveys[i].label.c_str(),
+                static_cast<long long>(surveys[i].bytes), shape.lines, shape.readingsPerLine);
+  }
+  for (Survey& survey : surveys) {
+    benchmark::RegisterBenchmark(("karven-convert/" + survey.label).c_str(), convert, &survey, &converter)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(("cat/" + survey.label).c_str(), cat, &survey)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
+  RateReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  for (const Survey& survey : surveys) {
+    const auto converted = reporter.counters.find("karven-convert/" + survey.label + "/real_time");
+    const auto copied = reporter.counters.find("cat/" + survey.label + "/real_time");
+    if (converted == reporter.counters.end() || copied == reporter.counters.end()) continue;
+    const double convertRate = converted->second["bytes_per_second"];
+    const double catRate = copied->second["bytes_per_second"];
+    std::printf("%s: karven-convert %.1f MB/s, %.2f M points/s, peak RSS %.1f MB; cat %.1f MB/s; ratio %.3f\n",
+                survey.label.c_str(), convertRate / 1e6, converted->second["points_per_second"] / 1e6,
+                converted->second["peak_rss_MB"], catRate / 1e6, catRate > 0 ? convertRate / catRate : 0.0);
+  }
+
+  std::filesystem::current_path(original);
+  std::filesystem::remove_all(directory);
+  return 0;
+}
