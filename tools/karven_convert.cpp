@@ -3,10 +3,13 @@
 
 #include <cerrno>
 #include <csignal>
+#include <exception>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/batch_convert.h"
+#include "platform/stop.h"
 
 namespace {
 
@@ -38,5 +41,11 @@ int main(int argc, char** argv) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
   DescriptorStream out(STDOUT_FILENO);
   DescriptorStream err(STDERR_FILENO);
-  return karven::runBatchConvert(args, out, err);
+  try {
+    return karven::runBatchConvert(args, out, err);
+  } catch (const std::exception& failure) {
+    // Out of memory for the line buffer, or the like: still a diagnostic, never an abort.
+    err.write(std::string("karven-convert: ") + failure.what() + "\n");
+    return karven::kExitStopped;
+  }
 }
