@@ -1,0 +1,48 @@
+#pragma once
+// Runs a built program on a fresh pseudo-terminal of 24 lines by 80 columns,
+// as its controlling terminal, and plays a script to it as a person would:
+// wait until the terminal shows something, then type. Every byte the program
+// writes to the terminal is collected. Nothing here waits without a limit: a
+// step that never sees its text, or a program that does not end, is killed
+// and the run reported as failed.
+#include <string>
+#include <vector>
+
+namespace karven::testing {
+
+struct TerminalStep {
+  // Wait until the output shows this, looking only after the text the previous
+  // step waited for, so that a repeated message is waited for afresh. Empty:
+  // no wait.
+  std::string waitFor;
+  // Then type these bytes.
+  std::string send;
+  // Type only once the program reads keys (the terminal is out of canonical
+  // mode); bytes typed before are taken by the line discipline, echoed and
+  // their CR turned into LF.
+  bool asKeys = false;
+};
+
+struct TerminalRun {
+  std::string output;  // every byte the program wrote to the terminal
+  int exitStatus = -1;  // -1 when it did not exit normally
+  int signal = 0;
+  // Empty when every step was played and the program ended by itself;
+  // otherwise what went wrong (the program has then been killed).
+  std::string failure;
+
+  bool ended() const { return failure.empty(); }
+  // A readable account for a failed assertion: the failure, the exit and the
+  // last bytes of the output.
+  std::string describe() const;
+};
+
+struct TerminalOptions {
+  int stepTimeoutSeconds = 15;  // for each wait of the script
+  int runTimeoutSeconds = 60;   // for the whole run, the end of the program included
+};
+
+TerminalRun runOnTerminal(const std::string& program, const std::string& workingDirectory,
+                          const std::vector<TerminalStep>& steps, const TerminalOptions& options = {});
+
+}  // namespace karven::testing
