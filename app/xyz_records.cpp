@@ -9,8 +9,12 @@ namespace karven {
 
 namespace {
 
-constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
-                                   1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+constexpr std::uint64_t kUnitPowers[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull,
+                                         1000000ull, 10000000ull, 100000000ull, 1000000000ull,
+                                         10000000000ull, 100000000000ull, 1000000000000ull,
+                                         10000000000000ull, 100000000000000ull, 1000000000000000ull,
+                                         10000000000000000ull, 100000000000000000ull};
 
 // "00" to "99", two digits a step.
 struct DigitPairs {
@@ -53,8 +57,8 @@ constexpr DigitPairs kDigitPairs;
   // scaled value is exact in a double; below 2^52 so is adding the half, and
   // truncating then rounds the true value to nearest, ties away from zero.
   const double scaled = std::fabs(static_cast<double>(value)) * kPowersOfTen[decimals];
-  if (!(scaled < kPowersOfTen[17])) {
-    // Far too wide for any field here; infinities and NaN as the general output has them.
+  if (!(scaled < 0x1p52)) {
+    // Too wide for the point record's fields; infinities and NaN as the general output has them.
     writeFixedField(out, width, decimals, value);
     return;
   }
@@ -62,11 +66,11 @@ constexpr DigitPairs kDigitPairs;
   const bool negative = value < 0.0f && units != 0;
   // Every column but the sign and the point can hold a digit.
   const std::int32_t digitRoom = width - 1 - (negative ? 1 : 0);
-  if (digitRoom < decimals || static_cast<double>(units) >= kPowersOfTen[digitRoom]) {
+  if (digitRoom < decimals || units >= kUnitPowers[digitRoom]) {
     std::memset(out, '*', static_cast<std::size_t>(width));
     return;
   }
-  const auto scale = static_cast<std::uint64_t>(kPowersOfTen[decimals]);
+  const std::uint64_t scale = kUnitPowers[decimals];
   const std::uint64_t whole = units / scale;
   char* p = out + width;
   if (decimals > 0) p = digitsBefore(p, units - whole * scale, decimals);

@@ -21,7 +21,8 @@ inline constexpr std::int32_t kPointRecordLength = 27;
 // Fw.d as the general field output writes it, without allocating: the exact
 // value of the float rounded to nearest, ties away from zero; no minus sign
 // on a value that rounds to zero; asterisks when it does not fit. Needs
-// decimals <= 9 and width <= 18.
+// decimals <= 9 and width <= 18; values of 2^52 units and more, infinities
+// and NaN are left to the general field output.
 void writeFixedFieldFast(char* out, std::int32_t width, std::int32_t decimals, float value);
 
 void formatLineRecord(char (&record)[kLineRecordLength], float lineId);

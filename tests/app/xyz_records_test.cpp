@@ -40,7 +40,7 @@ std::vector<float> awkwardValues() {
                                -1e-30f, 999999.99f, 999999.994f, 999999.996f, -99999.99f, -99999.996f,
                                99999.95f, 99999.96f, -9999.95f, 9999999.0f, 6000000.0f, 1e8f, -1e8f, 1e30f,
                                -1e30f, std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
-                               std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::infinity(),
+                               std::numeric_limits<float>::denorm_min(), 4503599627370496.0f, 4503599627370497.0f, 1e16f, 9.999999e16f, 1e17f, std::numeric_limits<float>::infinity(),
                                -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
   // Every odd multiple of 1/8 and 1/4 up to 100000 sits on a tie for two or one decimals.
   for (int k = 1; k < 800000; k += 2 * 97) {
@@ -75,7 +75,7 @@ TEST(XyzRecords, FastFieldsMatchTheGeneralFieldOutput) {
   struct Descriptor {
     std::int32_t width, decimals;
   };
-  const Descriptor descriptors[] = {{9, 2}, {7, 1}, {8, 0}, {3, 1}, {2, 1}, {4, 1}, {1, 0}, {12, 5}};
+  const Descriptor descriptors[] = {{9, 2}, {7, 1}, {8, 0}, {3, 1}, {2, 1}, {4, 1}, {1, 0}, {12, 5}, {18, 0}, {18, 2}};
   std::vector<float> values = awkwardValues();
   const std::vector<float> more = randomValues(50000);
   values.insert(values.end(), more.begin(), more.end());
