@@ -39,7 +39,7 @@ struct TerminalRun {
 
 struct TerminalOptions {
   int stepTimeoutSeconds = 15;  // for each wait of the script
-  int runTimeoutSeconds = 60;   // for the whole run, the end of the program included
+  int runTimeoutSeconds = 30;   // for the whole run, the end of the program included
 };
 
 TerminalRun runOnTerminal(const std::string& program, const std::string& workingDirectory,
