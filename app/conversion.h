@@ -3,6 +3,7 @@
 // entry is a survey file, or a list file of survey file names; every survey
 // file is read header first, then line by line, each line converted.
 #include <span>
+#include <string_view>
 
 #include "app/conversion_observer.h"
 #include "app/run_parameters.h"
