@@ -102,19 +102,17 @@ bool RecordFile::openExisting(std::string_view name) {
 bool RecordFile::createNew(std::string_view name) {
   close();
   name_ = trimmedName(name);
-  fd_ = platform::createNewForWrite(name_, hostPath_);
-  if (fd_ < 0) return false;
-  open_ = writing_ = true;
-  memory_ = readFailed_ = false;
-  written_ = 0;
-  outBuffer_.clear();
-  return true;
+  return startWriting(platform::createNewForWrite(name_, hostPath_));
 }
 
 bool RecordFile::openForWrite(std::string_view name) {
   close();
   name_ = trimmedName(name);
-  fd_ = platform::openExistingForWrite(name_, hostPath_);
+  return startWriting(platform::openExistingForWrite(name_, hostPath_));
+}
+
+bool RecordFile::startWriting(int fd) {
+  fd_ = fd;
   if (fd_ < 0) return false;
   open_ = writing_ = true;
   memory_ = readFailed_ = false;

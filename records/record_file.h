@@ -66,6 +66,7 @@ class RecordFile {
   void writeRecord(std::string_view record);
 
  private:
+  bool startWriting(int fd);
   bool fill();
   void flushOutput();
   void failWrite(const char* what);
