@@ -141,29 +141,22 @@ void RecordFile::close() {
     memory_ = false;
     return;
   }
-  const int fd = std::exchange(fd_, -1);
-  if (writing_) {
-    writing_ = false;
-    const auto release = [&](const char* what) {
-      ::close(fd);
-      failWrite(what);
-    };
-    // Flush by hand: the descriptor is already taken out of fd_.
-    std::size_t done = 0;
-    while (done < outBuffer_.size()) {
-      const ssize_t n = ::write(fd, outBuffer_.data() + done, outBuffer_.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) release("cannot write");
-      done += static_cast<std::size_t>(n);
-    }
-    written_ += static_cast<std::int64_t>(outBuffer_.size());
-    outBuffer_.clear();
-    // A sequential file ends at its last record written.
-    if (::ftruncate(fd, written_) != 0) release("cannot set the end of");
-    if (::close(fd) != 0) failWrite("cannot close");
+  if (!writing_) {
+    ::close(std::exchange(fd_, -1));
     return;
   }
-  ::close(fd);
+  writing_ = false;
+  // The descriptor is released whichever way this ends.
+  struct Release {
+    int& fd;
+    ~Release() {
+      if (fd >= 0) ::close(std::exchange(fd, -1));
+    }
+  } release{fd_};
+  flushOutput();
+  // A sequential file ends at its last record written.
+  if (::ftruncate(fd_, written_) != 0) failWrite("cannot set the end of");
+  if (::close(std::exchange(fd_, -1)) != 0) failWrite("cannot close");
 }
 
 void RecordFile::failWrite(const char* what) {
