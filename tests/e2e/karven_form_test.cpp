@@ -57,6 +57,7 @@ TEST(KarvenForm, RefusedNamesShowTheirReasonAndAnAbandonedFormConvertsNothing) {
   const TerminalRun run = session.run(steps);
   ASSERT_TRUE(run.ended()) << run.describe();
   EXPECT_EQ(run.exitStatus, 1) << run.describe();
+  EXPECT_TRUE(run.terminalGivenBack);
 
   EXPECT_EQ(run.output.find("Processing"), std::string::npos) << "abandoned, yet converted";
   // The accepted output stays, empty; the file that was there is untouched.

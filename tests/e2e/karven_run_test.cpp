@@ -66,6 +66,7 @@ TEST_P(KarvenOnEachTerminal, TwoSurveyFilesComeOutAsTheBatchCommandWritesThem) {
   const TerminalRun run = session.run(steps);
   ASSERT_TRUE(run.ended()) << run.describe();
   EXPECT_EQ(run.exitStatus, 0) << run.describe();
+  EXPECT_TRUE(run.terminalGivenBack);
 
   const auto reference = session.convert({"ALPHA", "BETA"}, "REF");
   ASSERT_EQ(reference.exitStatus, 0) << reference.err;
@@ -135,6 +136,7 @@ TEST(KarvenRun, AReaderErrorHalfWayEndsTheRunAndKeepsTheLinesBeforeIt) {
   const TerminalRun run = session.run(steps);
   ASSERT_TRUE(run.ended()) << run.describe();
   EXPECT_EQ(run.exitStatus, 1) << run.describe();
+  EXPECT_TRUE(run.terminalGivenBack);
 
   // The first line, whole; nothing of the line whose reading is not a number.
   EXPECT_EQ(visible(session.dir().read("OUT.XYZ")),

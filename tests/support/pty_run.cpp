@@ -43,6 +43,7 @@ class Session {
     fcntl(master_, F_SETFD, FD_CLOEXEC);
     fcntl(slave_, F_SETFD, FD_CLOEXEC);
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    tcgetattr(slave_, &found_);
     const char* path = program.c_str();
     const char* directory = workingDirectory.c_str();
     pid_ = fork();
@@ -120,6 +121,7 @@ class Session {
   // Kills a program that is still running and keeps what it wrote.
   void stop() {
     if (pid_ > 0) {
+      killed_ = true;
       kill(pid_, SIGKILL);
       int status = 0;
       waitpid(pid_, &status, 0);
@@ -166,6 +168,12 @@ class Session {
   // Once the last slave descriptor is closed, the master gives what is left
   // and then reports EIO.
   void drainAfterExit() {
+    if (slave_ >= 0 && !killed_) {
+      termios t{};
+      run_.terminalGivenBack = tcgetattr(slave_, &t) == 0 && t.c_iflag == found_.c_iflag &&
+                               t.c_oflag == found_.c_oflag && t.c_lflag == found_.c_lflag &&
+                               std::memcmp(t.c_cc, found_.c_cc, sizeof t.c_cc) == 0;
+    }
     if (slave_ >= 0) {
       close(slave_);
       slave_ = -1;
@@ -194,6 +202,8 @@ class Session {
   int slave_ = -1;
   pid_t pid_ = -1;
   std::size_t cursor_ = 0;
+  termios found_{};
+  bool killed_ = false;
 };
 
 }  // namespace
@@ -202,6 +212,7 @@ std::string TerminalRun::describe() const {
   std::string text = failure.empty() ? "the program ended" : failure;
   if (exitStatus >= 0) text += "; exit status " + std::to_string(exitStatus);
   if (signal != 0) text += std::string("; killed by ") + strsignal(signal);
+  if (failure.empty() && !terminalGivenBack) text += "; the terminal was not given back";
   constexpr std::size_t kTail = 1200;
   const std::size_t from = output.size() > kTail ? output.size() - kTail : 0;
   text += "\nlast output" + std::string(from > 0 ? " (tail)" : "") + ": " + visible(output.substr(from));

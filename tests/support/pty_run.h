@@ -27,6 +27,9 @@ struct TerminalRun {
   std::string output;  // every byte the program wrote to the terminal
   int exitStatus = -1;  // -1 when it did not exit normally
   int signal = 0;
+  // After the program ended by itself, the terminal's modes were those it
+  // was started with.
+  bool terminalGivenBack = false;
   // Empty when every step was played and the program ended by itself;
   // otherwise what went wrong (the program has then been killed).
   std::string failure;
