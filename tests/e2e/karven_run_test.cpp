@@ -62,7 +62,7 @@ TEST_P(KarvenOnEachTerminal, TwoSurveyFilesComeOutAsTheBatchCommandWritesThem) {
   KarvenSession session(t);
   auto steps = session.untilForm();
   // Fields 3 and 4 the inputs, on over 5 to 8, field 9 the output, finish.
-  steps.push_back(KarvenSession::keys("", "ALPHA\rBETA\r\r\r\r\rOUT\r\x06"));
+  steps.push_back(KarvenSession::keys("", "ALPHA\rBETA\r\r\r\r\rOUT\r" + testing::kFinish));
   const TerminalRun run = session.run(steps);
   ASSERT_TRUE(run.ended()) << run.describe();
   EXPECT_EQ(run.exitStatus, 0) << run.describe();
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Terminals, KarvenOnEachTerminal,
 TEST(KarvenRun, AListFileIsConvertedNameByNameAndTheStatusNamesTheListedFile) {
   KarvenSession session;
   auto steps = session.untilForm();
-  steps.push_back(KarvenSession::keys("", "SURVEYS.LST\r\r\r\r\r\rOUT\r\x06"));
+  steps.push_back(KarvenSession::keys("", "SURVEYS.LST\r\r\r\r\r\rOUT\r" + testing::kFinish));
   const TerminalRun run = session.run(steps);
   ASSERT_TRUE(run.ended()) << run.describe();
   EXPECT_EQ(run.exitStatus, 0) << run.describe();
@@ -132,7 +132,7 @@ TEST(KarvenRun, AListFileIsConvertedNameByNameAndTheStatusNamesTheListedFile) {
 TEST(KarvenRun, AReaderErrorHalfWayEndsTheRunAndKeepsTheLinesBeforeIt) {
   KarvenSession session;
   auto steps = session.untilForm();
-  steps.push_back(KarvenSession::keys("", "BROKEN\r\r\r\r\r\rOUT\r\x06"));
+  steps.push_back(KarvenSession::keys("", "BROKEN\r\r\r\r\r\rOUT\r" + testing::kFinish));
   const TerminalRun run = session.run(steps);
   ASSERT_TRUE(run.ended()) << run.describe();
   EXPECT_EQ(run.exitStatus, 1) << run.describe();

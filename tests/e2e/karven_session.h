@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 #include <ostream>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/program_run.h"
@@ -45,12 +45,9 @@ inline const TerminalKind kAdm{"ADM", admMove, std::string("\x1a\x1b=  "), "", "
 
 inline constexpr const char* kSheet = "0,1000,0,600";
 
-// Keys of the form.
-inline constexpr char kNext = '\r';
-inline constexpr char kPrevious = '\x0b';
-inline constexpr char kFinish = '\x06';
-inline constexpr char kAbandon = '\x05';
-inline constexpr char kClear = '\x15';
+// Keys of the form; CR moves on to the next field.
+inline const std::string kFinish = "\x06";   // Ctrl-F
+inline const std::string kAbandon = "\x05";  // Ctrl-E
 
 class KarvenSession {
  public:
