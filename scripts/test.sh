@@ -9,8 +9,9 @@ run() {
   shift
   cmake -S "$root" -B "$dir" "$@" >/dev/null
   cmake --build "$dir" -j"$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j"$jobs"
+  ctest --test-dir "$dir" --output-on-failure --no-tests=error -j"$jobs"
 }
-run "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The benchmarks are built (not run) so that they keep compiling.
+run "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKARVEN_TESTS=ON -DKARVEN_BENCH=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DKARVEN_SANITIZE=ON
+  run "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DKARVEN_SANITIZE=ON -DKARVEN_TESTS=ON
