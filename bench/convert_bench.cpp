@@ -5,6 +5,8 @@
 //
 // The converter is the karven-convert built beside this program.
 #include <benchmark/benchmark.h>
+
+#include "bench/support/scratch_directory.h"
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -145,14 +147,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s not found: build the karven-convert target first\n", converter.c_str());
     return 1;
   }
-  char pattern[] = "/tmp/karven-convert-bench-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) {
-    std::perror("mkdtemp");
-    return 1;
-  }
-  const std::filesystem::path directory = pattern;
-  const std::filesystem::path original = std::filesystem::current_path();
-  std::filesystem::current_path(directory);
+  const karven::bench::ScratchDirectory directory("karven-convert-bench", true);
+  if (!directory.ok()) return 1;
 
   std::vector<Survey> surveys = {{"7MB", "S7.KUV"}, {"70MB", "S70.KUV"}};
   const std::int64_t targets[] = {7'000'000, 70'000'000};
@@ -185,7 +181,5 @@ int main(int argc, char** argv) {
                 converted->second["peak_rss_MB"], catRate / 1e6, catRate > 0 ? convertRate / catRate : 0.0);
   }
 
-  std::filesystem::current_path(original);
-  std::filesystem::remove_all(directory);
   return 0;
 }

@@ -8,6 +8,8 @@
 // timed up to 10 ms short. Both programs are found beside this one in the
 // build directory.
 #include <benchmark/benchmark.h>
+
+#include "bench/support/scratch_directory.h"
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -248,12 +250,9 @@ int main(int argc, char** argv) {
   Programs programs;
   if (!findPrograms(programs)) return 1;
 
-  char pattern[] = "/tmp/karven-interactive-bench-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) {
-    std::perror("mkdtemp");
-    return 1;
-  }
-  const fs::path root = pattern;
+  const karven::bench::ScratchDirectory scratch("karven-interactive-bench", false);
+  if (!scratch.ok()) return 1;
+  const fs::path& root = scratch.path();
   // Lines of a kilometre at a reading a metre, and short lines, where the
   // per-line screen updates weigh most.
   const std::int32_t lineLengths[] = {1000, 100};
@@ -289,6 +288,5 @@ int main(int argc, char** argv) {
     }
   }
   benchmark::Shutdown();
-  fs::remove_all(root);
   return ready ? 0 : 1;
 }

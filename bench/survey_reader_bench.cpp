@@ -2,6 +2,8 @@
 // read(2) of the same file in the same run; the ratio of the two rates is
 // printed at the end.
 #include <benchmark/benchmark.h>
+
+#include "bench/support/scratch_directory.h"
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -119,14 +121,9 @@ int main(int argc, char** argv) {
 
   // The file goes in a scratch directory, the run's working directory, so the
   // reader opens it by a plain relative name.
-  char pattern[] = "/tmp/karven-survey-bench-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) {
-    std::perror("mkdtemp");
-    return 1;
-  }
-  const std::filesystem::path directory = pattern;
-  const std::filesystem::path original = std::filesystem::current_path();
-  std::filesystem::current_path(directory);
+  const karven::bench::ScratchDirectory scratch("karven-survey-bench", true);
+  if (!scratch.ok()) return 1;
+  const std::filesystem::path& directory = scratch.path();
 
   const karven::bench::SurveyShape shape = karven::bench::shapeForSize(kSurveyBytes, kReadingsPerLine);
   Survey survey;
@@ -149,7 +146,5 @@ int main(int argc, char** argv) {
                 reader->second / 1e6, plain->second / 1e6, reader->second / plain->second);
   }
 
-  std::filesystem::current_path(original);
-  std::filesystem::remove_all(directory);
   return 0;
 }
