@@ -188,8 +188,9 @@ void SCFACC(ScreenLibrary& lib, std::int32_t screen, std::int32_t startField, bo
     quit = true;
     return;
   }
-  if (!lib.state.monitorSet) {
+  if (!lib.state.monitorSet && lib.monitor.monitorType == 0) {
     // No terminal type chosen yet: the one a missing monitor definition gives.
+    // A type refused later leaves the one chosen before in force.
     bool error = false;
     SCSET(lib, kVt100, error);
   }

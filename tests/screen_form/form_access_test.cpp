@@ -71,6 +71,20 @@ TEST(FormAccessTest, WithoutATerminalTypeTheFormRunsOnVt100) {
   EXPECT_EQ(visible(a.output), visible(kClear + at(3, 10) + "____" + at(1, 1) + at(3, 10)));
 }
 
+TEST(FormAccessTest, ARefusedTypeLeavesTheTypeSelectedBeforeInForce) {
+  TestForm form(2);
+  bool error = false;
+  SCSET(form.lib, 7, error);
+  ASSERT_TRUE(error);
+  ASSERT_FALSE(form.lib.state.monitorSet);
+  form.add(field(3, 10, 4));
+  form.load();
+  const Access a = access(form, keys({kCtrlF}));
+  EXPECT_FALSE(a.quit);
+  EXPECT_EQ(form.lib.monitor.monitorType, 2);
+  EXPECT_EQ(visible(a.output), visible("\x1bH\x1bJ\x1bY\")____\x1bY  \x1bY\")"));
+}
+
 TEST(FormAccessTest, AFormWithNothingToEditIsShownAndEndsAtOnce) {
   struct Case {
     const char* name;
