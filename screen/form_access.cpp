@@ -151,6 +151,7 @@ void SCAFLD(ScreenLibrary& lib, bool newEntry, std::int32_t screen, std::int32_t
     SCPROC(lib, screen, item, key, exitCode, pos, workText, newEntry);
   } while (exitCode <= 0);
 
+  const bool errorLineErased = lib.state.errorLineInUse;
   SCEMSG(lib);
 
   switch (exitCode) {
@@ -165,6 +166,8 @@ void SCAFLD(ScreenLibrary& lib, bool newEntry, std::int32_t screen, std::int32_t
       if (pos > 0) {
         if (pos < place.w) {
           std::fill(workText.data() + pos, workText.data() + place.w, ' ');
+          // Erasing the error line took the cursor there; the pads go after the value.
+          if (errorLineErased) SCMOVE(lib, place.row, place.col + pos);
           pads(lib, field.padChar, place.w - pos);
         }
         if (field.rightJustify) SCJUST(lib, screen, item, workText, pos);

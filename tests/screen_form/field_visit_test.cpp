@@ -88,6 +88,24 @@ TEST(FieldVisitTest, AnEnteredValueIsPaddedJustifiedAndValidated) {
        2,
        {1, "xBC   ", 3, false}},
       {"full", field(5, 10, 6), "", "ABCDEF", at(5, 10) + "ABCDEF", 1, {1, "ABCDEF", 6, false}},
+      // Erasing a refusal's message leaves the cursor on line 24: the pads
+      // still go after the value.
+      {"left after a refused key",
+       field(5, 10, 6),
+       "ABCDEF",
+       "x~" + keys({kCr}),
+       at(5, 10) + "x" + kBell + at(24, 1) + kRefusedCharacterMessage + at(5, 11) +
+           kEraseErrorLine + at(5, 11) + "_____",
+       3,
+       {1, "x     ", 1, false}},
+      {"right-justified, left after a refused key",
+       right,
+       "",
+       "42A" + keys({kCtrlB}),
+       at(5, 10) + "42" + kBell + at(24, 1) + kRefusedCharacterMessage + at(5, 12) +
+           kEraseErrorLine + at(5, 12) + "..." + at(5, 10) + "...42",
+       8,
+       {1, "   42", 5, false}},
       {"right-justified",
        right,
        "",
