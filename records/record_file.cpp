@@ -198,6 +198,17 @@ bool RecordFile::fill() {
 bool RecordFile::nextRecord(std::string_view& record) {
   if (!open_ || writing_) return false;
   std::size_t scanFrom = cursor_;
+  // A record longer than kMaxRecord: its first columns are kept aside and the
+  // rest is dropped as it is read, so a file without record ends (a disk full
+  // of NULs) never needs memory in proportion to its size.
+  bool overlong = false;
+  std::int64_t overlongStart = 0;
+  auto finishOverlong = [&](std::size_t nextCursor) {
+    lastRecordStart_ = overlongStart;
+    cursor_ = nextCursor;
+    record = overlongRecord_;
+    return true;
+  };
   for (;;) {
     const char* base = buffer_.data();
     const std::size_t end = bufferUsed_;
@@ -218,20 +229,36 @@ bool RecordFile::nextRecord(std::string_view& record) {
         continue;
       }
       const std::size_t start = cursor_;
-      lastRecordStart_ = bufferStart_ + static_cast<std::int64_t>(start);
       std::size_t next = i + 1;
       if (base[i] == '\r' && next < end && base[next] == '\n') ++next;
+      if (overlong) return finishOverlong(next);
+      lastRecordStart_ = bufferStart_ + static_cast<std::int64_t>(start);
       cursor_ = next;
       record = std::string_view(base + start, std::min(i - start, kMaxRecord));
       return true;
     }
     if (atEnd_) {
+      if (overlong) return finishOverlong(end);
       if (cursor_ >= end) return false;
       const std::size_t start = cursor_;
       lastRecordStart_ = bufferStart_ + static_cast<std::int64_t>(start);
       cursor_ = end;
       record = std::string_view(buffer_.data() + start, std::min(end - start, kMaxRecord));
       return true;
+    }
+    if (!overlong && end - cursor_ > kMaxRecord) {
+      overlong = true;
+      overlongStart = bufferStart_ + static_cast<std::int64_t>(cursor_);
+      overlongRecord_.assign(base + cursor_, kMaxRecord);
+    }
+    if (overlong) {
+      // Everything in the window is inside the record: drop it. Stepping back
+      // to this record reads it from the file again.
+      bufferStart_ += static_cast<std::int64_t>(end);
+      bufferUsed_ = cursor_ = 0;
+      fill();
+      scanFrom = 0;
+      continue;
     }
     const std::size_t offset = end - cursor_;
     fill();

@@ -87,6 +87,7 @@ class RecordFile {
   std::int64_t bufferStart_ = 0;
   std::int64_t lastRecordStart_ = -1;  // file offset of the record the last statement ended on
   std::string memoryText_;
+  std::string overlongRecord_;  // the first columns of the last record read, when it was overlong
 
   // Output.
   std::string outBuffer_;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -162,6 +163,69 @@ TEST(Records, StepBackAcrossBufferRefillsOnDisk) {
     ASSERT_EQ(t.trimmed(), "record " + std::to_string(i));
   }
   EXPECT_EQ(f.read(Format("(A20)"), {item(t)}), ReadStatus::endOfFile);
+}
+
+TEST(Records, AnOverlongRecordKeepsItsFirstColumnsAndTheNextRecordFollows) {
+  TempDir dir;
+  const auto path = dir / "long.txt";
+  std::string head = "# LOCATION   : ";
+  head.resize(300000, 'x');
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << head << "\r\nnext\r\n" << head;  // the last one without an ending
+  }
+  RecordFile f;
+  ASSERT_TRUE(f.openExisting(path.string()));
+  FixedText<15> key;
+  ASSERT_EQ(f.read(Format("(A15)"), {item(key)}), ReadStatus::ok);
+  EXPECT_EQ(key.view(), "# LOCATION   : ");
+  f.backspace();
+  std::string_view rec;
+  ASSERT_TRUE(f.nextRecord(rec));
+  EXPECT_EQ(rec, std::string_view(head).substr(0, 65536));
+  ASSERT_TRUE(f.nextRecord(rec));
+  EXPECT_EQ(rec, "next");
+  ASSERT_TRUE(f.nextRecord(rec));
+  EXPECT_EQ(rec.size(), 65536u);
+  f.backspace();
+  ASSERT_EQ(f.read(Format("(A15)"), {item(key)}), ReadStatus::ok);
+  EXPECT_EQ(key.view(), "# LOCATION   : ");
+  EXPECT_FALSE(f.nextRecord(rec));
+}
+
+// A file of NULs (a disk that lost power while writing) has no record end at
+// all: reading it must not need memory in proportion to its size.
+TEST(Records, AFileWithoutRecordEndsIsReadInBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "an address space limit does not work beside the sanitizer's shadow memory";
+#else
+  TempDir dir;
+  const auto path = dir / "zeros.kuv";
+  {
+    std::ofstream out(path, std::ios::binary);
+  }
+  fs::resize_file(path, std::uintmax_t{1} << 30);  // sparse: no disk space used
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = 512u << 20;
+    setrlimit(RLIMIT_AS, &limit);
+    int status = 1;
+    try {
+      RecordFile f;
+      std::string_view rec;
+      if (f.openExisting(path.string()) && f.nextRecord(rec) && rec.size() == 65536 && !f.nextRecord(rec)) status = 0;
+    } catch (...) {
+      status = 2;
+    }
+    _exit(status);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+#endif
 }
 
 TEST(WriteStatement, RecordsEndWithCrLfAndFormatIsReused) {
