@@ -14,6 +14,11 @@ constexpr std::int32_t kInputFirst = 3;
 constexpr std::int32_t kInputLast = 7;
 constexpr std::int32_t kBaseLevelField = 8;
 constexpr std::int32_t kOutputField = 9;
+constexpr std::string_view kNameTooLong = "File name longer than 50 characters";
+
+// The run keeps a name in 50 characters and the conversion opens it by them:
+// a longer one would pass here and then be skipped, or not be found.
+bool fitsFileName(std::string_view name) { return LLEN(name) <= FileName::length; }
 
 bool hasPoint(const ValueBuffer& v) { return v.view().find('.') != std::string_view::npos; }
 
@@ -41,6 +46,12 @@ bool listedFilesValid(KarvenRun& run) {
     const ReadStatus status = list.read(nameRecord, {item(listed)});
     if (status == ReadStatus::endOfFile) return true;
     if (status == ReadStatus::error) stopRun("cannot read list file " + list.name());
+    if (!fitsFileName(listed.view())) {
+      const std::string message = std::string(kNameTooLong) + " - " + std::string(listed.view());
+      SCEROR(run.screen, std::string_view(message).substr(0, 80));
+      run.parameters.inputsAccepted = false;
+      return false;
+    }
     if (!run.input.openExisting(listed.view())) {
       SCEROR(run.screen, "File does not exist");
       return false;
@@ -64,6 +75,10 @@ void checkInputFile(KarvenRun& run, bool& valid, std::int32_t field, ValueBuffer
     return;
   }
   if (!hasPoint(value)) addExtension(value, pos, ".KUV");
+  if (!fitsFileName(value.view())) {
+    SCEROR(run.screen, kNameTooLong);
+    return;
+  }
   if (!run.check.openExisting(value.view())) {
     SCEROR(run.screen, "File does not exist");
     return;
@@ -87,6 +102,10 @@ void checkOutputFile(KarvenRun& run, bool& valid, ValueBuffer& value, std::int32
     return;
   }
   if (!hasPoint(value)) addExtension(value, pos, ".XYZ");
+  if (!fitsFileName(value.view())) {
+    SCEROR(run.screen, kNameTooLong);
+    return;
+  }
   // A new file only: nothing that exists is ever overwritten.
   if (!run.output.createNew(value.view())) {
     SCEROR(run.screen, "File cannot be created");

@@ -115,6 +115,49 @@ TEST_F(ParameterValidation, OutputIsCreatedNewAndNeverOverwritten) {
   EXPECT_FALSE(check(9, "OUT").valid) << "the first check created it";
 }
 
+// The conversion opens a name by the 50 characters it stores: a name that
+// grows past them with its extension would be accepted here and then skipped
+// without a word, so it is refused before anything is opened or created.
+TEST_F(ParameterValidation, NamesThatDoNotFitFiftyCharactersWithTheirExtensionAreRefused) {
+  const std::string fits(46, 'F');     // 50 with the extension
+  const std::string tooLong(47, 'L');  // 51 with the extension
+  dir.write(fits + ".KUV", surveyHeader());
+  dir.write(tooLong + ".KUV", surveyHeader());
+  const struct {
+    std::int32_t field;
+    std::string typed;
+    bool valid;
+    const char* message;
+  } cases[] = {
+      {3, fits, true, ""},
+      {4, tooLong, false, "File name longer than 50 characters"},
+      {9, fits, true, ""},
+      {9, tooLong, false, "File name longer than 50 characters"},
+  };
+  for (const auto& c : cases) {
+    const Answer a = check(c.field, c.typed);
+    EXPECT_EQ(a.valid, c.valid) << c.field << " " << c.typed.size();
+    EXPECT_EQ(visible(a.screen), visible(*c.message ? error(c.message) : "")) << c.field << " " << c.typed.size();
+  }
+  EXPECT_EQ(run.parameters.inputNames[0].view(), fits + ".KUV");
+  EXPECT_EQ(LLEN(run.parameters.inputNames[1].view()), 0) << "a refused name is not stored";
+  EXPECT_EQ(run.parameters.outputName.view(), fits + ".XYZ");
+  EXPECT_FALSE(dir.exists(tooLong + ".XYZ"));
+}
+
+// Likewise a listed name: the conversion reads it by its first 50 characters.
+TEST_F(ParameterValidation, ListedNameLongerThanFiftyCharactersRefusesTheList) {
+  const std::string longName(51, 'N');
+  dir.write(longName, surveyHeader());
+  dir.write("A.KUV", surveyHeader());
+  dir.write("LONG.LST", "A.KUV\r\n" + longName + "\r\n");
+  const Answer a = check(3, "LONG.LST");
+  EXPECT_FALSE(a.valid);
+  EXPECT_EQ(visible(a.screen),
+            visible(kEraseStatus + error(("File name longer than 50 characters - " + longName).substr(0, 79))));
+  EXPECT_FALSE(run.parameters.inputsAccepted);
+}
+
 TEST_F(ParameterValidation, RealFieldsTextFieldsAndDisplayOnlyFields) {
   const struct {
     std::int32_t field;
