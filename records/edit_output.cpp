@@ -42,13 +42,10 @@ void writeIntegerField(char* out, std::int32_t width, std::int32_t value) {
   while (n > 0) *p++ = digits[--n];
 }
 
-void writeFixedField(char* out, std::int32_t width, std::int32_t decimals, float value) {
-  if (!std::isfinite(value)) {
-    fillAsterisks(out, width);
-    return;
-  }
-  const std::string scaled = roundedScaled(value, decimals);  // "" when it rounds to zero
-  const bool negative = value < 0.0f && !scaled.empty();
+namespace {
+
+// scaled: |value| x 10^d as digits without leading zeros, "" for zero.
+void layOutFixed(char* out, std::int32_t width, std::int32_t decimals, bool negative, const std::string& scaled) {
   const auto d = static_cast<std::size_t>(decimals);
   const std::size_t intDigits = scaled.size() > d ? scaled.size() - d : 0;
   // sign, integer digits, point, fraction; a lone 0 before the point only if there is room.
@@ -69,6 +66,24 @@ void writeFixedField(char* out, std::int32_t width, std::int32_t decimals, float
   const std::size_t fractionHave = scaled.size() - intDigits;
   for (std::size_t i = fractionHave; i < d; ++i) *p++ = '0';
   for (std::size_t i = intDigits; i < scaled.size(); ++i) *p++ = scaled[i];
+}
+
+}  // namespace
+
+void writeFixedField(char* out, std::int32_t width, std::int32_t decimals, float value) {
+  if (!std::isfinite(value)) {
+    fillAsterisks(out, width);
+    return;
+  }
+  const std::string scaled = roundedScaled(value, decimals);  // "" when it rounds to zero
+  layOutFixed(out, width, decimals, value < 0.0f && !scaled.empty(), scaled);
+}
+
+void writeFixedFieldOfInteger(char* out, std::int32_t width, std::int32_t decimals, std::int32_t value) {
+  const std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  std::string scaled = magnitude == 0 ? std::string{} : std::to_string(magnitude);
+  if (!scaled.empty()) scaled.append(static_cast<std::size_t>(decimals), '0');
+  layOutFixed(out, width, decimals, value < 0, scaled);
 }
 
 }  // namespace karven

@@ -11,5 +11,7 @@ void writeIntegerField(char* out, std::int32_t width, std::int32_t value);
 // Rounds the exact value of the float to nearest, ties away from zero; a
 // negative value that rounds to zero is written without a minus sign.
 void writeFixedField(char* out, std::int32_t width, std::int32_t decimals, float value);
+// Fw.d of an integer item: its exact value, never rounded through a float.
+void writeFixedFieldOfInteger(char* out, std::int32_t width, std::int32_t decimals, std::int32_t value);
 
 }  // namespace karven

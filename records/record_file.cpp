@@ -381,8 +381,11 @@ void RecordFile::write(const Format& format, std::span<const OutValue> values) {
         break;
       case EditDescriptor::Kind::F:
         if (v.type == ItemType::Text) stopRun("format edit F given a text");
-        writeFixedField(out, e->width, e->decimals,
-                        v.type == ItemType::Real ? v.real : static_cast<float>(v.integer));
+        if (v.type == ItemType::Real) {
+          writeFixedField(out, e->width, e->decimals, v.real);
+        } else {
+          writeFixedFieldOfInteger(out, e->width, e->decimals, v.integer);
+        }
         break;
       case EditDescriptor::Kind::X:
         break;

@@ -236,12 +236,15 @@ TEST(WriteStatement, RecordsEndWithCrLfAndFormatIsReused) {
   f.write(Format("(A,F8.0)"), {value("Line "), value(1200.0f)});
   f.write(Format("(F9.2,1X,F9.2,1X,F7.1)"), {value(412345.125f), value(6123456.5f), value(56432.1f)});
   f.write(Format("(2I3)"), {value(1), value(2), value(3)});
+  // An integer item through Fw.d keeps its exact value.
+  f.write(Format("(F12.0,F14.1,F4.1)"), {value(16777217), value(-2147483647 - 1), value(0)});
   f.close();
   EXPECT_EQ(slurp(path),
             "Line    1200.\r\n"
             "412345.13 ********* 56432.1\r\n"
             "  1  2\r\n"
-            "  3\r\n");
+            "  3\r\n"
+            "   16777217. -2147483648.0 0.0\r\n");
 }
 
 TEST(WriteStatement, CreateNewRefusesAnExistingFile) {
