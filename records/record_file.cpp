@@ -88,15 +88,22 @@ RecordFile::~RecordFile() {
 bool RecordFile::openExisting(std::string_view name) {
   close();
   name_ = trimmedName(name);
-  fd_ = platform::openExistingForRead(name_, hostPath_);
-  if (fd_ < 0) return false;
+  const int fd = platform::openExistingForRead(name_, hostPath_);
+  if (fd < 0) return false;
+  openDescriptor(fd, name_);
+  return true;
+}
+
+void RecordFile::openDescriptor(int fd, std::string_view name) {
+  close();
+  name_ = std::string(name);
+  fd_ = fd;
   open_ = true;
   writing_ = memory_ = readFailed_ = atEnd_ = false;
   buffer_.resize(kReadChunk);
   bufferUsed_ = cursor_ = 0;
   bufferStart_ = 0;
   lastRecordStart_ = -1;
-  return true;
 }
 
 bool RecordFile::createNew(std::string_view name) {
@@ -238,6 +245,8 @@ bool RecordFile::nextRecord(std::string_view& record) {
       return true;
     }
     if (atEnd_) {
+      // Bytes cut off by a failed read are no record.
+      if (readFailed_) return false;
       if (overlong) return finishOverlong(end);
       if (cursor_ >= end) return false;
       const std::size_t start = cursor_;
@@ -279,7 +288,7 @@ void RecordFile::backspace() {
   }
   bufferStart_ = lastRecordStart_;
   bufferUsed_ = cursor_ = 0;
-  atEnd_ = false;
+  atEnd_ = readFailed_ = false;
 }
 
 void RecordFile::rewind() {
@@ -299,7 +308,7 @@ void RecordFile::rewind() {
   }
   bufferStart_ = 0;
   bufferUsed_ = cursor_ = 0;
-  atEnd_ = false;
+  atEnd_ = readFailed_ = false;
 }
 
 ReadStatus RecordFile::read(const Format& format, std::span<const DataItem> items) {

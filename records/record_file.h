@@ -34,6 +34,9 @@ class RecordFile {
   bool openForWrite(std::string_view name);
   // Reads records from text held in memory (tests, fuzzing, internal files).
   void openText(std::string_view contents, std::string_view name = "(text)");
+  // Reads records from a descriptor already open for reading; the file owns it
+  // from now on (tests give it a pipe or a socket).
+  void openDescriptor(int fd, std::string_view name);
 
   // Flushes what was written; a failure to write stops the run. A no-op when
   // nothing is open.

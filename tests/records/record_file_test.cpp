@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -226,6 +227,27 @@ TEST(Records, AFileWithoutRecordEndsIsReadInBoundedMemory) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
 #endif
+}
+
+// A read that fails part-way through a record: the bytes before the failure
+// are not a record, or a cut-off reading would be taken as a whole one.
+TEST(ReadStatement, AReadFailureInsideARecordIsAnErrorNotAShortRecord) {
+  int fds[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+  const std::string sent = "   123   456\r\n   789   1";
+  ASSERT_EQ(::write(fds[1], sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
+  // The peer closes with data of its own unread: the reader's next read fails.
+  ASSERT_EQ(::write(fds[0], "x", 1), 1);
+  ::close(fds[1]);
+  RecordFile f;
+  f.openDescriptor(fds[0], "survey.kuv");
+  std::array<std::int32_t, 2> v{};
+  ASSERT_EQ(f.read(Format("(2I6)"), {arrayItem(v.data(), 2)}), ReadStatus::ok);
+  EXPECT_EQ(v, (std::array<std::int32_t, 2>{123, 456}));
+  v = {-1, -1};
+  EXPECT_EQ(f.read(Format("(2I6)"), {arrayItem(v.data(), 2)}), ReadStatus::error);
+  EXPECT_EQ(v, (std::array<std::int32_t, 2>{-1, -1}));
+  EXPECT_TRUE(f.readFailed());
 }
 
 TEST(WriteStatement, RecordsEndWithCrLfAndFormatIsReused) {
