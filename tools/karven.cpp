@@ -1,5 +1,6 @@
 // The interactive run: the map-sheet prompt, the parameter form, the conversion.
 #include <cstdio>
+#include <exception>
 
 #include "app/run_driver.h"
 #include "platform/stop.h"
@@ -12,6 +13,12 @@ int main() {
   } catch (const karven::Stop& stop) {
     console.restore();
     std::fprintf(stderr, "\nkarven: %s\n", stop.what());
+    return karven::kExitStopped;
+  } catch (const std::exception& failure) {
+    // Out of memory or the like: still the terminal given back and a
+    // diagnostic, never an abort.
+    console.restore();
+    std::fprintf(stderr, "\nkarven: %s\n", failure.what());
     return karven::kExitStopped;
   }
 }
