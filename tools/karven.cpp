@@ -13,12 +13,10 @@ int main() {
   } catch (const karven::Stop& stop) {
     console.restore();
     std::fprintf(stderr, "\nkarven: %s\n", stop.what());
-    return karven::kExitStopped;
   } catch (const std::exception& failure) {
-    // Out of memory or the like: still the terminal given back and a
-    // diagnostic, never an abort.
+    // Out of memory and the like: still a diagnostic, never a bare abort.
     console.restore();
     std::fprintf(stderr, "\nkarven: %s\n", failure.what());
-    return karven::kExitStopped;
   }
+  return karven::kExitStopped;
 }
