@@ -205,13 +205,13 @@ TEST(Records, AFileWithoutRecordEndsIsReadInBoundedMemory) {
   {
     std::ofstream out(path, std::ios::binary);
   }
-  fs::resize_file(path, std::uintmax_t{1} << 30);  // sparse: no disk space used
+  fs::resize_file(path, std::uintmax_t{256} << 20);  // sparse: no disk space used
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     rlimit limit{};
     getrlimit(RLIMIT_AS, &limit);
-    limit.rlim_cur = 512u << 20;
+    limit.rlim_cur = 192u << 20;  // less than the file
     setrlimit(RLIMIT_AS, &limit);
     int status = 1;
     try {
