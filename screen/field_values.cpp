@@ -77,13 +77,14 @@ void SCRFLD(ScreenLibrary& lib, std::int32_t screen, std::int32_t field) {
 }
 
 void SCREAL(std::string_view text, float& number, bool& errorFlag) {
-  float read = 0.0f;
+  // A null value (a lone comma or slash) leaves the number as it was.
+  float read = number;
   errorFlag = !listDirectedReadText(text, {item(read)});
   if (!errorFlag) number = read;
 }
 
 void SCGINT(std::string_view text, std::int32_t& number, bool& errorFlag) {
-  std::int32_t read = 0;
+  std::int32_t read = number;
   errorFlag = !listDirectedReadText(text, {item(read)});
   if (!errorFlag) number = read;
 }

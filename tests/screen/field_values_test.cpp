@@ -159,6 +159,9 @@ TEST(FieldValues, NumbersReadOutOfTexts) {
       {"          ", true, 0, 0},
       {"12abc", true, 0, 0},
       {"abc", true, 0, 0},
+      // A null value: read, and the number keeps what it held.
+      {",", false, -99.0f, -99},
+      {" / ", false, -99.0f, -99},
   };
   for (const Case& c : cases) {
     float real = -99.0f;
