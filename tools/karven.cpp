@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "app/run_driver.h"
+#include "interactive/run_driver.h"
 #include "platform/stop.h"
 #include "platform/terminal_console.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/batch_convert.h"
+#include "batch/batch_run.h"
 #include "platform/stop.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/fixture_records.h"
+#include "tests/convert/fixture_records.h"
 #include "tests/support/program_run.h"
 #include "tests/support/recording_console.h"
 
@@ -27,7 +27,7 @@ constexpr const char* kAbnormalEnd = "Program Aborted - Abnormal end to DORVALE\
 
 // A scratch copy of the fixtures, under the directory name the list files use.
 void copyFixtures(const ScratchDir& dir) {
-  std::filesystem::copy(std::string(KARVEN_SOURCE_DIR) + "/tests/app/fixtures", dir.file("fixtures"));
+  std::filesystem::copy(std::string(KARVEN_SOURCE_DIR) + "/tests/convert/fixtures", dir.file("fixtures"));
 }
 
 struct Case {

@@ -1,0 +1,11 @@
+#pragma once
+#include "convert/run_parameters.h"
+#include "platform/console.h"
+
+namespace karven {
+
+// Asks for the map-sheet boundaries (W, E, S, N) until they are valid and the
+// operator confirms them with Y or y.
+void mapSheetPrompt(Console& console, RunParameters& parameters);
+
+}  // namespace karven

@@ -1,0 +1,168 @@
+#include "interactive/parameter_validation.h"
+
+#include <string>
+
+#include "platform/stop.h"
+#include "records/format.h"
+#include "screen/field_values.h"
+#include "survey/rdhead.h"
+
+namespace karven {
+namespace {
+
+constexpr std::int32_t kInputFirst = 3;
+constexpr std::int32_t kInputLast = 7;
+constexpr std::int32_t kBaseLevelField = 8;
+constexpr std::int32_t kOutputField = 9;
+constexpr std::string_view kNameTooLong = "File name longer than 50 characters";
+
+// The run keeps a name in 50 characters and the conversion opens it by them:
+// a longer one would pass here and then be skipped, or not be found.
+bool fitsFileName(std::string_view name) { return LLEN(name) <= FileName::length; }
+
+bool hasPoint(const ValueBuffer& v) { return v.view().find('.') != std::string_view::npos; }
+
+// The text up to its last non-blank, then the extension, blank-padded (cut) to 80.
+void addExtension(ValueBuffer& v, std::int32_t& pos, std::string_view extension) {
+  std::string name(v.trimmed());
+  name += extension;
+  v.assign(name);
+  pos += 4;
+}
+
+void displayOnly(KarvenRun& run, bool& valid) {
+  SCEROR(run.screen, "Field cannot be altered - Display Only");
+  valid = false;
+}
+
+// Each record of a list names a survey file; every one must open and have a header.
+bool listedFilesValid(KarvenRun& run) {
+  static const Format nameRecord("(A80)");
+  RecordFile& list = run.check;
+  list.rewind();
+  SCRMSG(run.screen, 1);
+  for (;;) {
+    FixedText<80> listed;
+    const ReadStatus status = list.read(nameRecord, {item(listed)});
+    if (status == ReadStatus::endOfFile) return true;
+    if (status == ReadStatus::error) stopRun("cannot read list file " + list.name());
+    if (!fitsFileName(listed.view())) {
+      const std::string message = std::string(kNameTooLong) + " - " + std::string(listed.view());
+      SCEROR(run.screen, std::string_view(message).substr(0, 80));
+      run.parameters.inputsAccepted = false;
+      return false;
+    }
+    if (!run.input.openExisting(listed.view())) {
+      SCEROR(run.screen, "File does not exist");
+      return false;
+    }
+    bool errorFlag = false, endFlag = false;
+    RDHEAD(run.input, run.header, errorFlag, endFlag);
+    run.input.close();
+    if (errorFlag) {
+      const std::string message = "Invalid Input File - " + std::string(listed.view());
+      SCEROR(run.screen, std::string_view(message).substr(0, 80));
+      run.parameters.inputsAccepted = false;
+      return false;
+    }
+  }
+}
+
+void checkInputFile(KarvenRun& run, bool& valid, std::int32_t field, ValueBuffer& value, std::int32_t& pos) {
+  valid = false;
+  if (value[0] == '?') {
+    SCEROR(run.screen, "Name of file to be appended");
+    return;
+  }
+  if (!hasPoint(value)) addExtension(value, pos, ".KUV");
+  if (!fitsFileName(value.view())) {
+    SCEROR(run.screen, kNameTooLong);
+    return;
+  }
+  if (!run.check.openExisting(value.view())) {
+    SCEROR(run.screen, "File does not exist");
+    return;
+  }
+  run.parameters.inputNames[static_cast<std::size_t>(field - kInputFirst)].assign(value.view());
+  bool errorFlag = false, endFlag = false;
+  RDHEAD(run.check, run.header, errorFlag, endFlag);
+  // A file whose header is refused is taken as a list of survey file names.
+  const bool accepted = !errorFlag || listedFilesValid(run);
+  run.check.close();
+  if (!accepted) return;
+  run.parameters.baseStationLevel = run.header.baseLevel;
+  run.parameters.inputsAccepted = true;
+  valid = true;
+}
+
+void checkOutputFile(KarvenRun& run, bool& valid, ValueBuffer& value, std::int32_t& pos) {
+  valid = false;
+  if (value[0] == '?') {
+    SCEROR(run.screen, "File for Appended Output");
+    return;
+  }
+  if (!hasPoint(value)) addExtension(value, pos, ".XYZ");
+  if (!fitsFileName(value.view())) {
+    SCEROR(run.screen, kNameTooLong);
+    return;
+  }
+  // A new file only: nothing that exists is ever overwritten.
+  if (!run.output.createNew(value.view())) {
+    SCEROR(run.screen, "File cannot be created");
+    return;
+  }
+  run.output.close();
+  run.parameters.outputName.assign(value.view());
+  run.parameters.outputAccepted = true;
+  valid = true;
+}
+
+void checkReal(KarvenRun& run, bool& valid, const ValueBuffer& value, float& target, std::string_view message) {
+  bool errorFlag = false;
+  SCREAL(value.view(), target, errorFlag);
+  if (errorFlag) SCEROR(run.screen, message);
+  valid = !errorFlag;
+}
+
+template <std::size_t N>
+void storeText(bool& valid, const ValueBuffer& value, FixedText<N>& target) {
+  target.assign(value.trimmed());
+  valid = true;
+}
+
+}  // namespace
+
+void SCVAL(KarvenRun& run, bool& valid, bool newEntry, std::int32_t screen, std::int32_t field,
+           ValueBuffer& value, std::int32_t& pos) {
+  (void)newEntry;
+  (void)screen;
+  SurveyHeader& h = run.header;
+  if (field >= kInputFirst && field <= kInputLast) return checkInputFile(run, valid, field, value, pos);
+  switch (field) {
+    case kBaseLevelField:
+      return checkReal(run, valid, value, run.parameters.baseStationLevel, "Enter Required Base Station Level");
+    case kOutputField:
+      return checkOutputFile(run, valid, value, pos);
+    case 12: return storeText(valid, value, h.logFile);
+    case 14: return storeText(valid, value, h.baseFile);
+    case 15: return storeText(valid, value, h.flight);
+    case 16: return storeText(valid, value, h.operatorName);
+    case 17: return storeText(valid, value, h.location);
+    case 18: return storeText(valid, value, h.surveyId);
+    case 19: return storeText(valid, value, h.objective);
+    case 21: return storeText(valid, value, h.date);
+    case 28: return checkReal(run, valid, value, h.gridReference[0], "Enter AMG easting of local grid origin");
+    case 29: return checkReal(run, valid, value, h.gridReference[1], "Enter AMG northing of local grid origin");
+    case 30: return checkReal(run, valid, value, h.gridReference[2], "Enter magnetic bearing of local grid north");
+    default:
+      // Every other field, those past 43 included, only shows values.
+      return displayOnly(run, valid);
+  }
+}
+
+void installParameterValidation(KarvenRun& run) {
+  run.screen.SCVAL = [&run](bool& valid, bool newEntry, std::int32_t screen, std::int32_t field, ValueBuffer& value,
+                            std::int32_t& pos) { SCVAL(run, valid, newEntry, screen, field, value, pos); };
+}
+
+}  // namespace karven

@@ -1,0 +1,22 @@
+#include "interactive/run_driver.h"
+
+#include "convert/input_conversion.h"
+#include "interactive/karven_run.h"
+#include "interactive/map_sheet_prompt.h"
+#include "interactive/screen_progress.h"
+#include "interactive/screen_setup.h"
+#include "platform/stop.h"
+
+namespace karven {
+
+int runKarven(Console& console) {
+  KarvenRun run(console);
+  mapSheetPrompt(console, run.parameters);
+  if (!screenSetupAndForm(run)) return kExitAbnormal;
+  ScreenProgress progress(run);
+  const ConversionOutcome outcome =
+      convertInputFiles(run.parameters, run.state, run.header, *run.buffer, console, progress);
+  return outcome == ConversionOutcome::normalEnd ? kExitNormal : kExitAbnormal;
+}
+
+}  // namespace karven

@@ -1,0 +1,100 @@
+#include "batch/arguments.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace karven {
+namespace {
+
+struct Parsed {
+  BatchRequest request;
+  BatchArguments arguments;
+  std::string message;
+};
+
+Parsed parse(std::vector<std::string_view> args) {
+  Parsed p;
+  p.request = parseBatchArguments(args, p.arguments, p.message);
+  return p;
+}
+
+std::vector<std::string> namesOf(const BatchArguments& arguments) {
+  std::vector<std::string> names;
+  for (const FileName& name : arguments.inputNames) names.emplace_back(name.trimmed());
+  return names;
+}
+
+TEST(BatchArguments, SheetOutputAndInputsWithDefaultExtensions) {
+  const Parsed p = parse({"--sheet", "0,500.5,-20,300", "--output", "RESULT", "A", "B.DAT", "dir.d/C", "--", "-D"});
+  ASSERT_EQ(p.request, BatchRequest::convert) << p.message;
+  EXPECT_EQ(p.arguments.westBoundary, 0.0f);
+  EXPECT_EQ(p.arguments.eastBoundary, 500.5f);
+  EXPECT_EQ(p.arguments.southBoundary, -20.0f);
+  EXPECT_EQ(p.arguments.northBoundary, 300.0f);
+  EXPECT_EQ(p.arguments.outputName.trimmed(), "RESULT.XYZ");
+  // An extension only for a name with no "." anywhere.
+  EXPECT_EQ(namesOf(p.arguments), (std::vector<std::string>{"A.KUV", "B.DAT", "dir.d/C", "-D.KUV"}));
+}
+
+TEST(BatchArguments, OptionsWithEqualsInAnyOrderAndNumbersAsThePromptReadsThem) {
+  const Parsed p = parse({"IN.KUV", "--output=OUT.XYZ", "--sheet= 1.5+3 , 2E3,1D1,  12 "});
+  ASSERT_EQ(p.request, BatchRequest::convert) << p.message;
+  EXPECT_EQ(p.arguments.westBoundary, 1500.0f);
+  EXPECT_EQ(p.arguments.eastBoundary, 2000.0f);
+  EXPECT_EQ(p.arguments.southBoundary, 10.0f);
+  EXPECT_EQ(p.arguments.northBoundary, 12.0f);
+  EXPECT_EQ(p.arguments.outputName.trimmed(), "OUT.XYZ");
+}
+
+TEST(BatchArguments, Help) {
+  EXPECT_EQ(parse({"--help"}).request, BatchRequest::help);
+  EXPECT_EQ(parse({"--sheet", "1,2,3,4", "-h"}).request, BatchRequest::help);
+}
+
+TEST(BatchArguments, UsageErrors) {
+  const std::string fiftyOne(47, 'N');  // with ".KUV" one past a file name's 50 characters
+  const std::vector<std::vector<std::string_view>> cases = {
+      {},
+      {"--sheet", "0,1,0,1", "--output", "O"},
+      {"--sheet", "0,1,0,1", "A"},
+      {"--output", "O", "A"},
+      {"--sheet", "0,1,0,1", "--output", "O", "A", "--sheet", "0,1,0,1"},
+      {"--sheet", "0,1,0,1", "--output", "O", "--output", "P", "A"},
+      {"--sheet", "0,1,0", "--output", "O", "A"},
+      {"--sheet", "0,1,0,1,5", "--output", "O", "A"},
+      {"--sheet", "0,,0,1", "--output", "O", "A"},
+      {"--sheet", "0,1,0,abc", "--output", "O", "A"},
+      {"--sheet", "0,1 2,0,1", "--output", "O", "A"},
+      {"--sheet", "0,2*1,1", "--output", "O", "A"},
+      {"--sheet", "0,1E99,0,1", "--output", "O", "A"},
+      {"--sheet", "0,1,0,1", "--output"},
+      {"--sheet"},
+      {"--sheet", "0,1,0,1", "--output", "O", "--verbose", "A"},
+      {"--sheet", "0,1,0,1", "--output", "O", fiftyOne},
+      {"--sheet", "0,1,0,1", "--output", fiftyOne, "A"},
+  };
+  for (const auto& args : cases) {
+    const Parsed p = parse(args);
+    std::string shown;
+    for (const auto a : args) shown.append(a).append(" ");
+    EXPECT_EQ(p.request, BatchRequest::usageError) << shown;
+    EXPECT_FALSE(p.message.empty()) << shown;
+  }
+}
+
+TEST(BatchArguments, BoundariesMustRiseStrictlyEastAndNorth) {
+  const std::vector<std::pair<std::string_view, BatchRequest>> cases = {
+      {"0,500,0,300", BatchRequest::convert},        {"100,100,0,300", BatchRequest::invalidBoundaries},
+      {"0,500,300,300", BatchRequest::invalidBoundaries}, {"500,0,0,300", BatchRequest::invalidBoundaries},
+      {"0,500,300,0", BatchRequest::invalidBoundaries},   {"-0.1,0,-0.1,0", BatchRequest::convert},
+  };
+  for (const auto& [sheet, request] : cases) {
+    EXPECT_EQ(parse({"--sheet", sheet, "--output", "O", "A"}).request, request) << sheet;
+  }
+}
+
+}  // namespace
+}  // namespace karven

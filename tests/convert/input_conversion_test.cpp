@@ -1,0 +1,232 @@
+#include "convert/input_conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/convert/fixture_records.h"
+#include "tests/convert/xyz_file.h"
+#include "tests/support/program_run.h"
+#include "tests/support/recording_console.h"
+
+namespace karven {
+namespace {
+
+using testing::kSecond;
+using testing::kTwoLine;
+using testing::kTwoLineFirst;
+using testing::RecordingConsole;
+using testing::ScratchDir;
+using testing::visible;
+
+// Every hook as one readable line.
+class RecordingObserver final : public ConversionObserver {
+ public:
+  explicit RecordingObserver(const RunState& state) : state_(state) {}
+
+  void progressReset() override { events.push_back("reset"); }
+  void starting(const FileName& currentInput) override {
+    events.push_back("start " + std::string(currentInput.trimmed()) + " [" + std::string(state_.statusText.view()) +
+                     "]" + (state_.listMode ? " list" : ""));
+  }
+  void headerRead(const SurveyHeader& header) override {
+    events.push_back(std::string("header") + (state_.errorFlag ? " error" : "") + (state_.endFlag ? " end" : "") +
+                     " base " + std::to_string(static_cast<int>(header.baseLevel)));
+  }
+  void lineRead(const LineBuffer& buffer, std::int32_t lineCount) override {
+    events.push_back("line " + std::to_string(lineCount) + " of " + std::to_string(buffer.readingCount));
+  }
+  void lineConverted(std::int32_t pointCount) override { events.push_back("points " + std::to_string(pointCount)); }
+  void gridRefused(const FileName& currentInput) override {
+    events.push_back("grid refused " + std::string(currentInput.trimmed()));
+  }
+  void endOfFile() override { events.push_back("end of file"); }
+  void finished(ConversionOutcome outcome) override {
+    const char* names[] = {"normal end", "reader error", "output not opened"};
+    events.push_back(std::string("finished ") + names[static_cast<int>(outcome)]);
+  }
+
+  std::vector<std::string> events;
+
+ private:
+  const RunState& state_;
+};
+
+// The records of one conversion run, the output in a scratch directory.
+struct ConversionRun {
+  explicit ConversionRun(std::initializer_list<const char*> inputs) {
+    dir.write("OUT.XYZ", "");
+    parameters.outputName.assign(dir.file("OUT.XYZ"));
+    parameters.westBoundary = -10.0f;
+    parameters.eastBoundary = 120.0f;
+    parameters.southBoundary = 0.0f;
+    parameters.northBoundary = 80.0f;
+    parameters.baseStationLevel = 123.0f;
+    std::size_t i = 0;
+    for (const char* input : inputs) parameters.inputNames.at(i++).assign(input);
+  }
+
+  ConversionOutcome run() { return convertInputFiles(parameters, state, header, *buffer, console, observer); }
+  std::string output() const { return dir.read("OUT.XYZ"); }
+
+  ScratchDir dir;
+  RunParameters parameters;
+  RunState state;
+  SurveyHeader header;
+  std::unique_ptr<LineBuffer> buffer = std::make_unique<LineBuffer>();
+  RecordingConsole console;
+  RecordingObserver observer{state};
+};
+
+using Events = std::vector<std::string>;
+
+TEST(Conversion, OneSurveyFile) {
+  ConversionRun r({"fixtures/TWOLINE.KUV"});
+  EXPECT_EQ(r.run(), ConversionOutcome::normalEnd);
+  EXPECT_EQ(r.observer.events, (Events{"reset", "start fixtures/TWOLINE.KUV [ Processing: fixtures/TWOLINE.]",
+                                       "header base 56000", "line 1 of 10", "points 5", "line 2 of 14", "points 7",
+                                       "end of file", "finished normal end"}));
+  EXPECT_EQ(visible(r.output()), visible(kTwoLine));
+  EXPECT_EQ(r.state.lineCount, 2);
+  EXPECT_EQ(r.console.output(), "");
+}
+
+TEST(Conversion, EntriesInOrderSkippingBlankMissingAndEmptyOnesWithLineCountRunningOn) {
+  ConversionRun r({"", "fixtures/NOSUCH.KUV", "fixtures/EMPTY.KUV", "fixtures/SECOND.KUV", "fixtures/TWOLINE.KUV"});
+  EXPECT_EQ(r.run(), ConversionOutcome::normalEnd);
+  EXPECT_EQ(r.observer.events,
+            (Events{"reset", "start fixtures/SECOND.KUV [ Processing: fixtures/SECOND.K]", "header base 0",
+                    "line 1 of 5", "points 3", "end of file",
+                    "start fixtures/TWOLINE.KUV [ Processing: fixtures/TWOLINE.]", "header base 56000", "line 2 of 10",
+                    "points 5", "line 3 of 14", "points 7", "end of file", "finished normal end"}));
+  EXPECT_EQ(visible(r.output()), visible(kSecond + kTwoLine));
+}
+
+TEST(Conversion, ListFileConvertsItsNamesInListOrder) {
+  ConversionRun r({"fixtures/LIST.LST", "fixtures/SECOND.KUV"});
+  EXPECT_EQ(r.run(), ConversionOutcome::normalEnd);
+  EXPECT_EQ(r.observer.events,
+            (Events{"reset", "start fixtures/TWOLINE.KUV [ Processing: fixtures/TWOLINE.] list", "header base 56000",
+                    "line 1 of 10", "points 5", "line 2 of 14", "points 7", "end of file",
+                    "start fixtures/SECOND.KUV [ Processing: fixtures/SECOND.K] list", "header base 0", "line 3 of 5",
+                    "points 3", "end of file", "start fixtures/SECOND.KUV [ Processing: fixtures/SECOND.K]",
+                    "header base 0", "line 4 of 5", "points 3", "end of file", "finished normal end"}));
+  EXPECT_EQ(visible(r.output()), visible(kTwoLine + kSecond + kSecond));
+}
+
+TEST(Conversion, ListedFileThatCannotBeOpenedEndsItsList) {
+  ConversionRun r({"fixtures/MISSING.LST", "fixtures/TWOLINE.KUV"});
+  EXPECT_EQ(r.run(), ConversionOutcome::normalEnd);
+  // The list's third name is never reached; the next entry is converted.
+  EXPECT_EQ(visible(r.output()), visible(kSecond + kTwoLine));
+  EXPECT_EQ(r.state.lineCount, 3);
+}
+
+TEST(Conversion, ListedRecordBeginningWithHashEndsTheListAndTheListIsReadAsASurvey) {
+  ConversionRun r({"fixtures/HASHLIST.LST", "fixtures/TWOLINE.KUV"});
+  EXPECT_EQ(r.run(), ConversionOutcome::readerError);
+  EXPECT_EQ(r.observer.events,
+            (Events{"reset", "start fixtures/SECOND.KUV [ Processing: fixtures/SECOND.K] list", "header base 0",
+                    "line 1 of 5", "points 3", "end of file",
+                    "start fixtures/HASHLIST.LST [ Processing: fixtures/HASHLIST]", "header error base 0",
+                    "finished reader error"}));
+  EXPECT_EQ(visible(r.output()), visible(kSecond));
+}
+
+TEST(Conversion, HeaderThatEndsTheFileAndHeaderWithoutLines) {
+  ConversionRun r({"fixtures/HEADONLY.KUV", "fixtures/NOLINES.KUV"});
+  EXPECT_EQ(r.run(), ConversionOutcome::normalEnd);
+  EXPECT_EQ(r.observer.events,
+            (Events{"reset", "start fixtures/HEADONLY.KUV [ Processing: fixtures/HEADONLY]", "header end base 56000",
+                    "end of file", "start fixtures/NOLINES.KUV [ Processing: fixtures/NOLINES.]", "header base 56000",
+                    "end of file", "finished normal end"}));
+  EXPECT_EQ(r.output(), "");
+  EXPECT_EQ(r.state.lineCount, 0);
+}
+
+TEST(Conversion, FileEndingInsideALineEndsThatFileWithoutThePartialLine) {
+  ConversionRun r({"fixtures/PARTIAL.KUV", "fixtures/SECOND.KUV"});
+  EXPECT_EQ(r.run(), ConversionOutcome::normalEnd);
+  EXPECT_EQ(r.observer.events,
+            (Events{"reset", "start fixtures/PARTIAL.KUV [ Processing: fixtures/PARTIAL.]", "header base 56000",
+                    "line 1 of 10", "points 5", "end of file",
+                    "start fixtures/SECOND.KUV [ Processing: fixtures/SECOND.K]", "header base 0", "line 2 of 5",
+                    "points 3", "end of file", "finished normal end"}));
+  EXPECT_EQ(visible(r.output()), visible(kTwoLineFirst + kSecond));
+}
+
+TEST(Conversion, ReaderErrorEndsTheRunKeepingWhatWasWritten) {
+  struct Case {
+    const char* input;
+    std::string kept;
+    const char* console;
+  };
+  const Case cases[] = {
+      {"fixtures/BADDATA.KUV", kTwoLineFirst, ""},
+      {"fixtures/MEMEX.KUV", kTwoLineFirst, "\r\nMemory Exceeded in RDDATA"},
+      {"fixtures/BADHEAD.KUV", "", ""},
+  };
+  for (const Case& c : cases) {
+    ConversionRun r({c.input, "fixtures/SECOND.KUV"});
+    EXPECT_EQ(r.run(), ConversionOutcome::readerError) << c.input;
+    EXPECT_EQ(visible(r.output()), visible(c.kept)) << c.input;
+    EXPECT_EQ(r.observer.events.back(), "finished reader error") << c.input;
+    EXPECT_NE(r.observer.events.end()[-2], "end of file") << c.input;
+    EXPECT_EQ(visible(r.console.output()), visible(c.console)) << c.input;
+  }
+}
+
+TEST(Conversion, GriddedFileIsRefusedAndTheRunGoesOn) {
+  ConversionRun r({"fixtures/GRID.KUV", "fixtures/SECOND.KUV"});
+  EXPECT_EQ(r.run(), ConversionOutcome::normalEnd);
+  EXPECT_EQ(r.observer.events,
+            (Events{"reset", "start fixtures/GRID.KUV [ Processing: fixtures/GRID.KUV]", "header base 56000",
+                    "grid refused fixtures/GRID.KUV", "end of file",
+                    "start fixtures/SECOND.KUV [ Processing: fixtures/SECOND.K]", "header base 0", "line 1 of 5",
+                    "points 3", "end of file", "finished normal end"}));
+  EXPECT_EQ(visible(r.output()), visible(kSecond));
+}
+
+TEST(Conversion, NoReadableEntryLeavesTheOutputEmptyAndEndsNormally) {
+  ConversionRun r({"fixtures/NOSUCH.KUV", "", "fixtures/EMPTY.KUV"});
+  r.header.baseLevel = -1.0f;
+  EXPECT_EQ(r.run(), ConversionOutcome::normalEnd);
+  EXPECT_EQ(r.observer.events, (Events{"reset", "finished normal end"}));
+  EXPECT_EQ(r.output(), "");
+  EXPECT_EQ(r.header.baseLevel, 123.0f);  // the form's base station level, until a header replaces it
+}
+
+TEST(Conversion, OutputIsWrittenFromItsStartAndEndsAtItsLastRecord) {
+  ConversionRun r({"fixtures/SECOND.KUV"});
+  r.dir.write("OUT.XYZ", std::string(5000, 'x'));
+  EXPECT_EQ(r.run(), ConversionOutcome::normalEnd);
+  EXPECT_EQ(visible(r.output()), visible(kSecond));
+}
+
+TEST(Conversion, OutputThatCannotBeOpened) {
+  ConversionRun r({"fixtures/SECOND.KUV"});
+  r.parameters.outputName.assign(r.dir.file("NOSUCH.XYZ"));
+  EXPECT_EQ(r.run(), ConversionOutcome::outputNotOpened);
+  EXPECT_EQ(r.observer.events, (Events{"finished output not opened"}));
+  EXPECT_FALSE(r.dir.exists("NOSUCH.XYZ"));
+}
+
+TEST(Conversion, ProcessingStatusIsCutTo30Characters) {
+  struct Case {
+    const char* name;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"A.KUV", " Processing: A.KUV            "},
+      {"SEVENTEEN_CHARS.K", " Processing: SEVENTEEN_CHARS.K"},
+      {"SIXTEEN_CHARS.KU", " Processing: SIXTEEN_CHARS.KU "},
+      {"A_MUCH_LONGER_FILE_NAME.KUV", " Processing: A_MUCH_LONGER_FIL"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(processingStatus(FileName(c.name)).view(), c.status) << c.name;
+}
+
+}  // namespace
+}  // namespace karven
