@@ -30,8 +30,9 @@ bool readBoundary(std::string_view text, float& value) {
 }
 
 bool readSheet(std::string_view text, BatchArguments& arguments) {
-  std::array<float*, 4> targets = {&arguments.westBoundary, &arguments.eastBoundary,
-                                   &arguments.southBoundary, &arguments.northBoundary};
+  MapSheet& sheet = arguments.sheet;
+  std::array<float*, 4> targets = {&sheet.westBoundary, &sheet.eastBoundary, &sheet.southBoundary,
+                                   &sheet.northBoundary};
   for (std::size_t i = 0; i < targets.size(); ++i) {
     const std::size_t comma = text.find(',');
     const bool last = i + 1 == targets.size();
@@ -125,9 +126,7 @@ BatchRequest parseBatchArguments(std::span<const std::string_view> args, BatchAr
     if (!storeName(input, ".KUV", name, message)) return BatchRequest::usageError;
     arguments.inputNames.push_back(name);
   }
-  if (!(arguments.eastBoundary > arguments.westBoundary && arguments.southBoundary < arguments.northBoundary)) {
-    return BatchRequest::invalidBoundaries;
-  }
+  if (!arguments.sheet.isValid()) return BatchRequest::invalidBoundaries;
   return BatchRequest::convert;
 }
 

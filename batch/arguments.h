@@ -1,11 +1,12 @@
 #pragma once
-// The batch command's arguments: --sheet W,E,S,N --output NAME INPUT...
+// The batch tool's arguments: --sheet W,E,S,N --output NAME INPUT...
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "convert/run_parameters.h"
+#include "convert/file_name.h"
+#include "convert/map_sheet.h"
 
 namespace karven {
 
@@ -26,13 +27,8 @@ inline constexpr std::string_view kBatchUsage =
     "Exit status: 0 normal end; 1 aborted (a file refused, a survey file the\n"
     "readers refuse); 2 usage error, or stopped by a read or write failure.\n";
 
-inline constexpr std::string_view kInvalidBoundariesMessage = "[Error - Invalid Boundaries]";
-
 struct BatchArguments {
-  float westBoundary = 0.0f;
-  float eastBoundary = 0.0f;
-  float southBoundary = 0.0f;
-  float northBoundary = 0.0f;
+  MapSheet sheet;
   std::vector<FileName> inputNames;  // default extension added
   FileName outputName;               // default extension added
 };

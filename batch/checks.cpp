@@ -2,14 +2,13 @@
 
 #include <string>
 
+#include "convert/input_check.h"
+#include "convert/messages.h"
 #include "records/record_file.h"
-#include "survey/rdhead.h"
 
 namespace karven {
 
 namespace {
-
-constexpr std::string_view kGriddedRefused = "gridded survey file, not converted";
 
 void refuse(BatchProgress& progress, std::string_view file, std::string_view reason) {
   std::string text(file);
@@ -17,75 +16,42 @@ void refuse(BatchProgress& progress, std::string_view file, std::string_view rea
   progress.diagnostic(text);
 }
 
-// One listed name, opened on a connection of its own.
-bool checkListed(std::string_view list, std::string_view listed, SurveyHeader& header, float& baseLevel,
-                 BatchProgress& progress) {
-  // The conversion takes a listed name by its first 50 characters: a longer
-  // one would be checked under one name and converted under another.
-  if (listed.size() > static_cast<std::size_t>(FileName::length)) {
-    refuse(progress, list, "listed name longer than 50 characters: " + std::string(listed));
-    return false;
-  }
-  RecordFile input;
-  if (!input.openExisting(listed)) {
-    refuse(progress, listed, std::string(kFileDoesNotExist) + " (listed in " + std::string(list) + ")");
-    return false;
-  }
-  bool errorFlag = false;
-  bool endFlag = false;
-  RDHEAD(input, header, errorFlag, endFlag);
-  if (errorFlag) {
-    // The form's message, cut as the form cuts it.
-    refuse(progress, list, (std::string(kInvalidInputFile) + std::string(listed)).substr(0, 80));
-    return false;
-  }
-  if (!endFlag && header.isGridded) {
-    refuse(progress, listed, kGriddedRefused);
-    return false;
-  }
-  baseLevel = header.baseLevel;
-  return true;
-}
-
 }  // namespace
 
-bool checkInput(const FileName& name, SurveyHeader& header, float& baseLevel, BatchProgress& progress) {
+bool checkInput(const FileName& name, SurveyHeader& header, BatchProgress& progress) {
   const std::string_view file = name.trimmed();
-  RecordFile check;
-  if (!check.openExisting(file)) {
-    refuse(progress, file, kFileDoesNotExist);
-    return false;
+  const InputCheck check = checkInputFile(file, header, true);
+  const std::string& listed = check.about;
+  switch (check.verdict) {
+    case InputVerdict::accepted:
+      return true;
+    case InputVerdict::doesNotExist:
+      refuse(progress, file, kFileDoesNotExist);
+      break;
+    case InputVerdict::listedNameTooLong:
+      refuse(progress, file, "listed name longer than 50 characters: " + listed);
+      break;
+    case InputVerdict::listedDoesNotExist:
+      refuse(progress, listed, std::string(kFileDoesNotExist) + " (listed in " + std::string(file) + ")");
+      break;
+    case InputVerdict::listedInvalid:
+      // The form's message, cut as the form cuts it.
+      refuse(progress, file, (std::string(kInvalidInputFile) + listed).substr(0, 80));
+      break;
+    case InputVerdict::gridded:
+      refuse(progress, listed, kGriddedRefused);
+      break;
+    case InputVerdict::listUnreadable:
+      refuse(progress, file, "cannot be read");
+      break;
   }
-  bool errorFlag = false;
-  bool endFlag = false;
-  RDHEAD(check, header, errorFlag, endFlag);
-  if (!errorFlag) {
-    if (!endFlag && header.isGridded) {
-      refuse(progress, file, kGriddedRefused);
-      return false;
-    }
-    baseLevel = header.baseLevel;
-    return true;
-  }
-  // Not a survey header: a list of survey file names, one per record.
-  check.rewind();
-  std::string_view record;
-  while (check.nextRecord(record)) {
-    const FixedText<80> listed(record);
-    if (!checkListed(file, listed.trimmed(), header, baseLevel, progress)) return false;
-  }
-  if (check.readFailed()) {
-    refuse(progress, file, "cannot be read");
-    return false;
-  }
-  return true;
+  return false;
 }
 
-bool checkInputs(std::span<const FileName> names, SurveyHeader& header, float& baseLevel,
-                 BatchProgress& progress) {
+bool checkInputs(std::span<const FileName> names, SurveyHeader& header, BatchProgress& progress) {
   bool allAccepted = true;
   for (const FileName& name : names) {
-    if (!checkInput(name, header, baseLevel, progress)) allAccepted = false;
+    if (!checkInput(name, header, progress)) allAccepted = false;
   }
   return allAccepted;
 }

@@ -1,27 +1,22 @@
 #pragma once
-// The checks the batch command makes before it writes anything: each input
-// as the parameter form checks an input field, and the output created new.
+// The checks the batch tool makes before it writes anything: each input as
+// the parameter form checks an input field, and the output created new.
 #include <span>
 
 #include "batch/progress.h"
-#include "convert/run_parameters.h"
+#include "convert/file_name.h"
 #include "survey/survey_header.h"
 
 namespace karven {
 
-inline constexpr std::string_view kFileDoesNotExist = "File does not exist";
-inline constexpr std::string_view kInvalidInputFile = "Invalid Input File - ";
-inline constexpr std::string_view kFileCannotBeCreated = "File cannot be created";
-
 // A survey file whose header reads, or a list whose every listed file opens
 // and has a header that reads. Gridded survey files are refused too, as the
 // conversion would not convert them. Each refusal is a diagnostic naming
-// the file; baseLevel gets the base level of the last header read.
-bool checkInput(const FileName& name, SurveyHeader& header, float& baseLevel, BatchProgress& progress);
+// the file.
+bool checkInput(const FileName& name, SurveyHeader& header, BatchProgress& progress);
 
 // Every input checked, each refusal reported; false when any was refused.
-bool checkInputs(std::span<const FileName> names, SurveyHeader& header, float& baseLevel,
-                 BatchProgress& progress);
+bool checkInputs(std::span<const FileName> names, SurveyHeader& header, BatchProgress& progress);
 
 // Creates the output file, empty; never replaces one that exists.
 bool createOutput(const FileName& name, BatchProgress& progress);

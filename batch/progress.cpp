@@ -1,7 +1,6 @@
 #include "batch/progress.h"
 
-#include "convert/input_conversion.h"
-#include "platform/stop.h"
+#include "convert/messages.h"
 
 namespace karven {
 
@@ -12,8 +11,8 @@ constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 
 }  // namespace
 
-void BatchProgress::starting(const FileName& currentInput) {
-  fileName_ = std::string(currentInput.trimmed());
+void BatchProgress::starting(const FileStart& file) {
+  fileName_ = std::string(file.name.trimmed());
   fileLines_ = 0;
   filePoints_ = 0;
   headerFailed_ = false;
@@ -21,9 +20,9 @@ void BatchProgress::starting(const FileName& currentInput) {
   redraw(true);
 }
 
-void BatchProgress::headerRead(const SurveyHeader&) { headerFailed_ = state_.errorFlag; }
+void BatchProgress::headerRead(const SurveyHeader&, HeaderStatus status) { headerFailed_ = status.error; }
 
-void BatchProgress::lineRead(const LineBuffer&, std::int32_t) { ++fileLines_; }
+void BatchProgress::lineRead(const LineFigures&) { ++fileLines_; }
 
 void BatchProgress::lineConverted(std::int32_t pointCount) {
   filePoints_ += pointCount;
@@ -33,7 +32,7 @@ void BatchProgress::lineConverted(std::int32_t pointCount) {
 
 void BatchProgress::gridRefused(const FileName&) {
   refused_ = true;
-  diagnostic(fileName_ + ": gridded survey file, not converted");
+  diagnostic(fileName_ + ": " + std::string(kGriddedRefused));
 }
 
 void BatchProgress::endOfFile() {
@@ -61,22 +60,17 @@ void BatchProgress::finished(ConversionOutcome outcome) {
   message(kAbnormalEndMessage);
 }
 
-void BatchProgress::putByte(std::uint8_t byte) {
-  const char c = static_cast<char>(byte);
-  stream_.write({&c, 1});
+void BatchProgress::readerMessage(std::string_view text) { message(text); }
+
+void BatchProgress::write(std::string_view text) {
+  endLiveLine();
+  stream_.write(text);
 }
 
-std::uint8_t BatchProgress::getKey() { stopRun("the batch command reads no keys"); }
-
-std::string BatchProgress::readLine() { stopRun("the batch command reads no console lines"); }
-
-void BatchProgress::writeLine(std::string_view text) { message(text); }
-
 void BatchProgress::message(std::string_view text) {
-  endLiveLine();
   std::string line(text);
   line.push_back('\n');
-  stream_.write(line);
+  write(line);
 }
 
 void BatchProgress::diagnostic(std::string_view text) {

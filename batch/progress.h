@@ -1,38 +1,36 @@
 #pragma once
-// The batch command's progress and messages on standard error. On a terminal
+// The batch tool's progress and messages on standard error. On a terminal
 // one line per file is redrawn in place as lines are converted; otherwise
-// each file gets one line when it is done. It is also the console that the
-// survey data reader writes its one message to.
+// each file gets one line when it is done. A reader's message gets a line
+// of its own.
 #include <chrono>
 #include <cstdint>
 #include <string>
 
 #include "batch/stream.h"
 #include "convert/conversion_observer.h"
-#include "convert/run_state.h"
-#include "platform/console.h"
 
 namespace karven {
 
 inline constexpr std::string_view kBatchProgram = "karven-convert";
+inline constexpr std::string_view kGriddedRefused = "gridded survey file, not converted";
 
-class BatchProgress final : public ConversionObserver, public Console {
+class BatchProgress final : public ConversionObserver {
  public:
-  BatchProgress(BatchStream& stream, const RunState& state) : stream_(stream), state_(state) {}
+  explicit BatchProgress(BatchStream& stream) : stream_(stream) {}
 
-  void starting(const FileName& currentInput) override;
-  void headerRead(const SurveyHeader& header) override;
-  void lineRead(const LineBuffer& buffer, std::int32_t lineCount) override;
+  void starting(const FileStart& file) override;
+  void headerRead(const SurveyHeader& header, HeaderStatus status) override;
+  void lineRead(const LineFigures& figures) override;
   void lineConverted(std::int32_t pointCount) override;
   void gridRefused(const FileName& currentInput) override;
   void endOfFile() override;
   void finished(ConversionOutcome outcome) override;
 
-  void putByte(std::uint8_t byte) override;
-  std::uint8_t getKey() override;
-  std::string readLine() override;
-  void writeLine(std::string_view text) override;
+  void readerMessage(std::string_view text) override;
 
+  // Text as it stands, after any progress line being redrawn.
+  void write(std::string_view text);
   // A message line of its own, after any progress line being redrawn.
   void message(std::string_view text);
   // "karven-convert: " and the text.
@@ -46,7 +44,6 @@ class BatchProgress final : public ConversionObserver, public Console {
   void endLiveLine();
 
   BatchStream& stream_;
-  const RunState& state_;
   std::string fileName_;
   std::int32_t fileLines_ = 0;
   std::int64_t filePoints_ = 0;

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "bench/support/survey_generator.h"
-#include "platform/console.h"
 #include "records/record_file.h"
 #include "survey/line_buffer.h"
 #include "survey/rddata.h"
@@ -31,12 +30,9 @@ constexpr const char* kSurveyName = "SURVEY.KUV";
 constexpr const char* kReaderBenchmark = "RDHEAD+RDDATA";
 constexpr const char* kPlainBenchmark = "plain read(2)";
 
-class SilentConsole final : public karven::Console {
+class SilentMessages final : public karven::ReaderMessages {
  public:
-  void putByte(std::uint8_t) override {}
-  std::uint8_t getKey() override { return 0; }
-  std::string readLine() override { return {}; }
-  void writeLine(std::string_view) override {}
+  void readerMessage(std::string_view) override {}
 };
 
 struct Survey {
@@ -48,7 +44,7 @@ struct Survey {
 void readSurvey(benchmark::State& state, const Survey& survey) {
   auto buffer = std::make_unique<karven::LineBuffer>();
   karven::SurveyHeader header;
-  SilentConsole console;
+  SilentMessages messages;
   std::int64_t lines = 0;
   for (auto _ : state) {
     karven::RecordFile file;
@@ -63,7 +59,7 @@ void readSurvey(benchmark::State& state, const Survey& survey) {
       return;
     }
     do {
-      karven::RDDATA(file, header, *buffer, console, errorFlag, endFlag);
+      karven::RDDATA(file, header, *buffer, messages, errorFlag, endFlag);
       ++lines;
     } while (!errorFlag && !endFlag);
     file.close();

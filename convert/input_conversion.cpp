@@ -13,31 +13,41 @@ namespace karven {
 
 namespace {
 
+constexpr std::string_view kProcessingPrefix = " Processing: ";
+
+// The conversion's working values.
+struct ConversionState {
+  FileName currentInput;
+  bool listMode = false;
+  std::int32_t lineCount = 0;
+  bool errorFlag = false;
+  bool endFlag = false;
+  FixedText<30> statusText;
+};
+
 struct Run {
-  RunParameters& parameters;
-  RunState& state;
+  const ConversionJob& job;
   SurveyHeader& header;
   LineBuffer& buffer;
-  Console& console;
   ConversionObserver& observer;
   RecordFile& output;
+  ConversionState state;
 };
 
 // The survey lines of one file, each converted as it is read; false on a reader error.
 bool convertLines(Run& run, RecordFile& input) {
   LineBuffer& buffer = run.buffer;
-  RunState& state = run.state;
+  ConversionState& state = run.state;
   do {
     // The reader also reports the end of the file when it ends before or
     // inside a line; only a line whose line records and readings were all
     // read is counted and converted.
-    bool lineRead = false;
-    RDDATA(input, run.header, buffer, run.console, state.errorFlag, state.endFlag, lineRead);
+    const bool lineRead = RDDATA(input, run.header, buffer, run.observer, state.errorFlag, state.endFlag);
     if (state.errorFlag) return false;
     if (lineRead) {
       ++state.lineCount;
-      run.observer.lineRead(buffer, state.lineCount);
-      const std::int32_t points = convertLine(buffer, run.parameters, run.header, run.output);
+      run.observer.lineRead(LineFigures::of(buffer, state.lineCount));
+      const std::int32_t points = convertLine(buffer, run.job.sheet, run.header, run.output);
       run.observer.lineConverted(points);
     }
   } while (!state.endFlag);
@@ -46,9 +56,9 @@ bool convertLines(Run& run, RecordFile& input) {
 
 // Header, then lines, of the opened survey file; false on a reader error.
 bool convertSurveyFile(Run& run, RecordFile& input) {
-  RunState& state = run.state;
+  ConversionState& state = run.state;
   RDHEAD(input, run.header, state.errorFlag, state.endFlag);
-  run.observer.headerRead(run.header);
+  run.observer.headerRead(run.header, {state.errorFlag, state.endFlag});
   if (state.errorFlag) return false;
   if (!state.endFlag) {
     if (run.header.isGridded) {
@@ -65,9 +75,9 @@ bool convertSurveyFile(Run& run, RecordFile& input) {
 }
 
 // Every input entry in order; false on a reader error.
-bool convertEntries(Run& run, std::span<const FileName> inputNames) {
-  RunState& state = run.state;
-  for (const FileName& entry : inputNames) {
+bool convertEntries(Run& run) {
+  ConversionState& state = run.state;
+  for (const FileName& entry : run.job.inputNames) {
     if (LLEN(entry.view()) == 0) continue;
     RecordFile lookAhead;
     if (!lookAhead.openExisting(entry.trimmed())) continue;
@@ -92,7 +102,7 @@ bool convertEntries(Run& run, std::span<const FileName> inputNames) {
       // A listed file that cannot be opened ends its list.
       if (!input.openExisting(state.currentInput.trimmed())) break;
       state.statusText = processingStatus(state.currentInput);
-      run.observer.starting(state.currentInput);
+      run.observer.starting({state.currentInput, state.statusText, state.listMode});
       if (!convertSurveyFile(run, input)) return false;
       if (!state.listMode) break;
     }
@@ -109,44 +119,28 @@ FixedText<30> processingStatus(const FileName& currentInput) {
   return FixedText<30>(text);
 }
 
-ConversionOutcome convertInputFiles(std::span<const FileName> inputNames, RunParameters& parameters,
-                                    RunState& state, SurveyHeader& header, LineBuffer& buffer,
-                                    Console& console, ConversionObserver& observer) {
+ConversionOutcome convertInputFiles(const ConversionJob& job, SurveyHeader& header, LineBuffer& buffer,
+                                    ConversionObserver& observer) {
   RecordFile output;
-  if (!output.openForWrite(parameters.outputName.trimmed())) {
+  if (!output.openForWrite(job.outputName.trimmed())) {
     observer.finished(ConversionOutcome::outputNotOpened);
     return ConversionOutcome::outputNotOpened;
   }
   buffer.readingCount = 0;
   buffer.noteCount = 0;
   buffer.distanceCount = 0;
-  header.baseLevel = parameters.baseStationLevel;
-  state.lineCount = 0;
-  observer.progressReset();
+  header.baseLevel = job.baseStationLevel;
+  observer.progressReset(LineFigures::of(buffer, 0));
 
-  Run run{parameters, state, header, buffer, console, observer, output};
-  bool readerError = false;
-  try {
-    readerError = !convertEntries(run, inputNames);
-    // Closed before the last word, so that a failing flush is never
-    // preceded by a normal end.
-    output.close();
-  } catch (const Stop&) {
-    // Whatever was converted before the stop is kept on disk.
-    try {
-      output.close();
-    } catch (const Stop&) {
-    }
-    throw;
-  }
+  // On a stop the output's destructor still writes out what was converted.
+  Run run{job, header, buffer, observer, output, {}};
+  const bool readerError = !convertEntries(run);
+  // Closed before the last word, so that a failing flush is never preceded
+  // by a normal end.
+  output.close();
   const ConversionOutcome outcome = readerError ? ConversionOutcome::readerError : ConversionOutcome::normalEnd;
   observer.finished(outcome);
   return outcome;
-}
-
-ConversionOutcome convertInputFiles(RunParameters& parameters, RunState& state, SurveyHeader& header,
-                                    LineBuffer& buffer, Console& console, ConversionObserver& observer) {
-  return convertInputFiles(parameters.inputNames, parameters, state, header, buffer, console, observer);
 }
 
 }  // namespace karven

@@ -6,30 +6,26 @@
 #include <string_view>
 
 #include "convert/conversion_observer.h"
-#include "convert/run_parameters.h"
-#include "convert/run_state.h"
-#include "platform/console.h"
+#include "convert/file_name.h"
+#include "convert/map_sheet.h"
+#include "records/fixed_text.h"
 #include "survey/line_buffer.h"
 #include "survey/survey_header.h"
 
 namespace karven {
 
-inline constexpr std::string_view kNormalEndMessage = "Program Terminated - Normal end to DORVALE";
-inline constexpr std::string_view kAbnormalEndMessage = "Program Aborted - Abnormal end to DORVALE";
-inline constexpr std::string_view kOutputNotOpenedMessage = "Unable to open Output File in MAIN";
-inline constexpr std::string_view kEndOfFileMessage = " End of File ";
-inline constexpr std::string_view kProcessingPrefix = " Processing: ";
+struct ConversionJob {
+  MapSheet sheet;
+  std::span<const FileName> inputNames;  // in order; blank entries are skipped
+  FileName outputName;                   // an existing file, written from its start
+  float baseStationLevel = 0.0f;         // the header's base level until a file gives its own
+};
 
-// The five entries of inputNames, in field order, into outputName (an
-// existing file, written from its start). The console takes the reader's
-// console line; the observer is told of every step worth showing.
-ConversionOutcome convertInputFiles(RunParameters& parameters, RunState& state, SurveyHeader& header,
-                                    LineBuffer& buffer, Console& console, ConversionObserver& observer);
-
-// The same over any number of input entries (the batch command's inputs).
-ConversionOutcome convertInputFiles(std::span<const FileName> inputNames, RunParameters& parameters,
-                                    RunState& state, SurveyHeader& header, LineBuffer& buffer,
-                                    Console& console, ConversionObserver& observer);
+// Every entry of the job in turn. The header and the buffer are the run's
+// shared records, left as the last file read them; the observer is told of
+// every step worth showing.
+ConversionOutcome convertInputFiles(const ConversionJob& job, SurveyHeader& header, LineBuffer& buffer,
+                                    ConversionObserver& observer);
 
 // " Processing: " and the name up to its last non-blank and one blank, cut to 30.
 FixedText<30> processingStatus(const FileName& currentInput);

@@ -12,8 +12,8 @@ float lineIdOf(const LineBuffer& buffer) {
   return northSouth ? buffer.startX : buffer.startY;
 }
 
-std::int32_t convertLine(const LineBuffer& buffer, const RunParameters& parameters,
-                         const SurveyHeader& header, RecordFile& output) {
+std::int32_t convertLine(const LineBuffer& buffer, const MapSheet& sheet, const SurveyHeader& header,
+                         RecordFile& output) {
   const float lineId = lineIdOf(buffer);
   // The reader never holds more than the buffer does; the clamp keeps a
   // buffer filled by other hands from being read past its end.
@@ -37,9 +37,7 @@ std::int32_t convertLine(const LineBuffer& buffer, const RunParameters& paramete
     // The sheet is tested on the local position, bounds included. The
     // transform has no effect but its results, so a reading outside the sheet
     // is not transformed at all.
-    const bool inside = parameters.westBoundary <= localX && localX <= parameters.eastBoundary &&
-                        parameters.southBoundary <= localY && localY <= parameters.northBoundary;
-    if (!inside) continue;
+    if (!sheet.contains(localX, localY)) continue;
     float easting;
     float northing;
     AMG(header, localX, localY, easting, northing);

@@ -4,7 +4,7 @@
 // the map sheet.
 #include <cstdint>
 
-#include "convert/run_parameters.h"
+#include "convert/map_sheet.h"
 #include "records/record_file.h"
 #include "survey/line_buffer.h"
 #include "survey/survey_header.h"
@@ -20,7 +20,7 @@ float lineIdOf(const LineBuffer& buffer);
 
 // Writes the line's records to the output; returns the number of point
 // records written (0 leaves no trace of the line at all).
-std::int32_t convertLine(const LineBuffer& buffer, const RunParameters& parameters,
-                         const SurveyHeader& header, RecordFile& output);
+std::int32_t convertLine(const LineBuffer& buffer, const MapSheet& sheet, const SurveyHeader& header,
+                         RecordFile& output);
 
 }  // namespace karven

@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
 #include "platform/stop.h"
 #include "records/record_file.h"
 #include "survey/line_buffer.h"
@@ -18,12 +17,9 @@
 
 namespace {
 
-class DiscardConsole final : public karven::Console {
+class DiscardMessages final : public karven::ReaderMessages {
  public:
-  void putByte(std::uint8_t) override {}
-  std::uint8_t getKey() override { karven::stopRun("no keys in the fuzzer"); }
-  std::string readLine() override { karven::stopRun("no lines in the fuzzer"); }
-  void writeLine(std::string_view) override {}
+  void readerMessage(std::string_view) override {}
 };
 
 // Every call that reads a line takes at least one record.
@@ -44,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   file.openText(text, "fuzz.kuv");
   karven::SurveyHeader header;
   auto buffer = std::make_unique<karven::LineBuffer>();
-  DiscardConsole console;
+  DiscardMessages messages;
   try {
     bool errorFlag = false, endFlag = false;
     karven::RDHEAD(file, header, errorFlag, endFlag);
@@ -52,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t bound = recordBound(text);
     for (std::size_t calls = 0; !errorFlag && !endFlag; ++calls) {
       if (calls > bound) std::abort();  // a call that reads nothing would loop for ever
-      karven::RDDATA(file, header, *buffer, console, errorFlag, endFlag);
+      karven::RDDATA(file, header, *buffer, messages, errorFlag, endFlag);
     }
   } catch (const karven::Stop&) {
     return 0;

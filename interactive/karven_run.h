@@ -1,11 +1,12 @@
 #pragma once
 // Everything the interactive run owns for its whole length: the run's
-// records, the shared survey records, the file connections and the screen
+// records, the shared survey records, the output connection and the screen
 // library with its console.
+#include <cstdint>
 #include <memory>
 
-#include "convert/run_parameters.h"
-#include "convert/run_state.h"
+#include "interactive/run_parameters.h"
+#include "interactive/run_state.h"
 #include "platform/console.h"
 #include "records/record_file.h"
 #include "screen/screen_library.h"
@@ -24,9 +25,7 @@ struct KarvenRun {
   RunState state;
   SurveyHeader header;
   std::unique_ptr<LineBuffer> buffer;
-  RecordFile input;   // a file named in a list, while the form checks it
   RecordFile output;  // the output file, while the form creates it
-  RecordFile check;   // the form's own check of an input name
   ScreenLibrary screen;
 };
 

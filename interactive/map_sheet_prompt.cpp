@@ -1,17 +1,18 @@
 #include "interactive/map_sheet_prompt.h"
 
+#include "convert/messages.h"
 #include "records/list_directed.h"
 
 namespace karven {
 
-void mapSheetPrompt(Console& console, RunParameters& p) {
+void mapSheetPrompt(Console& console, MapSheet& p) {
   for (;;) {
     listDirectedWrite(console, {value("Enter Map Sheet Boundaries, W,E,S,N")});
     listDirectedWrite(console, {value("")});
     listDirectedRead(console, {item(p.westBoundary), item(p.eastBoundary), item(p.southBoundary),
                                item(p.northBoundary)});
-    if (!(p.eastBoundary > p.westBoundary && p.southBoundary < p.northBoundary)) {
-      listDirectedWrite(console, {value("[Error - Invalid Boundaries]")});
+    if (!p.isValid()) {
+      listDirectedWrite(console, {value(kInvalidBoundariesMessage)});
       continue;
     }
     const float xDistance = p.eastBoundary - p.westBoundary;

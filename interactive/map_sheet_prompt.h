@@ -1,11 +1,11 @@
 #pragma once
-#include "convert/run_parameters.h"
+#include "convert/map_sheet.h"
 #include "platform/console.h"
 
 namespace karven {
 
 // Asks for the map-sheet boundaries (W, E, S, N) until they are valid and the
 // operator confirms them with Y or y.
-void mapSheetPrompt(Console& console, RunParameters& parameters);
+void mapSheetPrompt(Console& console, MapSheet& sheet);
 
 }  // namespace karven

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "convert/input_check.h"
+#include "convert/messages.h"
 #include "platform/stop.h"
-#include "records/format.h"
 #include "screen/field_values.h"
-#include "survey/rdhead.h"
 
 namespace karven {
 namespace {
@@ -35,39 +35,6 @@ void displayOnly(KarvenRun& run, bool& valid) {
   valid = false;
 }
 
-// Each record of a list names a survey file; every one must open and have a header.
-bool listedFilesValid(KarvenRun& run) {
-  static const Format nameRecord("(A80)");
-  RecordFile& list = run.check;
-  list.rewind();
-  SCRMSG(run.screen, 1);
-  for (;;) {
-    FixedText<80> listed;
-    const ReadStatus status = list.read(nameRecord, {item(listed)});
-    if (status == ReadStatus::endOfFile) return true;
-    if (status == ReadStatus::error) stopRun("cannot read list file " + list.name());
-    if (!fitsFileName(listed.view())) {
-      const std::string message = std::string(kNameTooLong) + " - " + std::string(listed.view());
-      SCEROR(run.screen, std::string_view(message).substr(0, 80));
-      run.parameters.inputsAccepted = false;
-      return false;
-    }
-    if (!run.input.openExisting(listed.view())) {
-      SCEROR(run.screen, "File does not exist");
-      return false;
-    }
-    bool errorFlag = false, endFlag = false;
-    RDHEAD(run.input, run.header, errorFlag, endFlag);
-    run.input.close();
-    if (errorFlag) {
-      const std::string message = "Invalid Input File - " + std::string(listed.view());
-      SCEROR(run.screen, std::string_view(message).substr(0, 80));
-      run.parameters.inputsAccepted = false;
-      return false;
-    }
-  }
-}
-
 void checkInputFile(KarvenRun& run, bool& valid, std::int32_t field, ValueBuffer& value, std::int32_t& pos) {
   valid = false;
   if (value[0] == '?') {
@@ -79,20 +46,40 @@ void checkInputFile(KarvenRun& run, bool& valid, std::int32_t field, ValueBuffer
     SCEROR(run.screen, kNameTooLong);
     return;
   }
-  if (!run.check.openExisting(value.view())) {
-    SCEROR(run.screen, "File does not exist");
+  const InputCheck check = checkInputFile(value.view(), run.header, false);
+  if (check.verdict == InputVerdict::doesNotExist) {
+    SCEROR(run.screen, kFileDoesNotExist);
     return;
   }
   run.parameters.inputNames[static_cast<std::size_t>(field - kInputFirst)].assign(value.view());
-  bool errorFlag = false, endFlag = false;
-  RDHEAD(run.check, run.header, errorFlag, endFlag);
-  // A file whose header is refused is taken as a list of survey file names.
-  const bool accepted = !errorFlag || listedFilesValid(run);
-  run.check.close();
-  if (!accepted) return;
-  run.parameters.baseStationLevel = run.header.baseLevel;
-  run.parameters.inputsAccepted = true;
-  valid = true;
+  // A list's check shows its status message while the listed files are read.
+  if (check.isList) SCRMSG(run.screen, 1);
+  // The listed name as the form reads it: 80 columns, blank-padded.
+  const FixedText<80> listed(check.about);
+  switch (check.verdict) {
+    case InputVerdict::accepted:
+      run.parameters.baseStationLevel = run.header.baseLevel;
+      run.parameters.inputsAccepted = true;
+      valid = true;
+      return;
+    case InputVerdict::listedNameTooLong:
+      SCEROR(run.screen, (std::string(kNameTooLong) + " - " + std::string(listed.view())).substr(0, 80));
+      run.parameters.inputsAccepted = false;
+      return;
+    case InputVerdict::listedDoesNotExist:
+      SCEROR(run.screen, kFileDoesNotExist);
+      return;
+    case InputVerdict::listedInvalid:
+      SCEROR(run.screen, (std::string(kInvalidInputFile) + std::string(listed.view())).substr(0, 80));
+      run.parameters.inputsAccepted = false;
+      return;
+    case InputVerdict::listUnreadable:
+      stopRun("cannot read list file " + std::string(value.trimmed()));
+    case InputVerdict::doesNotExist:
+    case InputVerdict::gridded:
+      // Not given with gridded files accepted; the name's own refusal is above.
+      return;
+  }
 }
 
 void checkOutputFile(KarvenRun& run, bool& valid, ValueBuffer& value, std::int32_t& pos) {
@@ -108,7 +95,7 @@ void checkOutputFile(KarvenRun& run, bool& valid, ValueBuffer& value, std::int32
   }
   // A new file only: nothing that exists is ever overwritten.
   if (!run.output.createNew(value.view())) {
-    SCEROR(run.screen, "File cannot be created");
+    SCEROR(run.screen, kFileCannotBeCreated);
     return;
   }
   run.output.close();

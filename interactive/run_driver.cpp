@@ -11,11 +11,12 @@ namespace karven {
 
 int runKarven(Console& console) {
   KarvenRun run(console);
-  mapSheetPrompt(console, run.parameters);
+  mapSheetPrompt(console, run.parameters.sheet);
   if (!screenSetupAndForm(run)) return kExitAbnormal;
-  ScreenProgress progress(run);
-  const ConversionOutcome outcome =
-      convertInputFiles(run.parameters, run.state, run.header, *run.buffer, console, progress);
+  ScreenProgress progress(run.screen, console);
+  const RunParameters& p = run.parameters;
+  const ConversionJob job{p.sheet, p.inputNames, p.outputName, p.baseStationLevel};
+  const ConversionOutcome outcome = convertInputFiles(job, run.header, *run.buffer, progress);
   return outcome == ConversionOutcome::normalEnd ? kExitNormal : kExitAbnormal;
 }
 

@@ -1,6 +1,9 @@
 #include "interactive/screen_progress.h"
 
-#include "convert/input_conversion.h"
+#include <algorithm>
+#include <string>
+
+#include "convert/messages.h"
 #include "interactive/progress_display.h"
 #include "platform/clock.h"
 #include "screen/field_values.h"
@@ -8,50 +11,52 @@
 namespace karven {
 namespace {
 
+constexpr std::string_view kEndOfFileMessage = " End of File ";
 constexpr std::int32_t kStatusMessage = 1;
 constexpr std::int32_t kStatusRow = 24;
 constexpr std::int32_t kStatusColumn = 45;
 
 }  // namespace
 
-void ScreenProgress::progressReset() { WRPROC(run_); }
+void ScreenProgress::progressReset(const LineFigures& figures) { WRPROC(screen_, figures); }
 
-void ScreenProgress::starting(const FileName& currentInput) {
-  run_.state.statusText = processingStatus(currentInput);
+void ScreenProgress::starting(const FileStart& file) {
   // The text up to its last non-blank and one blank, never more than 30.
-  const std::string_view text = run_.state.statusText.view();
+  const std::string_view text = file.statusText.view();
   const std::size_t shown = std::min<std::size_t>(static_cast<std::size_t>(LLEN(text)) + 1, text.size());
-  SCUMSG(run_.screen, kStatusMessage, text.substr(0, shown), kStatusRow, kStatusColumn, true, true);
+  SCUMSG(screen_, kStatusMessage, text.substr(0, shown), kStatusRow, kStatusColumn, true, true);
 }
 
-void ScreenProgress::headerRead(const SurveyHeader&) { WRSCHD(run_); }
+void ScreenProgress::headerRead(const SurveyHeader& header, HeaderStatus) { WRSCHD(screen_, header); }
 
-void ScreenProgress::lineRead(const LineBuffer&, std::int32_t) { WRLINE(run_); }
+void ScreenProgress::lineRead(const LineFigures& figures) { WRLINE(screen_, figures); }
 
-void ScreenProgress::gridRefused(const FileName& currentInput) {
-  SCEROR(run_.screen, "Gridded survey not converted - " + std::string(currentInput.trimmed()));
+void ScreenProgress::gridRefused(const FileName& name) {
+  SCEROR(screen_, "Gridded survey not converted - " + std::string(name.trimmed()));
 }
 
 void ScreenProgress::endOfFile() {
-  SCRMSG(run_.screen, kStatusMessage);
-  SCUMSG(run_.screen, kStatusMessage, kEndOfFileMessage, kStatusRow, kStatusColumn, false, true);
+  SCRMSG(screen_, kStatusMessage);
+  SCUMSG(screen_, kStatusMessage, kEndOfFileMessage, kStatusRow, kStatusColumn, false, true);
   SLEEP(100);
-  SCRMSG(run_.screen, kStatusMessage);
+  SCRMSG(screen_, kStatusMessage);
 }
 
 void ScreenProgress::finished(ConversionOutcome outcome) {
   switch (outcome) {
     case ConversionOutcome::normalEnd:
-      SCEROR(run_.screen, kNormalEndMessage);
+      SCEROR(screen_, kNormalEndMessage);
       break;
     case ConversionOutcome::readerError:
-      SCEROR(run_.screen, kAbnormalEndMessage);
+      SCEROR(screen_, kAbnormalEndMessage);
       break;
     case ConversionOutcome::outputNotOpened:
-      SCEROR(run_.screen, kOutputNotOpenedMessage);
+      SCEROR(screen_, kOutputNotOpenedMessage);
       break;
   }
-  SCRMSG(run_.screen, kStatusMessage);
+  SCRMSG(screen_, kStatusMessage);
 }
+
+void ScreenProgress::readerMessage(std::string_view text) { console_.readerMessage(text); }
 
 }  // namespace karven

@@ -1,25 +1,29 @@
 #pragma once
 // The conversion as the operator watches it on the parameter screen: the
 // status message beside the error line, the header and line fields, a
-// one-second " End of File " after each file, and the closing message.
+// one-second " End of File " after each file, and the closing message. A
+// reader's message is a console line.
 #include "convert/conversion_observer.h"
-#include "interactive/karven_run.h"
+#include "platform/console.h"
+#include "screen/screen_library.h"
 
 namespace karven {
 
-class ScreenProgress : public ConversionObserver {
+class ScreenProgress final : public ConversionObserver {
  public:
-  explicit ScreenProgress(KarvenRun& run) : run_(run) {}
-  void progressReset() override;
-  void starting(const FileName& currentInput) override;
-  void headerRead(const SurveyHeader& header) override;
-  void lineRead(const LineBuffer& buffer, std::int32_t lineCount) override;
-  void gridRefused(const FileName& currentInput) override;
+  ScreenProgress(ScreenLibrary& screen, Console& console) : screen_(screen), console_(console) {}
+  void progressReset(const LineFigures& figures) override;
+  void starting(const FileStart& file) override;
+  void headerRead(const SurveyHeader& header, HeaderStatus status) override;
+  void lineRead(const LineFigures& figures) override;
+  void gridRefused(const FileName& name) override;
   void endOfFile() override;
   void finished(ConversionOutcome outcome) override;
+  void readerMessage(std::string_view text) override;
 
  private:
-  KarvenRun& run_;
+  ScreenLibrary& screen_;
+  ConsoleMessages console_;
 };
 
 }  // namespace karven

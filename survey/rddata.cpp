@@ -6,7 +6,6 @@
 
 #include "records/data_item.h"
 #include "records/format.h"
-#include "records/list_directed.h"
 
 namespace karven {
 
@@ -42,8 +41,8 @@ void malformed(bool& errorFlag, bool& endFlag) {
 }
 
 // Too large for the buffer. endFlag is left as the caller had it.
-void memoryExceeded(Console& console, bool& errorFlag) {
-  listDirectedWrite(console, {value(kMemoryExceeded)});
+void memoryExceeded(ReaderMessages& messages, bool& errorFlag) {
+  messages.readerMessage(kMemoryExceeded);
   errorFlag = true;
 }
 
@@ -63,7 +62,7 @@ bool readOk(ReadStatus status, bool& errorFlag, bool& endFlag) {
   return false;
 }
 
-bool readSurveyLine(RecordFile& file, const DataFormats& f, LineBuffer& line, Console& console, bool& errorFlag,
+bool readSurveyLine(RecordFile& file, const DataFormats& f, LineBuffer& line, ReaderMessages& messages, bool& errorFlag,
                     bool& endFlag) {
   if (!readOk(file.read(f.position, {item(line.startX), item(line.startY)}), errorFlag, endFlag)) return false;
   if (!readOk(file.read(f.position, {item(line.endX), item(line.endY)}), errorFlag, endFlag)) return false;
@@ -72,7 +71,7 @@ bool readSurveyLine(RecordFile& file, const DataFormats& f, LineBuffer& line, Co
   if (!readOk(file.read(f.readingCount, {item(line.readingCount)}), errorFlag, endFlag)) return false;
 
   if (line.readingCount > kMaxReadings) {
-    memoryExceeded(console, errorFlag);
+    memoryExceeded(messages, errorFlag);
     return false;
   }
   const std::int32_t count = std::max<std::int32_t>(line.readingCount, 0);
@@ -85,7 +84,7 @@ bool readSurveyLine(RecordFile& file, const DataFormats& f, LineBuffer& line, Co
   return true;
 }
 
-bool readGrid(RecordFile& file, const DataFormats& f, LineBuffer& grid, Console& console, bool& errorFlag,
+bool readGrid(RecordFile& file, const DataFormats& f, LineBuffer& grid, ReaderMessages& messages, bool& errorFlag,
               bool& endFlag) {
   // Here the end of the file is malformed data, not the end of the survey.
   FixedText<15> key;
@@ -110,7 +109,7 @@ bool readGrid(RecordFile& file, const DataFormats& f, LineBuffer& grid, Console&
   // Refused like an oversized line; a negative dimension would leave the
   // count claiming values that were never read.
   if (grid.gridColumns < 0 || grid.gridRows < 0 || size > kMaxReadings) {
-    memoryExceeded(console, errorFlag);
+    memoryExceeded(messages, errorFlag);
     return false;
   }
   GRREAD(file, grid.readings, grid.gridRows, grid.gridColumns, errorFlag);
@@ -123,14 +122,14 @@ bool readGrid(RecordFile& file, const DataFormats& f, LineBuffer& grid, Console&
 
 // Notes and distances in any order, until the first record that is neither,
 // which is left for the next line.
-void readNotesAndDistances(RecordFile& file, const DataFormats& f, LineBuffer& line, Console& console,
+void readNotesAndDistances(RecordFile& file, const DataFormats& f, LineBuffer& line, ReaderMessages& messages,
                            bool& errorFlag, bool& endFlag) {
   FixedText<15> key;
   for (;;) {
     if (!readOk(file.read(f.key, {item(key)}), errorFlag, endFlag)) return;
     if (key.view() == kNote) {
       if (line.noteCount >= kMaxNotes) {
-        memoryExceeded(console, errorFlag);
+        memoryExceeded(messages, errorFlag);
         return;
       }
       file.backspace();
@@ -139,7 +138,7 @@ void readNotesAndDistances(RecordFile& file, const DataFormats& f, LineBuffer& l
         return;
     } else if (key.view() == kDistance) {
       if (line.distanceCount >= kMaxDistances) {
-        memoryExceeded(console, errorFlag);
+        memoryExceeded(messages, errorFlag);
         return;
       }
       file.backspace();
@@ -158,21 +157,15 @@ void readNotesAndDistances(RecordFile& file, const DataFormats& f, LineBuffer& l
 
 }  // namespace
 
-void RDDATA(RecordFile& file, const SurveyHeader& header, LineBuffer& buffer, Console& console, bool& errorFlag,
-            bool& endFlag, bool& lineRead) {
+bool RDDATA(RecordFile& file, const SurveyHeader& header, LineBuffer& buffer, ReaderMessages& messages,
+            bool& errorFlag, bool& endFlag) {
   const DataFormats& f = dataFormats();
   buffer.noteCount = 0;
   buffer.distanceCount = 0;
-  lineRead = header.isGridded ? readGrid(file, f, buffer, console, errorFlag, endFlag)
-                              : readSurveyLine(file, f, buffer, console, errorFlag, endFlag);
-  if (!lineRead) return;
-  readNotesAndDistances(file, f, buffer, console, errorFlag, endFlag);
-}
-
-void RDDATA(RecordFile& file, const SurveyHeader& header, LineBuffer& buffer, Console& console, bool& errorFlag,
-            bool& endFlag) {
-  bool lineRead = false;
-  RDDATA(file, header, buffer, console, errorFlag, endFlag, lineRead);
+  const bool lineRead = header.isGridded ? readGrid(file, f, buffer, messages, errorFlag, endFlag)
+                                         : readSurveyLine(file, f, buffer, messages, errorFlag, endFlag);
+  if (lineRead) readNotesAndDistances(file, f, buffer, messages, errorFlag, endFlag);
+  return lineRead;
 }
 
 }  // namespace karven

@@ -2,24 +2,21 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/console.h"
 #include "records/record_file.h"
 #include "survey/line_buffer.h"
+#include "survey/reader_messages.h"
 #include "survey/survey_header.h"
 
 namespace karven {
 
 // Reads the next survey line (or the grid of a gridded file) with its note
-// and distance records. The console gets "Memory Exceeded in RDDATA" for a
-// line too large for the buffer.
-void RDDATA(RecordFile& file, const SurveyHeader& header, LineBuffer& buffer, Console& console,
+// and distance records. A line too large for the buffer gets "Memory
+// Exceeded in RDDATA" on the messages. Returns whether this call read a
+// whole line (its five line records and all its readings) or the whole grid,
+// whatever the flags: with endFlag it tells the file's last line from a file
+// that ends before or inside a line.
+bool RDDATA(RecordFile& file, const SurveyHeader& header, LineBuffer& buffer, ReaderMessages& messages,
             bool& errorFlag, bool& endFlag);
-// The same, and lineRead tells whether this call read a whole line (its five
-// line records and all its readings) or the whole grid, whatever the flags:
-// with endFlag it tells the file's last line from a file that ends before or
-// inside a line.
-void RDDATA(RecordFile& file, const SurveyHeader& header, LineBuffer& buffer, Console& console,
-            bool& errorFlag, bool& endFlag, bool& lineRead);
 
 // rowCount rows of rowLength reals, (10F8.1), each row a new statement,
 // stored column by column: value i of row j at (j - 1) + (i - 1) * rowCount.

@@ -10,11 +10,8 @@ int main() {
   karven::platform::TerminalConsole console;
   try {
     return karven::runKarven(console);
-  } catch (const karven::Stop& stop) {
-    console.restore();
-    std::fprintf(stderr, "\nkarven: %s\n", stop.what());
   } catch (const std::exception& failure) {
-    // Out of memory and the like: still a diagnostic, never a bare abort.
+    // A stop, or out of memory and the like: still a diagnostic, never a bare abort.
     console.restore();
     std::fprintf(stderr, "\nkarven: %s\n", failure.what());
   }

@@ -4,11 +4,11 @@
 #include <cerrno>
 #include <csignal>
 #include <exception>
-#include <string>
 #include <string_view>
 #include <vector>
 
 #include "batch/batch_run.h"
+#include "batch/progress.h"
 #include "platform/stop.h"
 
 namespace {
@@ -41,11 +41,12 @@ int main(int argc, char** argv) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
   DescriptorStream out(STDOUT_FILENO);
   DescriptorStream err(STDERR_FILENO);
+  karven::BatchProgress progress(err);
   try {
-    return karven::runBatchConvert(args, out, err);
+    return karven::runBatchConvert(args, out, progress);
   } catch (const std::exception& failure) {
-    // Out of memory for the line buffer, or the like: still a diagnostic, never an abort.
-    err.write(std::string("karven-convert: ") + failure.what() + "\n");
+    // A stop, or out of memory for the line buffer: a diagnostic, never an abort.
+    progress.diagnostic(failure.what());
     return karven::kExitStopped;
   }
 }

@@ -30,10 +30,10 @@ std::vector<std::string> namesOf(const BatchArguments& arguments) {
 TEST(BatchArguments, SheetOutputAndInputsWithDefaultExtensions) {
   const Parsed p = parse({"--sheet", "0,500.5,-20,300", "--output", "RESULT", "A", "B.DAT", "dir.d/C", "--", "-D"});
   ASSERT_EQ(p.request, BatchRequest::convert) << p.message;
-  EXPECT_EQ(p.arguments.westBoundary, 0.0f);
-  EXPECT_EQ(p.arguments.eastBoundary, 500.5f);
-  EXPECT_EQ(p.arguments.southBoundary, -20.0f);
-  EXPECT_EQ(p.arguments.northBoundary, 300.0f);
+  EXPECT_EQ(p.arguments.sheet.westBoundary, 0.0f);
+  EXPECT_EQ(p.arguments.sheet.eastBoundary, 500.5f);
+  EXPECT_EQ(p.arguments.sheet.southBoundary, -20.0f);
+  EXPECT_EQ(p.arguments.sheet.northBoundary, 300.0f);
   EXPECT_EQ(p.arguments.outputName.trimmed(), "RESULT.XYZ");
   // An extension only for a name with no "." anywhere.
   EXPECT_EQ(namesOf(p.arguments), (std::vector<std::string>{"A.KUV", "B.DAT", "dir.d/C", "-D.KUV"}));
@@ -42,10 +42,10 @@ TEST(BatchArguments, SheetOutputAndInputsWithDefaultExtensions) {
 TEST(BatchArguments, OptionsWithEqualsInAnyOrderAndNumbersAsThePromptReadsThem) {
   const Parsed p = parse({"IN.KUV", "--output=OUT.XYZ", "--sheet= 1.5+3 , 2E3,1D1,  12 "});
   ASSERT_EQ(p.request, BatchRequest::convert) << p.message;
-  EXPECT_EQ(p.arguments.westBoundary, 1500.0f);
-  EXPECT_EQ(p.arguments.eastBoundary, 2000.0f);
-  EXPECT_EQ(p.arguments.southBoundary, 10.0f);
-  EXPECT_EQ(p.arguments.northBoundary, 12.0f);
+  EXPECT_EQ(p.arguments.sheet.westBoundary, 1500.0f);
+  EXPECT_EQ(p.arguments.sheet.eastBoundary, 2000.0f);
+  EXPECT_EQ(p.arguments.sheet.southBoundary, 10.0f);
+  EXPECT_EQ(p.arguments.sheet.northBoundary, 12.0f);
   EXPECT_EQ(p.arguments.outputName.trimmed(), "OUT.XYZ");
 }
 

@@ -44,8 +44,9 @@ BatchRun runBatch(const ScratchDir& dir, std::vector<std::string> inputs, bool t
   for (const std::string& input : inputs) args.push_back(input);
   StringStream out;
   StringStream err(terminal);
+  BatchProgress progress(err);
   BatchRun r;
-  r.status = runBatchConvert(args, out, err);
+  r.status = runBatchConvert(args, out, progress);
   r.out = out.text;
   r.err = err.text;
   return r;
@@ -142,21 +143,22 @@ TEST(BatchConvert, ReaderConsoleLineGoesToStandardError) {
 TEST(BatchConvert, UsageHelpAndBoundaries) {
   StringStream out;
   StringStream err;
+  BatchProgress progress(err);
   const std::vector<std::string_view> help = {"--help"};
-  EXPECT_EQ(runBatchConvert(help, out, err), 0);
+  EXPECT_EQ(runBatchConvert(help, out, progress), 0);
   EXPECT_EQ(out.text.substr(0, 61), "Usage: karven-convert --sheet W,E,S,N --output NAME INPUT...\n");
   EXPECT_EQ(err.text, "");
 
   out.text.clear();
   const std::vector<std::string_view> none = {};
-  EXPECT_EQ(runBatchConvert(none, out, err), 2);
+  EXPECT_EQ(runBatchConvert(none, out, progress), 2);
   EXPECT_EQ(err.text.substr(0, 36), "karven-convert: --sheet is required\n");
   EXPECT_NE(err.text.find("Usage: karven-convert"), std::string::npos);
   EXPECT_EQ(out.text, "");
 
   err.text.clear();
   const std::vector<std::string_view> flat = {"--sheet", "0,500,300,300", "--output", "O", "A"};
-  EXPECT_EQ(runBatchConvert(flat, out, err), 2);
+  EXPECT_EQ(runBatchConvert(flat, out, progress), 2);
   EXPECT_EQ(err.text, "[Error - Invalid Boundaries]\n");
 }
 

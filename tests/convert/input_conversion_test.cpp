@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -22,63 +23,65 @@ using testing::RecordingConsole;
 using testing::ScratchDir;
 using testing::visible;
 
-// Every hook as one readable line.
+// Every hook as one readable line; a reader's message goes to the console.
 class RecordingObserver final : public ConversionObserver {
  public:
-  explicit RecordingObserver(const RunState& state) : state_(state) {}
+  explicit RecordingObserver(Console& console) : messages_(console) {}
 
-  void progressReset() override { events.push_back("reset"); }
-  void starting(const FileName& currentInput) override {
-    events.push_back("start " + std::string(currentInput.trimmed()) + " [" + std::string(state_.statusText.view()) +
-                     "]" + (state_.listMode ? " list" : ""));
+  void progressReset(const LineFigures& figures) override {
+    events.push_back("reset");
+    lineCount = figures.lineCount;
   }
-  void headerRead(const SurveyHeader& header) override {
-    events.push_back(std::string("header") + (state_.errorFlag ? " error" : "") + (state_.endFlag ? " end" : "") +
+  void starting(const FileStart& file) override {
+    events.push_back("start " + std::string(file.name.trimmed()) + " [" + std::string(file.statusText.view()) +
+                     "]" + (file.listed ? " list" : ""));
+  }
+  void headerRead(const SurveyHeader& header, HeaderStatus status) override {
+    events.push_back(std::string("header") + (status.error ? " error" : "") + (status.end ? " end" : "") +
                      " base " + std::to_string(static_cast<int>(header.baseLevel)));
   }
-  void lineRead(const LineBuffer& buffer, std::int32_t lineCount) override {
-    events.push_back("line " + std::to_string(lineCount) + " of " + std::to_string(buffer.readingCount));
+  void lineRead(const LineFigures& figures) override {
+    events.push_back("line " + std::to_string(figures.lineCount) + " of " + std::to_string(figures.readingCount));
+    lineCount = figures.lineCount;
   }
   void lineConverted(std::int32_t pointCount) override { events.push_back("points " + std::to_string(pointCount)); }
-  void gridRefused(const FileName& currentInput) override {
-    events.push_back("grid refused " + std::string(currentInput.trimmed()));
-  }
+  void gridRefused(const FileName& name) override { events.push_back("grid refused " + std::string(name.trimmed())); }
   void endOfFile() override { events.push_back("end of file"); }
   void finished(ConversionOutcome outcome) override {
     const char* names[] = {"normal end", "reader error", "output not opened"};
     events.push_back(std::string("finished ") + names[static_cast<int>(outcome)]);
   }
+  void readerMessage(std::string_view text) override { messages_.readerMessage(text); }
 
   std::vector<std::string> events;
+  std::int32_t lineCount = -1;  // as the last event that carries it told
 
  private:
-  const RunState& state_;
+  ConsoleMessages messages_;
 };
 
 // The records of one conversion run, the output in a scratch directory.
 struct ConversionRun {
   explicit ConversionRun(std::initializer_list<const char*> inputs) {
     dir.write("OUT.XYZ", "");
-    parameters.outputName.assign(dir.file("OUT.XYZ"));
-    parameters.westBoundary = -10.0f;
-    parameters.eastBoundary = 120.0f;
-    parameters.southBoundary = 0.0f;
-    parameters.northBoundary = 80.0f;
-    parameters.baseStationLevel = 123.0f;
+    job.outputName.assign(dir.file("OUT.XYZ"));
+    job.sheet = {-10.0f, 120.0f, 0.0f, 80.0f};
+    job.baseStationLevel = 123.0f;
     std::size_t i = 0;
-    for (const char* input : inputs) parameters.inputNames.at(i++).assign(input);
+    for (const char* input : inputs) inputNames.at(i++).assign(input);
+    job.inputNames = inputNames;
   }
 
-  ConversionOutcome run() { return convertInputFiles(parameters, state, header, *buffer, console, observer); }
+  ConversionOutcome run() { return convertInputFiles(job, header, *buffer, observer); }
   std::string output() const { return dir.read("OUT.XYZ"); }
 
   ScratchDir dir;
-  RunParameters parameters;
-  RunState state;
+  std::array<FileName, 5> inputNames{};
+  ConversionJob job;
   SurveyHeader header;
   std::unique_ptr<LineBuffer> buffer = std::make_unique<LineBuffer>();
   RecordingConsole console;
-  RecordingObserver observer{state};
+  RecordingObserver observer{console};
 };
 
 using Events = std::vector<std::string>;
@@ -90,7 +93,7 @@ TEST(Conversion, OneSurveyFile) {
                                        "header base 56000", "line 1 of 10", "points 5", "line 2 of 14", "points 7",
                                        "end of file", "finished normal end"}));
   EXPECT_EQ(visible(r.output()), visible(kTwoLine));
-  EXPECT_EQ(r.state.lineCount, 2);
+  EXPECT_EQ(r.observer.lineCount, 2);
   EXPECT_EQ(r.console.output(), "");
 }
 
@@ -122,7 +125,7 @@ TEST(Conversion, ListedFileThatCannotBeOpenedEndsItsList) {
   EXPECT_EQ(r.run(), ConversionOutcome::normalEnd);
   // The list's third name is never reached; the next entry is converted.
   EXPECT_EQ(visible(r.output()), visible(kSecond + kTwoLine));
-  EXPECT_EQ(r.state.lineCount, 3);
+  EXPECT_EQ(r.observer.lineCount, 3);
 }
 
 TEST(Conversion, ListedRecordBeginningWithHashEndsTheListAndTheListIsReadAsASurvey) {
@@ -144,7 +147,7 @@ TEST(Conversion, HeaderThatEndsTheFileAndHeaderWithoutLines) {
                     "end of file", "start fixtures/NOLINES.KUV [ Processing: fixtures/NOLINES.]", "header base 56000",
                     "end of file", "finished normal end"}));
   EXPECT_EQ(r.output(), "");
-  EXPECT_EQ(r.state.lineCount, 0);
+  EXPECT_EQ(r.observer.lineCount, 0);
 }
 
 TEST(Conversion, FileEndingInsideALineEndsThatFileWithoutThePartialLine) {
@@ -208,7 +211,7 @@ TEST(Conversion, OutputIsWrittenFromItsStartAndEndsAtItsLastRecord) {
 
 TEST(Conversion, OutputThatCannotBeOpened) {
   ConversionRun r({"fixtures/SECOND.KUV"});
-  r.parameters.outputName.assign(r.dir.file("NOSUCH.XYZ"));
+  r.job.outputName.assign(r.dir.file("NOSUCH.XYZ"));
   EXPECT_EQ(r.run(), ConversionOutcome::outputNotOpened);
   EXPECT_EQ(r.observer.events, (Events{"finished output not opened"}));
   EXPECT_FALSE(r.dir.exists("NOSUCH.XYZ"));

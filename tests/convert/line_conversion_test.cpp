@@ -39,14 +39,7 @@ std::unique_ptr<LineBuffer> bufferWith(const Line& line) {
   return buffer;
 }
 
-RunParameters parametersWith(const Sheet& sheet) {
-  RunParameters parameters;
-  parameters.westBoundary = sheet.west;
-  parameters.eastBoundary = sheet.east;
-  parameters.southBoundary = sheet.south;
-  parameters.northBoundary = sheet.north;
-  return parameters;
-}
+MapSheet mapSheet(const Sheet& sheet) { return {sheet.west, sheet.east, sheet.south, sheet.north}; }
 
 SurveyHeader headerWith(float originEasting, float originNorthing, float bearing) {
   SurveyHeader header;
@@ -62,7 +55,7 @@ struct Converted {
 Converted convert(const Line& line, const Sheet& sheet, const SurveyHeader& header = headerWith(1000, 2000, 0)) {
   XyzFile xyz;
   const auto buffer = bufferWith(line);
-  const std::int32_t points = convertLine(*buffer, parametersWith(sheet), header, xyz.file);
+  const std::int32_t points = convertLine(*buffer, mapSheet(sheet), header, xyz.file);
   return {points, xyz.bytes()};
 }
 
@@ -152,7 +145,7 @@ TEST(LineConversion, CountsAndNegativeCountsWriteNothing) {
     XyzFile xyz;
     auto buffer = bufferWith({0, 0, 0, 100, 0, {1, 2, 3}});
     buffer->readingCount = count;
-    EXPECT_EQ(convertLine(*buffer, parametersWith(kWide), headerWith(0, 0, 0), xyz.file), 0) << count;
+    EXPECT_EQ(convertLine(*buffer, mapSheet(kWide), headerWith(0, 0, 0), xyz.file), 0) << count;
     EXPECT_EQ(xyz.bytes(), "") << count;
   }
 }

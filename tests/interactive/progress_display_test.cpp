@@ -21,8 +21,8 @@ class ProgressDisplay : public ::testing::Test, protected AppFixture {
 };
 
 TEST_F(ProgressDisplay, LineFiguresAreRenderedAndRedrawnInFieldOrder) {
-  LineBuffer& b = *run.buffer;
-  run.state.lineCount = 12;
+  LineFigures b;
+  b.lineCount = 12;
   b.lineDirection = 180.0f;
   b.startX = 350.0f;
   b.startY = 0.0f;
@@ -32,7 +32,7 @@ TEST_F(ProgressDisplay, LineFiguresAreRenderedAndRedrawnInFieldOrder) {
   b.readingCount = 120;
   b.noteCount = 2;
   b.distanceCount = 1;
-  WRLINE(run);
+  WRLINE(run.screen, b);
   EXPECT_EQ(visible(console.output()),
             visible("\x1b[21;12H   12"      // 32, "(I5)" fills the field from its first column
                     "\x1b[21;31H180.0"      // 33
@@ -47,17 +47,18 @@ TEST_F(ProgressDisplay, LineFiguresAreRenderedAndRedrawnInFieldOrder) {
 }
 
 TEST_F(ProgressDisplay, ValuesTooWideShowAsAsterisks) {
-  run.state.lineCount = 100000;
-  run.buffer->lineDirection = -100.0f;
-  run.buffer->lineParameter = 100.0f;
-  WRLINE(run);
+  LineFigures b;
+  b.lineCount = 100000;
+  b.lineDirection = -100.0f;
+  b.lineParameter = 100.0f;
+  WRLINE(run.screen, b);
   EXPECT_EQ(shown(32), "*****");
   EXPECT_EQ(shown(33), "*****");
   EXPECT_EQ(shown(40), "*******");
 }
 
 TEST_F(ProgressDisplay, ResetShowsZeroCounts) {
-  WRPROC(run);
+  WRPROC(run.screen, LineFigures{});
   EXPECT_EQ(visible(console.output()),
             visible("\x1b[21;12H    0\x1b[21;71H      0\x1b[22;64H    0\x1b[22;76H    0"));
 }
@@ -69,7 +70,7 @@ TEST_F(ProgressDisplay, HeaderValuesAndTheFilesBaseLevel) {
   h.gridReference = {412350.0f, 123400.0f, 30.0f};
   h.baseLevel = 0.0f;
   run.parameters.baseStationLevel = 999.0f;
-  WRSCHD(run);
+  WRSCHD(run.screen, run.header);
   EXPECT_EQ(shown(11), "PROTON MAG          ");
   EXPECT_EQ(length(12), 0) << "an all-blank text is put with length 0";
   EXPECT_EQ(shown(28), "  412350.0");

@@ -22,6 +22,7 @@ struct SurveyRun {
   SurveyHeader header;
   std::unique_ptr<LineBuffer> buffer = std::make_unique<LineBuffer>();
   RecordingConsole console;
+  ConsoleMessages messages{console};
   bool errorFlag = false;
   bool endFlag = false;
   bool lineRead = false;
@@ -36,7 +37,7 @@ struct SurveyRun {
 
   void next() {
     errorFlag = endFlag = lineRead = false;
-    RDDATA(file, header, *buffer, console, errorFlag, endFlag, lineRead);
+    lineRead = RDDATA(file, header, *buffer, messages, errorFlag, endFlag);
   }
 
   std::string nextRecord() {

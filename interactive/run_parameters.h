@@ -2,18 +2,15 @@
 // The run's values from the console prompt and the parameter form.
 #include <array>
 
-#include "records/fixed_text.h"
+#include "convert/file_name.h"
+#include "convert/map_sheet.h"
 
 namespace karven {
 
 inline constexpr int kInputFields = 5;
-using FileName = FixedText<50>;
 
 struct RunParameters {
-  float westBoundary = 0.0f;
-  float eastBoundary = 0.0f;
-  float southBoundary = 0.0f;
-  float northBoundary = 0.0f;
+  MapSheet sheet;                                   // from the console prompt
   std::array<FileName, kInputFields> inputNames{};  // form fields 3 to 7; blank = skipped
   FileName outputName;                              // form field 9
   float baseStationLevel = 0.0f;

@@ -1,0 +1,34 @@
+#pragma once
+// The check of a name given as an input, shared by the parameter form and
+// the batch tool: a survey file whose header reads, or a list file whose
+// every listed name opens and has a header that reads. Each caller says the
+// verdict in its own words.
+#include <string>
+#include <string_view>
+
+#include "survey/survey_header.h"
+
+namespace karven {
+
+enum class InputVerdict {
+  accepted,
+  doesNotExist,        // the name itself does not open
+  listedNameTooLong,   // a listed name longer than a FileName holds
+  listedDoesNotExist,  // a listed name does not open
+  listedInvalid,       // a listed file's header is refused
+  gridded,             // a gridded survey file, when gridded files are refused
+  listUnreadable,      // the list file fails to read
+};
+
+struct InputCheck {
+  InputVerdict verdict = InputVerdict::accepted;
+  bool isList = false;  // the name's own header was refused: it was read as a list
+  std::string about;    // the listed (or gridded) name a verdict is about, as listed
+};
+
+// The listed names are taken by the first 80 characters of their records.
+// header is left as the last header read. With refuseGridded a gridded
+// survey file, named or listed, ends the check.
+InputCheck checkInputFile(std::string_view name, SurveyHeader& header, bool refuseGridded);
+
+}  // namespace karven
