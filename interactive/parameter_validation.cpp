@@ -35,17 +35,25 @@ void displayOnly(KarvenRun& run, bool& valid) {
   valid = false;
 }
 
-void checkInputFile(KarvenRun& run, bool& valid, std::int32_t field, ValueBuffer& value, std::int32_t& pos) {
-  valid = false;
+// A "?" asks for the field's help text; any other name gets its default
+// extension and must fit the run's 50 characters. False when refused.
+bool completeFileName(KarvenRun& run, ValueBuffer& value, std::int32_t& pos, std::string_view help,
+                      std::string_view extension) {
   if (value[0] == '?') {
-    SCEROR(run.screen, "Name of file to be appended");
-    return;
+    SCEROR(run.screen, help);
+    return false;
   }
-  if (!hasPoint(value)) addExtension(value, pos, ".KUV");
+  if (!hasPoint(value)) addExtension(value, pos, extension);
   if (!fitsFileName(value.view())) {
     SCEROR(run.screen, kNameTooLong);
-    return;
+    return false;
   }
+  return true;
+}
+
+void checkInputFile(KarvenRun& run, bool& valid, std::int32_t field, ValueBuffer& value, std::int32_t& pos) {
+  valid = false;
+  if (!completeFileName(run, value, pos, "Name of file to be appended", ".KUV")) return;
   const InputCheck check = checkInputFile(value.view(), run.header, false);
   if (check.verdict == InputVerdict::doesNotExist) {
     SCEROR(run.screen, kFileDoesNotExist);
@@ -84,15 +92,7 @@ void checkInputFile(KarvenRun& run, bool& valid, std::int32_t field, ValueBuffer
 
 void checkOutputFile(KarvenRun& run, bool& valid, ValueBuffer& value, std::int32_t& pos) {
   valid = false;
-  if (value[0] == '?') {
-    SCEROR(run.screen, "File for Appended Output");
-    return;
-  }
-  if (!hasPoint(value)) addExtension(value, pos, ".XYZ");
-  if (!fitsFileName(value.view())) {
-    SCEROR(run.screen, kNameTooLong);
-    return;
-  }
+  if (!completeFileName(run, value, pos, "File for Appended Output", ".XYZ")) return;
   // A new file only: nothing that exists is ever overwritten.
   if (!run.output.createNew(value.view())) {
     SCEROR(run.screen, kFileCannotBeCreated);
