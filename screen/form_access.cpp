@@ -12,8 +12,6 @@
 namespace karven {
 namespace {
 
-constexpr std::int32_t kVt100 = 1;
-
 std::string_view storedText(const ScreenSlot& slot, const FieldPlace& place) {
   if (place.w == 0) return {};
   return {&slot.text.lines[static_cast<std::size_t>(place.row - 1)]
@@ -191,11 +189,11 @@ void SCFACC(ScreenLibrary& lib, std::int32_t screen, std::int32_t startField, bo
     quit = true;
     return;
   }
-  if (!lib.state.monitorSet && lib.monitor.monitorType == 0) {
+  if (!lib.state.monitorSet && !lib.monitor.monitorType) {
     // No terminal type chosen yet: the one a missing monitor definition gives.
     // A type refused later leaves the one chosen before in force.
     bool error = false;
-    SCSET(lib, kVt100, error);
+    SCSET(lib, TerminalType::VT100, error);
   }
   if (!isLoaded(lib, screen)) {
     SCLEAR(lib);

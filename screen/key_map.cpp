@@ -89,14 +89,16 @@ KeyAction readVt100Sequence(ScreenLibrary& lib) {
 }
 
 KeyAction readEscapeSequence(ScreenLibrary& lib) {
-  switch (lib.monitor.monitorType) {
-    case 2:
+  // Before SCSET the keys are read as a VT100's.
+  switch (lib.monitor.monitorType.value_or(TerminalType::VT100)) {
+    case TerminalType::VT52:
       return lookUp(kVt52Keys, nextKey(lib), KeyAction::Bell);
-    case 3:
+    case TerminalType::ADM:
       return KeyAction::Bell;  // ADM keys send no sequences: nothing more is read
-    default:
-      return readVt100Sequence(lib);
+    case TerminalType::VT100:
+      break;
   }
+  return readVt100Sequence(lib);
 }
 
 }  // namespace

@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/terminal_type.h"
 #include "screen/screen_library.h"
 
 namespace karven {
 
-void SCSET(ScreenLibrary& lib, std::int32_t type, bool& error);
+void SCSET(ScreenLibrary& lib, TerminalType type, bool& error);
 void SCPBYT(ScreenLibrary& lib, std::int32_t code);
 void SCPSTR(ScreenLibrary& lib, std::string_view text, std::int32_t length);
 void SCGBYT(ScreenLibrary& lib, std::int32_t& code);

@@ -125,7 +125,7 @@ const std::string kForm = definition({
 
 TEST(ScreenDisplay, WholeScreenOnEachTerminal) {
   struct Case {
-    std::int32_t type;
+    TerminalType type;
     std::string expected;
   };
   const Case cases[] = {

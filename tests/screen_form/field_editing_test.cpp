@@ -207,13 +207,13 @@ TEST(FieldEditingTest, SameEditsOnEachTerminalType) {
     return std::string{'\x1b', '=', static_cast<char>(row + 31), static_cast<char>(column + 31)};
   };
   struct Case {
-    std::int32_t terminal;
+    TerminalType terminal;
     std::string echoed;
   };
   const Case cases[] = {
-      {1, "AB" + kLeft + kLeft + "_" + kLeft + kRight},
-      {2, "AB\x1b" "D\x1b" "D_\x1b" "D\x1b" "C"},
-      {3, "AB" + adm(5, 11) + adm(5, 10) + "_" + adm(5, 10) + adm(5, 11)},
+      {kVT100, "AB" + kLeft + kLeft + "_" + kLeft + kRight},
+      {kVT52, "AB\x1b" "D\x1b" "D_\x1b" "D\x1b" "C"},
+      {kADM, "AB" + adm(5, 11) + adm(5, 10) + "_" + adm(5, 10) + adm(5, 11)},
   };
   for (const Case& c : cases) {
     TestForm form(c.terminal);
@@ -227,11 +227,11 @@ TEST(FieldEditingTest, SameEditsOnEachTerminalType) {
 }
 
 TEST(FieldEditingTest, EscapeOnVt52AndAdmReadsWhatTheTerminalSends) {
-  TestForm vt52(2);
+  TestForm vt52(kVT52);
   KeyRun onVt52(vt52, vt52.add(field(5, 10, 6)));
   EXPECT_EQ(visible(onVt52.press("\x1bXA")), visible(kBell + "A")) << "ESC and one key";
 
-  TestForm adm(3);
+  TestForm adm(kADM);
   KeyRun onAdm(adm, adm.add(field(5, 10, 6)));
   EXPECT_EQ(visible(onAdm.press("\x1b[")), visible(kBell + "[")) << "ESC alone";
   EXPECT_EQ(onAdm.value(), "[");

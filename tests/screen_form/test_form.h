@@ -13,6 +13,7 @@
 #include "screen/field_editing.h"
 #include "screen/screen_library.h"
 #include "screen/terminal.h"
+#include "tests/screen/terminal_types.h"
 #include "tests/support/recording_console.h"
 
 namespace karven::testing {
@@ -70,7 +71,7 @@ inline std::ostream& operator<<(std::ostream& os, const ValidatorCall& c) {
 
 class TestForm {
  public:
-  explicit TestForm(std::int32_t terminalType = 1) {
+  explicit TestForm(TerminalType terminalType = kVT100) {
     bool error = true;
     SCSET(lib, terminalType, error);
   }
