@@ -83,7 +83,7 @@ void abandon(ScreenLibrary& lib, ScreenSlot& slot, std::int32_t items, bool newE
 
 // Hands the entered value to the application's check and shows the outcome.
 void validate(ScreenLibrary& lib, bool newEntry, std::int32_t screen, std::int32_t item,
-              std::int32_t& exitCode, std::int32_t& pos, ValueBuffer& valueBuffer,
+              FieldExit& exitCode, std::int32_t& pos, ValueBuffer& valueBuffer,
               WorkText& workText) {
   ScreenSlot& slot = lib.table.screen(screen);
   const FieldPlace place = fieldPlace(slot.item(item));
@@ -98,7 +98,7 @@ void validate(ScreenLibrary& lib, bool newEntry, std::int32_t screen, std::int32
   const FieldDef& field = slot.item(item);
 
   if (!valid) {
-    exitCode = kExitSameField;
+    exitCode = FieldExit::SameField;
     SCMOVE(lib, place.row, place.col);
     SCDFLD(lib, screen, item);
     SCMOVE(lib, place.row, place.col);
@@ -106,7 +106,7 @@ void validate(ScreenLibrary& lib, bool newEntry, std::int32_t screen, std::int32
   }
   if (pos <= 0) {
     pos = 0;
-    exitCode = kExitSameField;
+    exitCode = FieldExit::SameField;
     SCMOVE(lib, place.row, place.col);
     SCEFLD(lib, screen, item);
     workText.clear();
@@ -128,7 +128,7 @@ void validate(ScreenLibrary& lib, bool newEntry, std::int32_t screen, std::int32
 }  // namespace
 
 void SCAFLD(ScreenLibrary& lib, bool newEntry, std::int32_t screen, std::int32_t item,
-            std::int32_t& exitCode, std::int32_t& pos, ValueBuffer& valueBuffer) {
+            FieldExit& exitCode, std::int32_t& pos, ValueBuffer& valueBuffer) {
   ScreenSlot& slot = lib.table.screen(screen);
   const FieldDef& field = slot.item(item);
   const FieldPlace place = fieldPlace(field);
@@ -139,28 +139,28 @@ void SCAFLD(ScreenLibrary& lib, bool newEntry, std::int32_t screen, std::int32_t
   pos = 0;
 
   if (field.fieldKind == kDisplayOnlyKind) {
-    exitCode = exitCode == kExitPrevious ? kExitPrevious : kExitNext;
+    exitCode = exitCode == FieldExit::Previous ? FieldExit::Previous : FieldExit::Next;
     return;
   }
 
   do {
     std::int32_t key = 0;
     SCGBYT(lib, key);
-    SCPROC(lib, screen, item, key, exitCode, pos, workText, newEntry);
-  } while (exitCode <= 0);
+    exitCode = SCPROC(lib, screen, item, key, pos, workText, newEntry);
+  } while (exitCode == FieldExit::Stay);
 
   const bool errorLineErased = lib.state.errorLineInUse;
   SCEMSG(lib);
 
   switch (exitCode) {
-    case kExitFull:
+    case FieldExit::Full:
       valueBuffer = workText;
       validate(lib, newEntry, screen, item, exitCode, pos, valueBuffer, workText);
       return;
-    case kExitPrevious:
-    case kExitNext:
-    case kExitFinish:
-    case kExitFirst:
+    case FieldExit::Previous:
+    case FieldExit::Next:
+    case FieldExit::Finish:
+    case FieldExit::First:
       if (pos > 0) {
         if (pos < place.w) {
           std::fill(workText.data() + pos, workText.data() + place.w, ' ');
@@ -178,7 +178,9 @@ void SCAFLD(ScreenLibrary& lib, bool newEntry, std::int32_t screen, std::int32_t
         SCDFLD(lib, screen, item);
       }
       return;
-    default:
+    case FieldExit::Stay:
+    case FieldExit::SameField:
+    case FieldExit::Abandon:
       return;
   }
 }
@@ -225,30 +227,30 @@ void SCFACC(ScreenLibrary& lib, std::int32_t screen, std::int32_t startField, bo
   quit = false;
   bool done = slot.fieldCount == 0 || !hasEditableField(slot, items);
   std::int32_t current = startField >= 1 && startField <= items ? startField : 1;
-  std::int32_t exitCode = 0;
+  FieldExit exitCode = FieldExit::Stay;
   std::int32_t pos = 0;
   ValueBuffer valueBuffer;
 
   while (!done && !quit) {
     while (slot.item(current).textOnly) {
-      current = exitCode == kExitPrevious ? previousItem(current, items) : nextItem(current, items);
+      current = exitCode == FieldExit::Previous ? previousItem(current, items) : nextItem(current, items);
     }
     SCAFLD(lib, newEntry, screen, current, exitCode, pos, valueBuffer);
 
     switch (exitCode) {
-      case kExitFull:
+      case FieldExit::Full:
         store(slot, current, pos, valueBuffer);
         current = nextItem(current, items);
         break;
-      case kExitPrevious:
+      case FieldExit::Previous:
         if (pos > 0) store(slot, current, pos, valueBuffer);
         current = previousItem(current, items);
         break;
-      case kExitNext:
+      case FieldExit::Next:
         if (pos > 0) store(slot, current, pos, valueBuffer);
         current = nextItem(current, items);
         break;
-      case kExitFinish: {
+      case FieldExit::Finish: {
         if (pos > 0) store(slot, current, pos, valueBuffer);
         const std::int32_t missing = firstEmptyCriticalField(slot, items);
         if (missing == 0) {
@@ -260,15 +262,16 @@ void SCFACC(ScreenLibrary& lib, std::int32_t screen, std::int32_t startField, bo
         }
         break;
       }
-      case kExitAbandon:
+      case FieldExit::Abandon:
         quit = true;
         abandon(lib, slot, items, newEntry);
         break;
-      case kExitFirst:
+      case FieldExit::First:
         if (pos > 0) store(slot, current, pos, valueBuffer);
         current = 1;
         break;
-      default:
+      case FieldExit::Stay:
+      case FieldExit::SameField:
         break;  // the same field again
     }
   }

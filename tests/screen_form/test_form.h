@@ -6,15 +6,27 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "screen/field_editing.h"
+#include "screen/field_exit.h"
 #include "screen/screen_library.h"
 #include "screen/terminal.h"
 #include "tests/screen/terminal_types.h"
 #include "tests/support/recording_console.h"
+
+namespace karven {
+
+inline std::ostream& operator<<(std::ostream& os, FieldExit exit) {
+  static const char* const kNames[] = {"Stay",   "Full",      "Previous", "Next",
+                                       "Finish", "SameField", "Abandon",  "First"};
+  return os << kNames[static_cast<int>(exit)];
+}
+
+}  // namespace karven
 
 namespace karven::testing {
 
@@ -156,7 +168,7 @@ class KeyRun {
     while (form_.console.inputLeft() > 0) {
       std::int32_t key = 0;
       SCGBYT(form_.lib, key);
-      SCPROC(form_.lib, kScreen, item_, key, exitCode, pos, workText, newEntry_);
+      exitCode = SCPROC(form_.lib, kScreen, item_, key, pos, workText, newEntry_);
       exitCodes.push_back(exitCode);
     }
     return form_.console.takeOutput();
@@ -164,10 +176,10 @@ class KeyRun {
 
   std::string value() const { return std::string(workText.view().substr(0, static_cast<std::size_t>(pos))); }
 
-  std::int32_t exitCode = -1;
+  FieldExit exitCode = FieldExit::Stay;  // of the last key pressed
   std::int32_t pos = 0;
   WorkText workText;
-  std::vector<std::int32_t> exitCodes;
+  std::vector<FieldExit> exitCodes;
 
  private:
   TestForm& form_;
