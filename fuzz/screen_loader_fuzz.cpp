@@ -61,9 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const Stop&) {
     return 0;
   }
-  bool loaded = false;
-  SCVSCN(lib, loaded, 1);
-  if (!loaded) return 0;
+  if (!SCVSCN(lib, 1)) return 0;
   ScreenSlot& slot = lib.table.screen(1);
   checkOnScreen(slot);
   for (TerminalType type : {TerminalType::VT100, TerminalType::VT52, TerminalType::ADM}) {

@@ -90,12 +90,11 @@ FieldPlace fieldPlace(const FieldDef& field) {
           onScreenLength(field.fieldRow, field.fieldColumn, field.fieldWidth)};
 }
 
-void SCCHCK(bool& valid, std::int32_t kind, std::int32_t key) {
-  valid = false;
-  if (kind < 1 || kind > 4) return;
+bool SCCHCK(std::int32_t kind, std::int32_t key) {
+  if (kind < 1 || kind > 4) return false;
   const KindClasses& classes = kKindClasses[kind - 1];
-  valid = (classes.letters && inLetterClass(key)) || (classes.numerals && inNumericClass(key)) ||
-          (classes.everyPrintable && key >= 32 && key <= 125);
+  return (classes.letters && inLetterClass(key)) || (classes.numerals && inNumericClass(key)) ||
+         (classes.everyPrintable && key >= 32 && key <= 125);
 }
 
 FieldExit SCPROC(ScreenLibrary& lib, std::int32_t screen, std::int32_t item, std::int32_t key,
@@ -104,9 +103,9 @@ FieldExit SCPROC(ScreenLibrary& lib, std::int32_t screen, std::int32_t item, std
   const FieldPlace place = fieldPlace(field);
   pos = std::clamp(pos, 0, place.w);
 
-  bool accepted = false;
-  if (pos < place.w) SCCHCK(accepted, field.fieldKind, key);
-  if (accepted) return typeCharacter(lib, field, place, key, pos, workText);
+  if (pos < place.w && SCCHCK(field.fieldKind, key)) {
+    return typeCharacter(lib, field, place, key, pos, workText);
+  }
 
   switch (readKeyAction(lib, key)) {
     case KeyAction::Refuse: refuse(lib, place, pos); break;

@@ -32,8 +32,8 @@ FieldPlace fieldPlace(const FieldDef& field);
 FieldExit SCPROC(ScreenLibrary& lib, std::int32_t screen, std::int32_t item, std::int32_t key,
                  std::int32_t& pos, WorkText& workText, bool newEntry);
 
-// valid := field kind accepts the key (kinds 1 to 4; no key for any other kind).
-void SCCHCK(bool& valid, std::int32_t kind, std::int32_t key);
+// Whether field kind accepts the key (kinds 1 to 4; no key for any other kind).
+bool SCCHCK(std::int32_t kind, std::int32_t key);
 
 void SCLEFT(ScreenLibrary& lib, std::int32_t screen, std::int32_t item, std::int32_t& pos);
 FieldExit SCRITE(ScreenLibrary& lib, std::int32_t screen, std::int32_t item, std::int32_t& pos);

@@ -34,12 +34,6 @@ void newLine(ScreenLibrary& lib) {
   SCPBYT(lib, lib.monitor.codes.LF);
 }
 
-bool isLoaded(const ScreenLibrary& lib, std::int32_t screen) {
-  bool loaded = false;
-  SCVSCN(lib, loaded, screen);
-  return loaded && screen >= 1 && screen <= kMaxScreens;
-}
-
 // Items the loop can stand on and read keys in; without one it would pass
 // from item to item for ever.
 bool hasEditableField(const ScreenSlot& slot, std::int32_t items) {
@@ -144,9 +138,7 @@ void SCAFLD(ScreenLibrary& lib, bool newEntry, std::int32_t screen, std::int32_t
   }
 
   do {
-    std::int32_t key = 0;
-    SCGBYT(lib, key);
-    exitCode = SCPROC(lib, screen, item, key, pos, workText, newEntry);
+    exitCode = SCPROC(lib, screen, item, SCGBYT(lib), pos, workText, newEntry);
   } while (exitCode == FieldExit::Stay);
 
   const bool errorLineErased = lib.state.errorLineInUse;
@@ -197,7 +189,7 @@ void SCFACC(ScreenLibrary& lib, std::int32_t screen, std::int32_t startField, bo
     bool error = false;
     SCSET(lib, TerminalType::VT100, error);
   }
-  if (!isLoaded(lib, screen)) {
+  if (!SCVSCN(lib, screen)) {
     SCLEAR(lib);
     newLine(lib);
     SCPSTR(lib, kScreenNotLoadedMessage,

@@ -62,9 +62,7 @@ bool logicalAt(const DefinitionRecord& record, std::int32_t p) {
 
 // Column just after the next comma at or after p; column 1 when there is none.
 std::int32_t afterComma(const DefinitionRecord& record, std::int32_t p) {
-  std::int32_t comma = 0;
-  SCCOMA(comma, p, record.view());
-  return comma + 1;
+  return SCCOMA(p, record.view()) + 1;
 }
 
 std::string_view fromColumn(const DefinitionRecord& record, std::int32_t p) {
@@ -156,24 +154,20 @@ bool registered(const LibraryState& state, std::int32_t screen) {
 
 }  // namespace
 
-void SCCOMA(std::int32_t& position, std::int32_t start, std::string_view record) {
-  position = 0;
+std::int32_t SCCOMA(std::int32_t start, std::string_view record) {
   const std::int32_t last =
       static_cast<std::int32_t>(std::min<std::size_t>(record.size(), kDefinitionRecordLength));
   for (std::int32_t column = std::max(start, 1); column <= last; ++column) {
-    if (record[static_cast<std::size_t>(column - 1)] == ',') {
-      position = column;
-      return;
-    }
+    if (record[static_cast<std::size_t>(column - 1)] == ',') return column;
   }
+  return 0;
 }
 
 void SCREAD(const DefinitionRecord& record, StagingTable& staging, std::int32_t item,
             bool& errorFlag) {
   StagingRow& row = staging.row(item);
   errorFlag = false;
-  std::int32_t c1 = 0;
-  SCCOMA(c1, 1, record.view());
+  const std::int32_t c1 = SCCOMA(1, record.view());
   takeText(record, 1, c1 - 1, row);
 
   std::int32_t place[2] = {0, 0};
@@ -216,10 +210,9 @@ void SCORED(const DefinitionRecord& record, StagingTable& staging, std::int32_t 
   row.textRow = place[0];
   row.textColumn = place[1];
 
-  std::int32_t c1 = 0, c2 = 0, c3 = 0;
-  SCCOMA(c1, 1, record.view());
-  SCCOMA(c2, c1 + 1, record.view());
-  SCCOMA(c3, c2 + 1, record.view());
+  const std::int32_t c1 = SCCOMA(1, record.view());
+  const std::int32_t c2 = SCCOMA(c1 + 1, record.view());
+  const std::int32_t c3 = SCCOMA(c2 + 1, record.view());
   takeText(record, c2 + 1, c3 - 1, row);
 
   std::int32_t p = c3 + 1;
@@ -236,8 +229,7 @@ void SCORED(const DefinitionRecord& record, StagingTable& staging, std::int32_t 
   row.textBlink = logicalAt(record, p);
   if (!row.textOnly) {
     // The last value may be left out: such a field holds the cursor.
-    std::int32_t comma = 0;
-    SCCOMA(comma, p, record.view());
+    const std::int32_t comma = SCCOMA(p, record.view());
     row.holdWhenFull = comma == 0 || logicalAt(record, comma + 1);
   }
 }
@@ -353,8 +345,8 @@ void SCHOSF(ScreenLibrary& lib, std::int32_t screen, std::string_view fileName,
   file.close();
 }
 
-void SCVSCN(const ScreenLibrary& lib, bool& loaded, std::int32_t screen) {
-  loaded = registered(lib.state, screen);
+bool SCVSCN(const ScreenLibrary& lib, std::int32_t screen) {
+  return screen >= 1 && screen <= kMaxScreens && registered(lib.state, screen);
 }
 
 }  // namespace karven

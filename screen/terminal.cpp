@@ -65,7 +65,7 @@ void SCPSTR(ScreenLibrary& lib, std::string_view text, std::int32_t length) {
   for (std::int64_t i = 0; i < n; ++i) SCPBYT(lib, static_cast<unsigned char>(text[i]));
 }
 
-void SCGBYT(ScreenLibrary& lib, std::int32_t& code) { code = lib.console.getKey(); }
+std::int32_t SCGBYT(ScreenLibrary& lib) { return lib.console.getKey(); }
 
 void SCMOVE(ScreenLibrary& lib, std::int32_t row, std::int32_t column) {
   if (isVT52(lib) || isADM(lib)) {

@@ -12,7 +12,7 @@ namespace karven {
 void SCSET(ScreenLibrary& lib, TerminalType type, bool& error);
 void SCPBYT(ScreenLibrary& lib, std::int32_t code);
 void SCPSTR(ScreenLibrary& lib, std::string_view text, std::int32_t length);
-void SCGBYT(ScreenLibrary& lib, std::int32_t& code);
+std::int32_t SCGBYT(ScreenLibrary& lib);
 void SCMOVE(ScreenLibrary& lib, std::int32_t row, std::int32_t column);
 void SCLEAR(ScreenLibrary& lib);
 void SCATBT(ScreenLibrary& lib, bool blink, bool reverse, bool bold, bool underline);

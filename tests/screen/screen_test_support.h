@@ -44,11 +44,7 @@ struct ScreenHarness {
 
   ScreenSlot& screen() { return lib.table.screen(1); }
   FieldDef& item(std::int32_t n) { return screen().item(n); }
-  bool loaded() {
-    bool is = false;
-    SCVSCN(lib, is, 1);
-    return is;
-  }
+  bool loaded() { return SCVSCN(lib, 1); }
 };
 
 inline std::string fixture(std::string_view name) {

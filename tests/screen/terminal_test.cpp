@@ -172,11 +172,7 @@ TEST(Terminal, BeforeSetSequencesAreAnsiWithZeroCodes) {
 TEST(Terminal, KeysArriveAsBytesWithoutTranslation) {
   RecordingConsole console("\x00\x48\xC8\x1B"s);
   ScreenLibrary lib(console);
-  std::int32_t code = -1;
-  for (std::int32_t expected : {0, 0x48, 200, 27}) {
-    SCGBYT(lib, code);
-    EXPECT_EQ(code, expected);
-  }
+  for (std::int32_t expected : {0, 0x48, 200, 27}) EXPECT_EQ(SCGBYT(lib), expected);
   EXPECT_EQ(console.output(), "") << "no echo";
 }
 

@@ -25,8 +25,7 @@ TEST_P(KeyMapTest, ReadsTheSequenceAndNamesItsAction) {
   const KeyCase& c = GetParam();
   TestForm form(c.terminal);
   form.console.addInput(c.keys);
-  std::int32_t first = 0;
-  SCGBYT(form.lib, first);
+  const std::int32_t first = SCGBYT(form.lib);
   EXPECT_EQ(readKeyAction(form.lib, first), c.action) << visible(c.keys);
   EXPECT_EQ(form.console.inputLeft(), c.keysLeft) << visible(c.keys);
   EXPECT_EQ(form.console.output(), "") << "decoding a key writes nothing";
@@ -139,9 +138,7 @@ TEST(CharacterClassTest, EachKindAcceptsExactlyItsCharacters) {
     for (std::int32_t key = 0; key <= 255; ++key) {
       const bool expected =
           key < 128 && c.accepted.find(static_cast<char>(key)) != std::string::npos;
-      bool valid = !expected;  // the answer must be set either way
-      SCCHCK(valid, c.kind, key);
-      EXPECT_EQ(valid, expected) << "kind " << c.kind << ", key " << key;
+      EXPECT_EQ(SCCHCK(c.kind, key), expected) << "kind " << c.kind << ", key " << key;
     }
   }
 }

@@ -166,9 +166,7 @@ class KeyRun {
     form_.console.takeOutput();
     form_.console.addInput(script);
     while (form_.console.inputLeft() > 0) {
-      std::int32_t key = 0;
-      SCGBYT(form_.lib, key);
-      exitCode = SCPROC(form_.lib, kScreen, item_, key, pos, workText, newEntry_);
+      exitCode = SCPROC(form_.lib, kScreen, item_, SCGBYT(form_.lib), pos, workText, newEntry_);
       exitCodes.push_back(exitCode);
     }
     return form_.console.takeOutput();
