@@ -4,6 +4,7 @@
 
 #include "screen/field_values.h"
 #include "screen/key_map.h"
+#include "screen/pads.h"
 #include "screen/screen_area.h"
 #include "screen/screen_display.h"
 #include "screen/terminal.h"
@@ -38,10 +39,6 @@ FieldDef& fieldOf(ScreenLibrary& lib, std::int32_t screen, std::int32_t item) {
 }
 
 void bell(ScreenLibrary& lib) { SCPBYT(lib, lib.monitor.codes.BEL); }
-
-void pads(ScreenLibrary& lib, std::int32_t padChar, std::int32_t count) {
-  for (std::int32_t i = 0; i < count; ++i) SCPBYT(lib, padChar);
-}
 
 // Where the cursor stands at entry position pos: after the value, or on the
 // last position of a full field that holds it.

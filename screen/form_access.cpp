@@ -5,6 +5,9 @@
 
 #include "screen/field_editing.h"
 #include "screen/field_values.h"
+#include "screen/new_line.h"
+#include "screen/pads.h"
+#include "screen/screen_chars.h"
 #include "screen/screen_display.h"
 #include "screen/screen_loader.h"
 #include "screen/terminal.h"
@@ -12,26 +15,10 @@
 namespace karven {
 namespace {
 
-std::string_view storedText(const ScreenSlot& slot, const FieldPlace& place) {
-  if (place.w == 0) return {};
-  return {&slot.text.lines[static_cast<std::size_t>(place.row - 1)]
-                          [static_cast<std::size_t>(place.col - 1)],
-          static_cast<std::size_t>(place.w)};
-}
-
 void writeStoredText(ScreenSlot& slot, const FieldPlace& place, std::string_view value) {
   for (std::int32_t i = 0; i < place.w; ++i) {
     slot.text.at(place.row, place.col + i) = value[static_cast<std::size_t>(i)];
   }
-}
-
-void pads(ScreenLibrary& lib, std::int32_t padChar, std::int32_t count) {
-  for (std::int32_t i = 0; i < count; ++i) SCPBYT(lib, padChar);
-}
-
-void newLine(ScreenLibrary& lib) {
-  SCPBYT(lib, lib.monitor.codes.CR);
-  SCPBYT(lib, lib.monitor.codes.LF);
 }
 
 // Items the loop can stand on and read keys in; without one it would pass
@@ -129,7 +116,7 @@ void SCAFLD(ScreenLibrary& lib, bool newEntry, std::int32_t screen, std::int32_t
 
   SCMOVE(lib, place.row, place.col);
   WorkText workText;
-  workText.assign(storedText(slot, place));
+  workText.assign(screenChars(slot.text, place.row, place.col, place.w));
   pos = 0;
 
   if (field.fieldKind == kDisplayOnlyKind) {
@@ -164,7 +151,7 @@ void SCAFLD(ScreenLibrary& lib, bool newEntry, std::int32_t screen, std::int32_t
         valueBuffer = workText;
         validate(lib, newEntry, screen, item, exitCode, pos, valueBuffer, workText);
       } else if (workText.view().substr(0, static_cast<std::size_t>(place.w)) !=
-                 storedText(slot, place)) {
+                 screenChars(slot.text, place.row, place.col, place.w)) {
         // Typed and rubbed out again: show the stored value once more.
         SCMOVE(lib, place.row, place.col);
         SCDFLD(lib, screen, item);

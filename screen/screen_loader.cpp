@@ -6,6 +6,7 @@
 #include "platform/stop.h"
 #include "records/format.h"
 #include "records/list_directed.h"
+#include "screen/new_line.h"
 #include "screen/staging_table.h"
 #include "screen/terminal.h"
 
@@ -32,11 +33,6 @@ constexpr FatalMessage kBadVersionFlag{
 constexpr FatalMessage kTooManyItems{
     "?? Fatal error - No more than 200 fields allo  wed per screen.",
     "    Abort your run and check your screen defi  nition file."};
-
-void newLine(ScreenLibrary& lib) {
-  SCPBYT(lib, lib.monitor.codes.CR);
-  SCPBYT(lib, lib.monitor.codes.LF);
-}
 
 void showFatal(ScreenLibrary& lib, const FatalMessage& message) {
   newLine(lib);
