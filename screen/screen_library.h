@@ -37,6 +37,7 @@ struct LibraryState {
   std::array<std::int32_t, kMaxScreens> loadedScreens{};
 };
 
+// One item of a screen: its text and, unless it is text only, its field.
 struct FieldDef {
   std::int32_t textLength = 0;
   std::int32_t textRow = 0;

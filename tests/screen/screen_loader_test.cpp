@@ -133,7 +133,7 @@ TEST(ScreenLoader, LogicalIsTrueOnlyForLowerCaseTrueRightAfterTheComma) {
     SCREAD(DefinitionRecord("T,1,1," + c.value + ",false,false,false,true,false"), staging, 1,
            error);
     ASSERT_FALSE(error) << c.value;
-    EXPECT_EQ(staging.row(1).textBold, c.expected) << "\"" << c.value << "\"";
+    EXPECT_EQ(staging.row(1).def.textBold, c.expected) << "\"" << c.value << "\"";
   }
 }
 
