@@ -30,7 +30,6 @@ class TerminalConsole final : public Console {
 
  private:
   std::uint8_t readByte();
-  void skipLfAfterCr();
   void enterKeyMode();
   void enterLineMode();
   void writeAll(const char* bytes, std::size_t count);

@@ -185,7 +185,7 @@ FieldExit recallField(ScreenLibrary& lib, std::int32_t screen, std::int32_t item
     workText[static_cast<std::size_t>(i)] = saved.at(place.row, place.col + i);
   }
   pos = std::clamp(lib.table.savedValueLength[static_cast<std::size_t>(item - 1)], 0, place.w);
-  SCDTXT(lib, workText.view(), field.rightJustify, pos, place.w, field.padChar);
+  SCDTXT(lib, workText.view(), field.rightJustify, pos, field.padChar);
   return FieldExit::Next;
 }
 
@@ -242,7 +242,7 @@ void SCJUST(ScreenLibrary& lib, std::int32_t screen, std::int32_t item, WorkText
   std::fill_n(workText.data(), shift, ' ');
   SCMOVE(lib, place.row, place.col);
   // Leading blanks show as pads, as every later drawing of the value shows them.
-  SCDTXT(lib, workText.view(), true, place.w, place.w, field.padChar);
+  SCDTXT(lib, workText.view(), true, place.w, field.padChar);
   pos = place.w;
 }
 

@@ -35,7 +35,9 @@ FieldExit SCPROC(ScreenLibrary& lib, std::int32_t screen, std::int32_t item, std
 // Whether field kind accepts the key (kinds 1 to 4; no key for any other kind).
 bool SCCHCK(std::int32_t kind, std::int32_t key);
 
+// One position left within the field; the bell at its start.
 void SCLEFT(ScreenLibrary& lib, std::int32_t screen, std::int32_t item, std::int32_t& pos);
+// One position right, taking the old character into the value; the bell on a full field.
 FieldExit SCRITE(ScreenLibrary& lib, std::int32_t screen, std::int32_t item, std::int32_t& pos);
 // Right-justifies the first pos characters within the field, redraws it, pos := width.
 void SCJUST(ScreenLibrary& lib, std::int32_t screen, std::int32_t item, WorkText& workText,

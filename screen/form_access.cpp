@@ -102,7 +102,7 @@ void validate(ScreenLibrary& lib, bool newEntry, std::int32_t screen, std::int32
   if (!changed) return;
   pos = std::min(pos, place.w);
   SCMOVE(lib, place.row, place.col);
-  SCDTXT(lib, valueBuffer.view(), field.rightJustify, pos, place.w, field.padChar);
+  SCDTXT(lib, valueBuffer.view(), field.rightJustify, pos, field.padChar);
   pads(lib, field.padChar, place.w - pos);
 }
 

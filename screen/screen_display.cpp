@@ -64,13 +64,13 @@ void SCDFLD(ScreenLibrary& lib, std::int32_t screen, std::int32_t item) {
   const std::string_view value =
       screenChars(slot.text, def.fieldRow, def.fieldColumn, def.valueLength);
   const auto n = static_cast<std::int32_t>(value.size());
-  SCDTXT(lib, value, def.rightJustify, n, def.fieldWidth, def.padChar);
+  SCDTXT(lib, value, def.rightJustify, n, def.padChar);
   const std::int32_t width = onScreenLength(def.fieldRow, def.fieldColumn, def.fieldWidth);
   pads(lib, def.padChar, width - n);
 }
 
 void SCDTXT(ScreenLibrary& lib, std::string_view text, bool rightJustify, std::int32_t length,
-            std::int32_t /*width*/, std::int32_t padChar) {
+            std::int32_t padChar) {
   const auto n = static_cast<std::size_t>(
       std::clamp<std::int64_t>(length, 0, static_cast<std::int64_t>(text.size())));
   // Byte by byte rather than through a work copy: this runs for every field

@@ -80,7 +80,8 @@ void takeText(const DefinitionRecord& record, std::int32_t from, std::int32_t to
 }
 
 // The field part, common to both layouts: four integers, right justify, the
-// pad character and critical. Returns the column of critical.
+// pad character and critical. Leaves p at the column of critical; false when
+// the integers cannot be read.
 bool readFieldPart(const DefinitionRecord& record, std::int32_t& p, FieldDef& def) {
   p = afterComma(record, p);
   std::int32_t numbers[4] = {0, 0, 0, 0};

@@ -29,10 +29,12 @@ struct StagingTable {
   const StagingRow& row(std::int32_t n) const { return rows[n - 1]; }
 };
 
-// Parse one item record (version 2 and version 1 layouts) into staging row
-// item. errorFlag: the record's integers could not be read.
+// Each parses one item record into staging row item; errorFlag: the record's
+// integers could not be read.
+// The version 2 layout: text first, then its place and attributes.
 void SCREAD(const DefinitionRecord& record, StagingTable& staging, std::int32_t item,
             bool& errorFlag);
+// The version 1 layout: the text's place first, then the text.
 void SCORED(const DefinitionRecord& record, StagingTable& staging, std::int32_t item,
             bool& errorFlag);
 
