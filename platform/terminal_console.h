@@ -2,7 +2,8 @@
 // The console on standard input and output. When standard input is a
 // terminal, key reads run in raw mode and line reads in the canonical mode the
 // terminal was found in; the settings found are given back however the
-// program ends (normal end, a stop, SIGINT, SIGTERM, SIGHUP).
+// program ends (normal end, a stop, SIGINT, SIGTERM, SIGHUP). A write failure
+// stops the run: the program ignores SIGPIPE so that a closed reader gives one.
 #include <memory>
 
 #include "platform/console.h"
