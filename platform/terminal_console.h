@@ -4,7 +4,11 @@
 // terminal was found in; the settings found are given back however the
 // program ends (normal end, a stop, SIGINT, SIGTERM, SIGHUP). A write failure
 // stops the run: the program ignores SIGPIPE so that a closed reader gives one.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "platform/console.h"
 

@@ -1,6 +1,7 @@
 #include "screen/field_editing.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "screen/field_values.h"
 #include "screen/key_map.h"

@@ -1,8 +1,11 @@
 #include "screen/field_values.h"
 
 #include <algorithm>
+#include <cstddef>
 
+#include "records/data_item.h"
 #include "records/edit_format.h"
+#include "records/fixed_text.h"
 #include "records/list_directed.h"
 #include "screen/screen_area.h"
 #include "screen/screen_display.h"

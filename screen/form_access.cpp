@@ -1,6 +1,7 @@
 #include "screen/form_access.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string_view>
 
 #include "screen/field_editing.h"

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "platform/terminal_type.h"
 #include "screen/terminal.h"
 
 namespace karven {

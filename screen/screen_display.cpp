@@ -1,6 +1,7 @@
 #include "screen/screen_display.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "screen/pads.h"
 #include "screen/screen_area.h"

@@ -1,11 +1,15 @@
 #include "screen/screen_loader.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "platform/stop.h"
+#include "records/data_item.h"
+#include "records/fixed_text.h"
 #include "records/format.h"
 #include "records/list_directed.h"
+#include "records/record_file.h"
 #include "screen/new_line.h"
 #include "screen/staging_table.h"
 #include "screen/terminal.h"

@@ -1,8 +1,10 @@
 #include "screen/terminal.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 
+#include "records/data_item.h"
 #include "records/list_directed.h"
 
 namespace karven {

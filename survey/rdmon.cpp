@@ -1,6 +1,7 @@
 #include "survey/rdmon.h"
 
 #include <array>
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>

@@ -29,7 +29,7 @@ Access access(TestForm& form, std::string_view script, std::int32_t startField =
   return a;
 }
 
-std::string trimmedValue(TestForm& form, std::int32_t item) {
+std::string trimmedValue(const TestForm& form, std::int32_t item) {
   return form.stored(item).substr(0, static_cast<std::size_t>(form.item(item).valueLength));
 }
 

@@ -122,9 +122,10 @@ class TestForm {
   }
 
   FieldDef& item(std::int32_t n) { return lib.table.screen(kScreen).item(n); }
+  const FieldDef& item(std::int32_t n) const { return lib.table.screen(kScreen).item(n); }
 
   // The field-width characters stored for an item (cut at the line's end).
-  std::string stored(std::int32_t n) {
+  std::string stored(std::int32_t n) const {
     const FieldPlace place = fieldPlace(item(n));
     const ScreenSlot& slot = lib.table.screen(kScreen);
     std::string s;
