@@ -7,6 +7,7 @@
 
 #include "platform/console.h"
 #include "platform/stop.h"
+#include "platform/terminal_type.h"
 #include "records/record_file.h"
 #include "screen/field_values.h"
 #include "screen/screen_display.h"
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   DiscardingConsole console;
   ScreenLibrary lib(console);
   bool error = false;
-  SCSET(lib, 1, error);
+  SCSET(lib, TerminalType::VT100, error);
   RecordFile file;
   file.openText(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.scn");
   std::int32_t count = 0;
@@ -60,12 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const Stop&) {
     return 0;
   }
-  bool loaded = false;
-  SCVSCN(lib, loaded, 1);
-  if (!loaded) return 0;
+  if (!SCVSCN(lib, 1)) return 0;
   ScreenSlot& slot = lib.table.screen(1);
   checkOnScreen(slot);
-  for (std::int32_t type = 1; type <= 3; ++type) {
+  for (TerminalType type : {TerminalType::VT100, TerminalType::VT52, TerminalType::ADM}) {
     SCSET(lib, type, error);
     SCDSCN(lib, 1);
   }

@@ -13,7 +13,8 @@ bool screenSetupAndForm(KarvenRun& run) {
   ScreenLibrary& s = run.screen;
   {
     RecordFile monitorFile;
-    std::int32_t terminalType = 1, displayType = 3;
+    TerminalType terminalType = TerminalType::VT100;
+    std::int32_t displayType = 3;
     FixedText<10> displayName;
     RDMON(monitorFile, terminalType, displayType, displayName);
     bool refused = false;

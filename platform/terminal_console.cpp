@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
+#include <cstddef>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <utility>
 
 #include "platform/stop.h"
@@ -84,8 +86,6 @@ bool readOneByte(int fd, std::uint8_t& byte) {
 TerminalConsole::TerminalConsole() : TerminalConsole(STDIN_FILENO, STDOUT_FILENO) {}
 
 TerminalConsole::TerminalConsole(int input, int output) : input_(input), output_(output) {
-  // A closed reader must give a write failure we can report, not a silent death.
-  std::signal(SIGPIPE, SIG_IGN);
   termios found{};
   if (isatty(input_) && tcgetattr(input_, &found) == 0) {
     modes_ = std::make_unique<TerminalModes>();

@@ -2,8 +2,13 @@
 // The console on standard input and output. When standard input is a
 // terminal, key reads run in raw mode and line reads in the canonical mode the
 // terminal was found in; the settings found are given back however the
-// program ends (normal end, a stop, SIGINT, SIGTERM, SIGHUP).
+// program ends (normal end, a stop, SIGINT, SIGTERM, SIGHUP). A write failure
+// stops the run: the program ignores SIGPIPE so that a closed reader gives one.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "platform/console.h"
 
@@ -30,7 +35,6 @@ class TerminalConsole final : public Console {
 
  private:
   std::uint8_t readByte();
-  void skipLfAfterCr();
   void enterKeyMode();
   void enterLineMode();
   void writeAll(const char* bytes, std::size_t count);

@@ -1,9 +1,11 @@
 #include "screen/field_editing.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "screen/field_values.h"
 #include "screen/key_map.h"
+#include "screen/pads.h"
 #include "screen/screen_area.h"
 #include "screen/screen_display.h"
 #include "screen/terminal.h"
@@ -39,10 +41,6 @@ FieldDef& fieldOf(ScreenLibrary& lib, std::int32_t screen, std::int32_t item) {
 
 void bell(ScreenLibrary& lib) { SCPBYT(lib, lib.monitor.codes.BEL); }
 
-void pads(ScreenLibrary& lib, std::int32_t padChar, std::int32_t count) {
-  for (std::int32_t i = 0; i < count; ++i) SCPBYT(lib, padChar);
-}
-
 // Where the cursor stands at entry position pos: after the value, or on the
 // last position of a full field that holds it.
 std::int32_t cursorColumn(const FieldPlace& place, std::int32_t pos) {
@@ -57,9 +55,8 @@ void blankStoredText(ScreenText& text, const FieldPlace& place) {
   for (std::int32_t i = 0; i < place.w; ++i) text.at(place.row, place.col + i) = ' ';
 }
 
-void typeCharacter(ScreenLibrary& lib, const FieldDef& field, const FieldPlace& place,
-                   std::int32_t key, std::int32_t& exitCode, std::int32_t& pos,
-                   WorkText& workText) {
+FieldExit typeCharacter(ScreenLibrary& lib, const FieldDef& field, const FieldPlace& place,
+                        std::int32_t key, std::int32_t& pos, WorkText& workText) {
   if (lib.state.errorLineInUse) {
     SCELIN(lib, kErrorLine);
     SCMOVE(lib, place.row, place.col + pos);
@@ -68,14 +65,11 @@ void typeCharacter(ScreenLibrary& lib, const FieldDef& field, const FieldPlace& 
   ++pos;
   workText[static_cast<std::size_t>(pos - 1)] = static_cast<char>(key);
   SCPBYT(lib, key);
-  exitCode = kExitStay;
   if (pos == place.w) {
-    if (!field.holdWhenFull) {
-      exitCode = kExitFull;
-    } else if (canStepBack(place)) {
-      SCMOVL(lib, place.row, place.col + place.w - 1);
-    }
+    if (!field.holdWhenFull) return FieldExit::Full;
+    if (canStepBack(place)) SCMOVL(lib, place.row, place.col + place.w - 1);
   }
+  return FieldExit::Stay;
 }
 
 void refuse(ScreenLibrary& lib, const FieldPlace& place, std::int32_t pos) {
@@ -94,46 +88,40 @@ FieldPlace fieldPlace(const FieldDef& field) {
           onScreenLength(field.fieldRow, field.fieldColumn, field.fieldWidth)};
 }
 
-void SCCHCK(bool& valid, std::int32_t kind, std::int32_t key) {
-  valid = false;
-  if (kind < 1 || kind > 4) return;
+bool SCCHCK(std::int32_t kind, std::int32_t key) {
+  if (kind < 1 || kind > 4) return false;
   const KindClasses& classes = kKindClasses[kind - 1];
-  valid = (classes.letters && inLetterClass(key)) || (classes.numerals && inNumericClass(key)) ||
-          (classes.everyPrintable && key >= 32 && key <= 125);
+  return (classes.letters && inLetterClass(key)) || (classes.numerals && inNumericClass(key)) ||
+         (classes.everyPrintable && key >= 32 && key <= 125);
 }
 
-void SCPROC(ScreenLibrary& lib, std::int32_t screen, std::int32_t item, std::int32_t key,
-            std::int32_t& exitCode, std::int32_t& pos, WorkText& workText, bool newEntry) {
+FieldExit SCPROC(ScreenLibrary& lib, std::int32_t screen, std::int32_t item, std::int32_t key,
+                 std::int32_t& pos, WorkText& workText, bool newEntry) {
   const FieldDef& field = fieldOf(lib, screen, item);
   const FieldPlace place = fieldPlace(field);
   pos = std::clamp(pos, 0, place.w);
 
-  bool accepted = false;
-  if (pos < place.w) SCCHCK(accepted, field.fieldKind, key);
-  if (accepted) {
-    typeCharacter(lib, field, place, key, exitCode, pos, workText);
-    return;
+  if (pos < place.w && SCCHCK(field.fieldKind, key)) {
+    return typeCharacter(lib, field, place, key, pos, workText);
   }
 
-  exitCode = kExitStay;
   switch (readKeyAction(lib, key)) {
     case KeyAction::Refuse: refuse(lib, place, pos); break;
     case KeyAction::Bell: bell(lib); break;
-    case KeyAction::Redraw: redraw(lib, screen, item, exitCode, pos, workText); break;
-    case KeyAction::FirstField: exitCode = kExitFirst; break;
-    case KeyAction::RecallForm: recallForm(lib, screen, item, exitCode, pos, newEntry); break;
-    case KeyAction::Abandon: exitCode = kExitAbandon; break;
-    case KeyAction::Finish: exitCode = kExitFinish; break;
+    case KeyAction::Redraw: return redraw(lib, screen, item, pos, workText);
+    case KeyAction::FirstField: return FieldExit::First;
+    case KeyAction::RecallForm: return recallForm(lib, screen, item, pos, newEntry);
+    case KeyAction::Abandon: return FieldExit::Abandon;
+    case KeyAction::Finish: return FieldExit::Finish;
     case KeyAction::Left: SCLEFT(lib, screen, item, pos); break;
-    case KeyAction::Right: SCRITE(lib, screen, item, exitCode, pos); break;
-    case KeyAction::RecallField:
-      recallField(lib, screen, item, exitCode, pos, workText, newEntry);
-      break;
-    case KeyAction::NextField: exitCode = kExitNext; break;
-    case KeyAction::PreviousField: exitCode = kExitPrevious; break;
-    case KeyAction::ClearField: clearField(lib, screen, item, exitCode, pos, workText); break;
-    case KeyAction::Rubout: rubout(lib, screen, item, exitCode, pos, workText); break;
+    case KeyAction::Right: return SCRITE(lib, screen, item, pos);
+    case KeyAction::RecallField: return recallField(lib, screen, item, pos, workText, newEntry);
+    case KeyAction::NextField: return FieldExit::Next;
+    case KeyAction::PreviousField: return FieldExit::Previous;
+    case KeyAction::ClearField: return clearField(lib, screen, item, pos, workText);
+    case KeyAction::Rubout: return rubout(lib, screen, item, pos, workText);
   }
+  return FieldExit::Stay;
 }
 
 void SCLEFT(ScreenLibrary& lib, std::int32_t screen, std::int32_t item, std::int32_t& pos) {
@@ -147,34 +135,29 @@ void SCLEFT(ScreenLibrary& lib, std::int32_t screen, std::int32_t item, std::int
   --pos;
 }
 
-void SCRITE(ScreenLibrary& lib, std::int32_t screen, std::int32_t item, std::int32_t& exitCode,
-            std::int32_t& pos) {
+FieldExit SCRITE(ScreenLibrary& lib, std::int32_t screen, std::int32_t item, std::int32_t& pos) {
   const FieldDef& field = fieldOf(lib, screen, item);
   const FieldPlace place = fieldPlace(field);
-  exitCode = kExitStay;
   if (pos >= place.w) {
     bell(lib);
-    return;
+    return FieldExit::Stay;
   }
   ++pos;
   SCMOVR(lib, place.row, place.col + pos);
   if (pos == place.w) {
-    if (!field.holdWhenFull) {
-      exitCode = kExitFull;
-    } else if (canStepBack(place)) {
-      SCMOVL(lib, place.row, place.col + place.w - 1);
-    }
+    if (!field.holdWhenFull) return FieldExit::Full;
+    if (canStepBack(place)) SCMOVL(lib, place.row, place.col + place.w - 1);
   }
+  return FieldExit::Stay;
 }
 
-void rubout(ScreenLibrary& lib, std::int32_t screen, std::int32_t item, std::int32_t& exitCode,
-            std::int32_t& pos, WorkText& workText) {
+FieldExit rubout(ScreenLibrary& lib, std::int32_t screen, std::int32_t item, std::int32_t& pos,
+                 WorkText& workText) {
   const FieldDef& field = fieldOf(lib, screen, item);
   const FieldPlace place = fieldPlace(field);
-  exitCode = kExitStay;
   if (pos <= 0) {
     bell(lib);
-    return;
+    return FieldExit::Stay;
   }
   if (pos < place.w) {
     SCMOVL(lib, place.row, place.col + pos - 1);
@@ -187,33 +170,32 @@ void rubout(ScreenLibrary& lib, std::int32_t screen, std::int32_t item, std::int
   }
   workText[static_cast<std::size_t>(pos - 1)] = ' ';
   --pos;
+  return FieldExit::Stay;
 }
 
-void recallField(ScreenLibrary& lib, std::int32_t screen, std::int32_t item,
-                 std::int32_t& exitCode, std::int32_t& pos, WorkText& workText, bool newEntry) {
+FieldExit recallField(ScreenLibrary& lib, std::int32_t screen, std::int32_t item,
+                      std::int32_t& pos, WorkText& workText, bool newEntry) {
   const FieldDef& field = fieldOf(lib, screen, item);
   const FieldPlace place = fieldPlace(field);
-  exitCode = kExitStay;
   if (!newEntry || pos != 0) {
     bell(lib);
-    return;
+    return FieldExit::Stay;
   }
   const ScreenText& saved = lib.table.savedText;
   for (std::int32_t i = 0; i < place.w; ++i) {
     workText[static_cast<std::size_t>(i)] = saved.at(place.row, place.col + i);
   }
   pos = std::clamp(lib.table.savedValueLength[static_cast<std::size_t>(item - 1)], 0, place.w);
-  exitCode = kExitNext;
-  SCDTXT(lib, workText.view(), field.rightJustify, pos, place.w, field.padChar);
+  SCDTXT(lib, workText.view(), field.rightJustify, pos, field.padChar);
+  return FieldExit::Next;
 }
 
-void recallForm(ScreenLibrary& lib, std::int32_t screen, std::int32_t item,
-                std::int32_t& exitCode, std::int32_t pos, bool newEntry) {
+FieldExit recallForm(ScreenLibrary& lib, std::int32_t screen, std::int32_t item, std::int32_t pos,
+                     bool newEntry) {
   const FieldPlace place = fieldPlace(fieldOf(lib, screen, item));
-  exitCode = kExitStay;
   if (!newEntry || pos != 0) {
     bell(lib);
-    return;
+    return FieldExit::Stay;
   }
   ScreenSlot& slot = lib.table.screen(screen);
   slot.text = lib.table.savedText;
@@ -223,31 +205,32 @@ void recallForm(ScreenLibrary& lib, std::int32_t screen, std::int32_t item,
   }
   SCDDTA(lib, screen);
   SCMOVE(lib, place.row, place.col);
+  return FieldExit::Stay;
 }
 
-void redraw(ScreenLibrary& lib, std::int32_t screen, std::int32_t item, std::int32_t& exitCode,
-            std::int32_t pos, const WorkText& workText) {
+FieldExit redraw(ScreenLibrary& lib, std::int32_t screen, std::int32_t item, std::int32_t pos,
+                 const WorkText& workText) {
   const FieldDef& field = fieldOf(lib, screen, item);
   const FieldPlace place = fieldPlace(field);
-  exitCode = kExitStay;
   SCDSCN(lib, screen);
   SCMOVE(lib, place.row, place.col);
-  if (pos <= 0) return;
+  if (pos <= 0) return FieldExit::Stay;
   SCPSTR(lib, workText.view(), pos);
   pads(lib, field.padChar, place.w - pos);
   // A full field keeps the cursor on its last position, as typing left it.
   SCMOVE(lib, place.row, cursorColumn(place, pos));
+  return FieldExit::Stay;
 }
 
-void clearField(ScreenLibrary& lib, std::int32_t screen, std::int32_t item,
-                std::int32_t& exitCode, std::int32_t& pos, WorkText& workText) {
+FieldExit clearField(ScreenLibrary& lib, std::int32_t screen, std::int32_t item,
+                     std::int32_t& pos, WorkText& workText) {
   FieldDef& field = fieldOf(lib, screen, item);
-  exitCode = kExitSameField;
   SCEFLD(lib, screen, item);
   workText.clear();
   blankStoredText(lib.table.screen(screen).text, fieldPlace(field));
   field.valueLength = 0;
   pos = 0;
+  return FieldExit::SameField;
 }
 
 void SCJUST(ScreenLibrary& lib, std::int32_t screen, std::int32_t item, WorkText& workText,
@@ -260,7 +243,7 @@ void SCJUST(ScreenLibrary& lib, std::int32_t screen, std::int32_t item, WorkText
   std::fill_n(workText.data(), shift, ' ');
   SCMOVE(lib, place.row, place.col);
   // Leading blanks show as pads, as every later drawing of the value shows them.
-  SCDTXT(lib, workText.view(), true, place.w, place.w, field.padChar);
+  SCDTXT(lib, workText.view(), true, place.w, field.padChar);
   pos = place.w;
 }
 

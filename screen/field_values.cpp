@@ -1,8 +1,11 @@
 #include "screen/field_values.h"
 
 #include <algorithm>
+#include <cstddef>
 
+#include "records/data_item.h"
 #include "records/edit_format.h"
+#include "records/fixed_text.h"
 #include "records/list_directed.h"
 #include "screen/screen_area.h"
 #include "screen/screen_display.h"
@@ -18,9 +21,7 @@ constexpr std::string_view kBadMessageSlot = "% User messages can only be number
 
 // The field item of a loaded screen, or null for anything else.
 FieldDef* loadedField(ScreenLibrary& lib, std::int32_t screen, std::int32_t field) {
-  bool loaded = false;
-  SCVSCN(lib, loaded, screen);
-  if (!loaded || screen < 1 || screen > kMaxScreens) return nullptr;
+  if (!SCVSCN(lib, screen)) return nullptr;
   const std::int32_t count = std::clamp(lib.table.screen(screen).itemCount, 0, kMaxItems);
   if (field < 1 || field > count) return nullptr;
   FieldDef& def = lib.table.screen(screen).item(field);

@@ -7,18 +7,28 @@
 
 namespace karven {
 
+// Stores the first length characters of value as the field's value, cut to
+// the field and right-justified in it if the field is; draws nothing.
 void SCPUTF(ScreenLibrary& lib, std::int32_t screen, std::int32_t field, std::string_view value,
             std::int32_t length);
+// Stores number, edited by format, as the field's value; draws nothing.
 void PUTF(ScreenLibrary& lib, std::int32_t screen, std::int32_t field, std::string_view format,
           float number);
+// Stores number, edited by format, as the field's value; draws nothing.
 void PUTI(ScreenLibrary& lib, std::int32_t screen, std::int32_t field, std::string_view format,
           std::int32_t number);
+// Draws the field's stored value at the field.
 void SCRFLD(ScreenLibrary& lib, std::int32_t screen, std::int32_t field);
+// Reads number from text, free-form; errorFlag when it cannot, number then unchanged.
 void SCREAL(std::string_view text, float& number, bool& errorFlag);
+// Reads number from text, free-form; errorFlag when it cannot, number then unchanged.
 void SCGINT(std::string_view text, std::int32_t& number, bool& errorFlag);
+// Sets user message slot (1 to 9) and draws it; another slot number is an error.
 void SCUMSG(ScreenLibrary& lib, std::int32_t slot, std::string_view text, std::int32_t row,
             std::int32_t column, bool blink, bool reverse);
+// Blanks user message slot on the screen and empties it.
 void SCRMSG(ScreenLibrary& lib, std::int32_t slot);
+// Rings the bell and writes text on the error line, at most 79 characters of it.
 void SCEROR(ScreenLibrary& lib, std::string_view text);
 
 }  // namespace karven

@@ -1,10 +1,14 @@
 #include "screen/form_access.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string_view>
 
 #include "screen/field_editing.h"
 #include "screen/field_values.h"
+#include "screen/new_line.h"
+#include "screen/pads.h"
+#include "screen/screen_chars.h"
 #include "screen/screen_display.h"
 #include "screen/screen_loader.h"
 #include "screen/terminal.h"
@@ -12,34 +16,10 @@
 namespace karven {
 namespace {
 
-constexpr std::int32_t kVt100 = 1;
-
-std::string_view storedText(const ScreenSlot& slot, const FieldPlace& place) {
-  if (place.w == 0) return {};
-  return {&slot.text.lines[static_cast<std::size_t>(place.row - 1)]
-                          [static_cast<std::size_t>(place.col - 1)],
-          static_cast<std::size_t>(place.w)};
-}
-
 void writeStoredText(ScreenSlot& slot, const FieldPlace& place, std::string_view value) {
   for (std::int32_t i = 0; i < place.w; ++i) {
     slot.text.at(place.row, place.col + i) = value[static_cast<std::size_t>(i)];
   }
-}
-
-void pads(ScreenLibrary& lib, std::int32_t padChar, std::int32_t count) {
-  for (std::int32_t i = 0; i < count; ++i) SCPBYT(lib, padChar);
-}
-
-void newLine(ScreenLibrary& lib) {
-  SCPBYT(lib, lib.monitor.codes.CR);
-  SCPBYT(lib, lib.monitor.codes.LF);
-}
-
-bool isLoaded(const ScreenLibrary& lib, std::int32_t screen) {
-  bool loaded = false;
-  SCVSCN(lib, loaded, screen);
-  return loaded && screen >= 1 && screen <= kMaxScreens;
 }
 
 // Items the loop can stand on and read keys in; without one it would pass
@@ -85,7 +65,7 @@ void abandon(ScreenLibrary& lib, ScreenSlot& slot, std::int32_t items, bool newE
 
 // Hands the entered value to the application's check and shows the outcome.
 void validate(ScreenLibrary& lib, bool newEntry, std::int32_t screen, std::int32_t item,
-              std::int32_t& exitCode, std::int32_t& pos, ValueBuffer& valueBuffer,
+              FieldExit& exitCode, std::int32_t& pos, ValueBuffer& valueBuffer,
               WorkText& workText) {
   ScreenSlot& slot = lib.table.screen(screen);
   const FieldPlace place = fieldPlace(slot.item(item));
@@ -100,7 +80,7 @@ void validate(ScreenLibrary& lib, bool newEntry, std::int32_t screen, std::int32
   const FieldDef& field = slot.item(item);
 
   if (!valid) {
-    exitCode = kExitSameField;
+    exitCode = FieldExit::SameField;
     SCMOVE(lib, place.row, place.col);
     SCDFLD(lib, screen, item);
     SCMOVE(lib, place.row, place.col);
@@ -108,7 +88,7 @@ void validate(ScreenLibrary& lib, bool newEntry, std::int32_t screen, std::int32
   }
   if (pos <= 0) {
     pos = 0;
-    exitCode = kExitSameField;
+    exitCode = FieldExit::SameField;
     SCMOVE(lib, place.row, place.col);
     SCEFLD(lib, screen, item);
     workText.clear();
@@ -123,46 +103,44 @@ void validate(ScreenLibrary& lib, bool newEntry, std::int32_t screen, std::int32
   if (!changed) return;
   pos = std::min(pos, place.w);
   SCMOVE(lib, place.row, place.col);
-  SCDTXT(lib, valueBuffer.view(), field.rightJustify, pos, place.w, field.padChar);
+  SCDTXT(lib, valueBuffer.view(), field.rightJustify, pos, field.padChar);
   pads(lib, field.padChar, place.w - pos);
 }
 
 }  // namespace
 
 void SCAFLD(ScreenLibrary& lib, bool newEntry, std::int32_t screen, std::int32_t item,
-            std::int32_t& exitCode, std::int32_t& pos, ValueBuffer& valueBuffer) {
+            FieldExit& exitCode, std::int32_t& pos, ValueBuffer& valueBuffer) {
   ScreenSlot& slot = lib.table.screen(screen);
   const FieldDef& field = slot.item(item);
   const FieldPlace place = fieldPlace(field);
 
   SCMOVE(lib, place.row, place.col);
   WorkText workText;
-  workText.assign(storedText(slot, place));
+  workText.assign(screenChars(slot.text, place.row, place.col, place.w));
   pos = 0;
 
   if (field.fieldKind == kDisplayOnlyKind) {
-    exitCode = exitCode == kExitPrevious ? kExitPrevious : kExitNext;
+    exitCode = exitCode == FieldExit::Previous ? FieldExit::Previous : FieldExit::Next;
     return;
   }
 
   do {
-    std::int32_t key = 0;
-    SCGBYT(lib, key);
-    SCPROC(lib, screen, item, key, exitCode, pos, workText, newEntry);
-  } while (exitCode <= 0);
+    exitCode = SCPROC(lib, screen, item, SCGBYT(lib), pos, workText, newEntry);
+  } while (exitCode == FieldExit::Stay);
 
   const bool errorLineErased = lib.state.errorLineInUse;
   SCEMSG(lib);
 
   switch (exitCode) {
-    case kExitFull:
+    case FieldExit::Full:
       valueBuffer = workText;
       validate(lib, newEntry, screen, item, exitCode, pos, valueBuffer, workText);
       return;
-    case kExitPrevious:
-    case kExitNext:
-    case kExitFinish:
-    case kExitFirst:
+    case FieldExit::Previous:
+    case FieldExit::Next:
+    case FieldExit::Finish:
+    case FieldExit::First:
       if (pos > 0) {
         if (pos < place.w) {
           std::fill(workText.data() + pos, workText.data() + place.w, ' ');
@@ -174,13 +152,15 @@ void SCAFLD(ScreenLibrary& lib, bool newEntry, std::int32_t screen, std::int32_t
         valueBuffer = workText;
         validate(lib, newEntry, screen, item, exitCode, pos, valueBuffer, workText);
       } else if (workText.view().substr(0, static_cast<std::size_t>(place.w)) !=
-                 storedText(slot, place)) {
+                 screenChars(slot.text, place.row, place.col, place.w)) {
         // Typed and rubbed out again: show the stored value once more.
         SCMOVE(lib, place.row, place.col);
         SCDFLD(lib, screen, item);
       }
       return;
-    default:
+    case FieldExit::Stay:
+    case FieldExit::SameField:
+    case FieldExit::Abandon:
       return;
   }
 }
@@ -191,13 +171,13 @@ void SCFACC(ScreenLibrary& lib, std::int32_t screen, std::int32_t startField, bo
     quit = true;
     return;
   }
-  if (!lib.state.monitorSet && lib.monitor.monitorType == 0) {
+  if (!lib.state.monitorSet && !lib.monitor.monitorType) {
     // No terminal type chosen yet: the one a missing monitor definition gives.
     // A type refused later leaves the one chosen before in force.
     bool error = false;
-    SCSET(lib, kVt100, error);
+    SCSET(lib, TerminalType::VT100, error);
   }
-  if (!isLoaded(lib, screen)) {
+  if (!SCVSCN(lib, screen)) {
     SCLEAR(lib);
     newLine(lib);
     SCPSTR(lib, kScreenNotLoadedMessage,
@@ -227,30 +207,30 @@ void SCFACC(ScreenLibrary& lib, std::int32_t screen, std::int32_t startField, bo
   quit = false;
   bool done = slot.fieldCount == 0 || !hasEditableField(slot, items);
   std::int32_t current = startField >= 1 && startField <= items ? startField : 1;
-  std::int32_t exitCode = 0;
+  FieldExit exitCode = FieldExit::Stay;
   std::int32_t pos = 0;
   ValueBuffer valueBuffer;
 
   while (!done && !quit) {
     while (slot.item(current).textOnly) {
-      current = exitCode == kExitPrevious ? previousItem(current, items) : nextItem(current, items);
+      current = exitCode == FieldExit::Previous ? previousItem(current, items) : nextItem(current, items);
     }
     SCAFLD(lib, newEntry, screen, current, exitCode, pos, valueBuffer);
 
     switch (exitCode) {
-      case kExitFull:
+      case FieldExit::Full:
         store(slot, current, pos, valueBuffer);
         current = nextItem(current, items);
         break;
-      case kExitPrevious:
+      case FieldExit::Previous:
         if (pos > 0) store(slot, current, pos, valueBuffer);
         current = previousItem(current, items);
         break;
-      case kExitNext:
+      case FieldExit::Next:
         if (pos > 0) store(slot, current, pos, valueBuffer);
         current = nextItem(current, items);
         break;
-      case kExitFinish: {
+      case FieldExit::Finish: {
         if (pos > 0) store(slot, current, pos, valueBuffer);
         const std::int32_t missing = firstEmptyCriticalField(slot, items);
         if (missing == 0) {
@@ -262,15 +242,16 @@ void SCFACC(ScreenLibrary& lib, std::int32_t screen, std::int32_t startField, bo
         }
         break;
       }
-      case kExitAbandon:
+      case FieldExit::Abandon:
         quit = true;
         abandon(lib, slot, items, newEntry);
         break;
-      case kExitFirst:
+      case FieldExit::First:
         if (pos > 0) store(slot, current, pos, valueBuffer);
         current = 1;
         break;
-      default:
+      case FieldExit::Stay:
+      case FieldExit::SameField:
         break;  // the same field again
     }
   }

@@ -3,6 +3,7 @@
 // of a field with the validation of what was entered.
 #include <cstdint>
 
+#include "screen/field_exit.h"
 #include "screen/screen_library.h"
 
 namespace karven {
@@ -17,8 +18,8 @@ void SCFACC(ScreenLibrary& lib, std::int32_t screen, std::int32_t startField, bo
             bool& quit);
 
 // One visit of field item. exitCode comes in as the previous visit's and goes
-// out as this visit's (never 0); pos and valueBuffer are the entered value.
+// out as this visit's (never Stay); pos and valueBuffer are the entered value.
 void SCAFLD(ScreenLibrary& lib, bool newEntry, std::int32_t screen, std::int32_t item,
-            std::int32_t& exitCode, std::int32_t& pos, ValueBuffer& valueBuffer);
+            FieldExit& exitCode, std::int32_t& pos, ValueBuffer& valueBuffer);
 
 }  // namespace karven

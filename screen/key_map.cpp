@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "platform/terminal_type.h"
 #include "screen/terminal.h"
 
 namespace karven {
@@ -75,35 +76,31 @@ KeyAction lookUp(std::span<const KeyEntry> table, std::int32_t key, KeyAction ot
   return otherwise;
 }
 
-std::int32_t nextKey(ScreenLibrary& lib) {
-  std::int32_t key = 0;
-  SCGBYT(lib, key);
-  return key;
-}
-
 KeyAction readVt100Sequence(ScreenLibrary& lib) {
-  const std::int32_t second = nextKey(lib);
-  if (second == '[') return lookUp(kVt100CursorKeys, nextKey(lib), KeyAction::Bell);
-  if (second == 'O') return lookUp(kVt100PfKeys, nextKey(lib), KeyAction::Bell);
+  const std::int32_t second = SCGBYT(lib);
+  if (second == '[') return lookUp(kVt100CursorKeys, SCGBYT(lib), KeyAction::Bell);
+  if (second == 'O') return lookUp(kVt100PfKeys, SCGBYT(lib), KeyAction::Bell);
   return KeyAction::Bell;
 }
 
 KeyAction readEscapeSequence(ScreenLibrary& lib) {
-  switch (lib.monitor.monitorType) {
-    case 2:
-      return lookUp(kVt52Keys, nextKey(lib), KeyAction::Bell);
-    case 3:
+  // Before SCSET the keys are read as a VT100's.
+  switch (lib.monitor.monitorType.value_or(TerminalType::VT100)) {
+    case TerminalType::VT52:
+      return lookUp(kVt52Keys, SCGBYT(lib), KeyAction::Bell);
+    case TerminalType::ADM:
       return KeyAction::Bell;  // ADM keys send no sequences: nothing more is read
-    default:
-      return readVt100Sequence(lib);
+    case TerminalType::VT100:
+      break;
   }
+  return readVt100Sequence(lib);
 }
 
 }  // namespace
 
 KeyAction readKeyAction(ScreenLibrary& lib, std::int32_t key) {
   if (key == kEscape) return readEscapeSequence(lib);
-  if (key == kExtendedKey) return lookUp(kPcScanCodes, nextKey(lib), KeyAction::Left);
+  if (key == kExtendedKey) return lookUp(kPcScanCodes, SCGBYT(lib), KeyAction::Left);
   return lookUp(kControlKeys, key, KeyAction::Refuse);
 }
 

@@ -1,8 +1,11 @@
 #include "screen/screen_display.h"
 
 #include <algorithm>
+#include <cstddef>
 
+#include "screen/pads.h"
 #include "screen/screen_area.h"
+#include "screen/screen_chars.h"
 #include "screen/terminal.h"
 
 namespace karven {
@@ -17,14 +20,6 @@ std::int32_t itemCountOf(const ScreenLibrary& lib, std::int32_t screen) {
 
 bool validItem(const ScreenLibrary& lib, std::int32_t screen, std::int32_t item) {
   return validScreen(screen) && item >= 1 && item <= itemCountOf(lib, screen);
-}
-
-// length characters of the screen text from (row, column), cut at the edge.
-std::string_view screenChars(const ScreenSlot& slot, std::int32_t row, std::int32_t column,
-                             std::int32_t length) {
-  const std::int32_t n = onScreenLength(row, column, length);
-  if (n == 0) return {};
-  return {&slot.text.lines[row - 1][column - 1], static_cast<std::size_t>(n)};
 }
 
 }  // namespace
@@ -45,7 +40,7 @@ void SCDPFD(ScreenLibrary& lib, std::int32_t screen, std::int32_t item) {
   const ScreenSlot& slot = lib.table.screen(screen);
   const FieldDef& def = slot.item(item);
 
-  const std::string_view text = screenChars(slot, def.textRow, def.textColumn, def.textLength);
+  const std::string_view text = screenChars(slot.text, def.textRow, def.textColumn, def.textLength);
   const bool textDrawn = !text.empty();
   if (textDrawn) {
     SCMOVE(lib, def.textRow, def.textColumn);
@@ -67,15 +62,16 @@ void SCDFLD(ScreenLibrary& lib, std::int32_t screen, std::int32_t item) {
   if (!validItem(lib, screen, item)) return;
   const ScreenSlot& slot = lib.table.screen(screen);
   const FieldDef& def = slot.item(item);
-  const std::string_view value = screenChars(slot, def.fieldRow, def.fieldColumn, def.valueLength);
+  const std::string_view value =
+      screenChars(slot.text, def.fieldRow, def.fieldColumn, def.valueLength);
   const auto n = static_cast<std::int32_t>(value.size());
-  SCDTXT(lib, value, def.rightJustify, n, def.fieldWidth, def.padChar);
+  SCDTXT(lib, value, def.rightJustify, n, def.padChar);
   const std::int32_t width = onScreenLength(def.fieldRow, def.fieldColumn, def.fieldWidth);
-  for (std::int32_t i = n; i < width; ++i) SCPBYT(lib, def.padChar);
+  pads(lib, def.padChar, width - n);
 }
 
 void SCDTXT(ScreenLibrary& lib, std::string_view text, bool rightJustify, std::int32_t length,
-            std::int32_t /*width*/, std::int32_t padChar) {
+            std::int32_t padChar) {
   const auto n = static_cast<std::size_t>(
       std::clamp<std::int64_t>(length, 0, static_cast<std::int64_t>(text.size())));
   // Byte by byte rather than through a work copy: this runs for every field

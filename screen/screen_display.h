@@ -7,12 +7,20 @@
 
 namespace karven {
 
+// Clears the terminal and draws the screen's items and the user messages;
+// the cursor ends at the top left and the screen counts as displayed.
 void SCDSCN(ScreenLibrary& lib, std::int32_t screen);
+// Draws one item: its text with its attributes, then its field.
 void SCDPFD(ScreenLibrary& lib, std::int32_t screen, std::int32_t item);
+// Draws the field's stored value and pads, from where the cursor stands.
 void SCDFLD(ScreenLibrary& lib, std::int32_t screen, std::int32_t item);
+// Sends the first length characters of text; right-justified, its leading
+// blanks go out as padChar.
 void SCDTXT(ScreenLibrary& lib, std::string_view text, bool rightJustify, std::int32_t length,
-            std::int32_t width, std::int32_t padChar);
+            std::int32_t padChar);
+// Redraws every field of the screen, the texts left as they stand.
 void SCDDTA(ScreenLibrary& lib, std::int32_t screen);
+// Draws user message slot, if it holds one.
 void SCDMSG(ScreenLibrary& lib, std::int32_t slot);
 
 }  // namespace karven

@@ -4,8 +4,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "platform/console.h"
+#include "platform/terminal_type.h"
 #include "records/fixed_text.h"
 
 namespace karven {
@@ -22,7 +24,7 @@ struct ControlCodes {
 };
 
 struct MonitorProfile {
-  std::int32_t monitorType = 0;  // 1 VT100, 2 VT52, 3 ADM; 0 until SCSET
+  std::optional<TerminalType> monitorType;  // none until SCSET
   ControlCodes codes;
 };
 
@@ -35,6 +37,7 @@ struct LibraryState {
   std::array<std::int32_t, kMaxScreens> loadedScreens{};
 };
 
+// One item of a screen: its text and, unless it is text only, its field.
 struct FieldDef {
   std::int32_t textLength = 0;
   std::int32_t textRow = 0;

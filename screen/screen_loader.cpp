@@ -1,11 +1,16 @@
 #include "screen/screen_loader.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "platform/stop.h"
+#include "records/data_item.h"
+#include "records/fixed_text.h"
 #include "records/format.h"
 #include "records/list_directed.h"
+#include "records/record_file.h"
+#include "screen/new_line.h"
 #include "screen/staging_table.h"
 #include "screen/terminal.h"
 
@@ -33,11 +38,6 @@ constexpr FatalMessage kTooManyItems{
     "?? Fatal error - No more than 200 fields allo  wed per screen.",
     "    Abort your run and check your screen defi  nition file."};
 
-void newLine(ScreenLibrary& lib) {
-  SCPBYT(lib, lib.monitor.codes.CR);
-  SCPBYT(lib, lib.monitor.codes.LF);
-}
-
 void showFatal(ScreenLibrary& lib, const FatalMessage& message) {
   newLine(lib);
   SCPSTR(lib, message.first, static_cast<std::int32_t>(message.first.size()));
@@ -62,9 +62,7 @@ bool logicalAt(const DefinitionRecord& record, std::int32_t p) {
 
 // Column just after the next comma at or after p; column 1 when there is none.
 std::int32_t afterComma(const DefinitionRecord& record, std::int32_t p) {
-  std::int32_t comma = 0;
-  SCCOMA(comma, p, record.view());
-  return comma + 1;
+  return SCCOMA(p, record.view()) + 1;
 }
 
 std::string_view fromColumn(const DefinitionRecord& record, std::int32_t p) {
@@ -80,27 +78,28 @@ bool readIntegers(const DefinitionRecord& record, std::int32_t p, std::int32_t* 
 // Columns from..to of the record as the item's text, at most 80 of them.
 void takeText(const DefinitionRecord& record, std::int32_t from, std::int32_t to, StagingRow& row) {
   const std::int32_t length = std::clamp(to - from + 1, 0, kLineWidth);
-  row.textLength = length;
+  row.def.textLength = length;
   row.text.assign(length == 0 ? std::string_view{}
                               : record.view().substr(static_cast<std::size_t>(from - 1), length));
 }
 
 // The field part, common to both layouts: four integers, right justify, the
-// pad character and critical. Returns the column of critical.
-bool readFieldPart(const DefinitionRecord& record, std::int32_t& p, StagingRow& row) {
+// pad character and critical. Leaves p at the column of critical; false when
+// the integers cannot be read.
+bool readFieldPart(const DefinitionRecord& record, std::int32_t& p, FieldDef& def) {
   p = afterComma(record, p);
   std::int32_t numbers[4] = {0, 0, 0, 0};
   if (!readIntegers(record, p, numbers, 4)) return false;
-  row.fieldRow = numbers[0];
-  row.fieldColumn = numbers[1];
-  row.fieldWidth = numbers[2];
-  row.fieldKind = numbers[3];
+  def.fieldRow = numbers[0];
+  def.fieldColumn = numbers[1];
+  def.fieldWidth = numbers[2];
+  def.fieldKind = numbers[3];
   for (int i = 0; i < 4; ++i) p = afterComma(record, p);
-  row.rightJustify = logicalAt(record, p);
+  def.rightJustify = logicalAt(record, p);
   p = afterComma(record, p);
-  row.padChar = charAt(record, p);
+  def.padChar = static_cast<unsigned char>(charAt(record, p));
   p += 2;
-  row.critical = logicalAt(record, p);
+  def.critical = logicalAt(record, p);
   return true;
 }
 
@@ -122,29 +121,30 @@ Span clipToLine(std::int32_t start, std::int32_t length) {
 bool rowOnScreen(std::int32_t row) { return row >= 1 && row <= kScreenLines; }
 
 void commitText(const StagingRow& row, FieldDef& def, ScreenText& text) {
-  Span span = clipToLine(row.textColumn, row.textLength);
-  if (!rowOnScreen(row.textRow)) span.length = 0;
-  def.textRow = std::clamp(row.textRow, 1, kScreenLines);
+  const FieldDef& read = row.def;
+  Span span = clipToLine(read.textColumn, read.textLength);
+  if (!rowOnScreen(read.textRow)) span.length = 0;
+  def.textRow = std::clamp(read.textRow, 1, kScreenLines);
   def.textColumn = span.start;
   def.textLength = span.length;
   if (span.length == 0) return;
   // Characters cut off on the left are dropped, so the rest stays in its columns.
   const auto skip =
-      static_cast<std::size_t>(static_cast<std::int64_t>(span.start) - row.textColumn);
+      static_cast<std::size_t>(static_cast<std::int64_t>(span.start) - read.textColumn);
   std::copy_n(row.text.data() + skip, span.length, &text.at(def.textRow, def.textColumn));
 }
 
-void commitField(const StagingRow& row, FieldDef& def) {
-  Span span = clipToLine(row.fieldColumn, row.fieldWidth);
-  if (!rowOnScreen(row.fieldRow)) span.length = 0;
-  def.fieldRow = std::clamp(row.fieldRow, 1, kScreenLines);
+void commitField(const FieldDef& read, FieldDef& def) {
+  Span span = clipToLine(read.fieldColumn, read.fieldWidth);
+  if (!rowOnScreen(read.fieldRow)) span.length = 0;
+  def.fieldRow = std::clamp(read.fieldRow, 1, kScreenLines);
   def.fieldColumn = span.start;
   def.fieldWidth = span.length;
-  def.fieldKind = row.fieldKind;
-  def.rightJustify = row.rightJustify;
-  def.padChar = static_cast<unsigned char>(row.padChar);
-  def.critical = row.critical;
-  def.holdWhenFull = row.holdWhenFull;
+  def.fieldKind = read.fieldKind;
+  def.rightJustify = read.rightJustify;
+  def.padChar = read.padChar;
+  def.critical = read.critical;
+  def.holdWhenFull = read.holdWhenFull;
   def.valueLength = 0;
 }
 
@@ -156,24 +156,21 @@ bool registered(const LibraryState& state, std::int32_t screen) {
 
 }  // namespace
 
-void SCCOMA(std::int32_t& position, std::int32_t start, std::string_view record) {
-  position = 0;
+std::int32_t SCCOMA(std::int32_t start, std::string_view record) {
   const std::int32_t last =
       static_cast<std::int32_t>(std::min<std::size_t>(record.size(), kDefinitionRecordLength));
   for (std::int32_t column = std::max(start, 1); column <= last; ++column) {
-    if (record[static_cast<std::size_t>(column - 1)] == ',') {
-      position = column;
-      return;
-    }
+    if (record[static_cast<std::size_t>(column - 1)] == ',') return column;
   }
+  return 0;
 }
 
 void SCREAD(const DefinitionRecord& record, StagingTable& staging, std::int32_t item,
             bool& errorFlag) {
   StagingRow& row = staging.row(item);
+  FieldDef& def = row.def;
   errorFlag = false;
-  std::int32_t c1 = 0;
-  SCCOMA(c1, 1, record.view());
+  const std::int32_t c1 = SCCOMA(1, record.view());
   takeText(record, 1, c1 - 1, row);
 
   std::int32_t place[2] = {0, 0};
@@ -181,64 +178,63 @@ void SCREAD(const DefinitionRecord& record, StagingTable& staging, std::int32_t 
     errorFlag = true;
     return;
   }
-  row.textRow = place[0];
-  row.textColumn = place[1];
+  def.textRow = place[0];
+  def.textColumn = place[1];
 
   std::int32_t p = afterComma(record, c1 + 1);
   p = afterComma(record, p);
-  row.textBold = logicalAt(record, p);
+  def.textBold = logicalAt(record, p);
   p = afterComma(record, p);
-  row.textUnderline = logicalAt(record, p);
+  def.textUnderline = logicalAt(record, p);
   p = afterComma(record, p);
-  row.textReverse = logicalAt(record, p);
+  def.textReverse = logicalAt(record, p);
   p = afterComma(record, p);
-  row.textBlink = logicalAt(record, p);
+  def.textBlink = logicalAt(record, p);
   p = afterComma(record, p);
-  row.textOnly = logicalAt(record, p);
+  def.textOnly = logicalAt(record, p);
 
-  if (!row.textOnly && !readFieldPart(record, p, row)) {
+  if (!def.textOnly && !readFieldPart(record, p, def)) {
     errorFlag = true;
     return;
   }
   p = afterComma(record, p);
-  row.holdWhenFull = logicalAt(record, p);
+  def.holdWhenFull = logicalAt(record, p);
 }
 
 void SCORED(const DefinitionRecord& record, StagingTable& staging, std::int32_t item,
             bool& errorFlag) {
   StagingRow& row = staging.row(item);
+  FieldDef& def = row.def;
   errorFlag = false;
   std::int32_t place[2] = {0, 0};
   if (!readIntegers(record, 1, place, 2)) {
     errorFlag = true;
     return;
   }
-  row.textRow = place[0];
-  row.textColumn = place[1];
+  def.textRow = place[0];
+  def.textColumn = place[1];
 
-  std::int32_t c1 = 0, c2 = 0, c3 = 0;
-  SCCOMA(c1, 1, record.view());
-  SCCOMA(c2, c1 + 1, record.view());
-  SCCOMA(c3, c2 + 1, record.view());
+  const std::int32_t c1 = SCCOMA(1, record.view());
+  const std::int32_t c2 = SCCOMA(c1 + 1, record.view());
+  const std::int32_t c3 = SCCOMA(c2 + 1, record.view());
   takeText(record, c2 + 1, c3 - 1, row);
 
   std::int32_t p = c3 + 1;
-  row.textOnly = logicalAt(record, p);
-  if (!row.textOnly && !readFieldPart(record, p, row)) {
+  def.textOnly = logicalAt(record, p);
+  if (!def.textOnly && !readFieldPart(record, p, def)) {
     errorFlag = true;
     return;
   }
-  row.textBold = false;
-  row.textUnderline = false;
+  def.textBold = false;
+  def.textUnderline = false;
   p = afterComma(record, p);
-  row.textReverse = logicalAt(record, p);
+  def.textReverse = logicalAt(record, p);
   p = afterComma(record, p);
-  row.textBlink = logicalAt(record, p);
-  if (!row.textOnly) {
+  def.textBlink = logicalAt(record, p);
+  if (!def.textOnly) {
     // The last value may be left out: such a field holds the cursor.
-    std::int32_t comma = 0;
-    SCCOMA(comma, p, record.view());
-    row.holdWhenFull = comma == 0 || logicalAt(record, comma + 1);
+    const std::int32_t comma = SCCOMA(p, record.view());
+    def.holdWhenFull = comma == 0 || logicalAt(record, comma + 1);
   }
 }
 
@@ -262,17 +258,18 @@ void SCHOSE(ScreenLibrary& lib, std::int32_t screen, const StagingTable& staging
   std::int32_t fields = 0;
   for (std::int32_t i = 1; i <= items; ++i) {
     const StagingRow& row = staging.row(i);
+    const FieldDef& read = row.def;
     FieldDef& def = slot.item(i);
     commitText(row, def, slot.text);
-    def.textOnly = row.textOnly;
-    if (!row.textOnly) {
+    def.textOnly = read.textOnly;
+    if (!read.textOnly) {
       ++fields;
-      commitField(row, def);
+      commitField(read, def);
     }
-    def.textBold = row.textBold;
-    def.textUnderline = row.textUnderline;
-    def.textReverse = row.textReverse;
-    def.textBlink = row.textBlink;
+    def.textBold = read.textBold;
+    def.textUnderline = read.textUnderline;
+    def.textReverse = read.textReverse;
+    def.textBlink = read.textBlink;
   }
   slot.itemCount = items;
   slot.fieldCount = fields;
@@ -353,8 +350,8 @@ void SCHOSF(ScreenLibrary& lib, std::int32_t screen, std::string_view fileName,
   file.close();
 }
 
-void SCVSCN(const ScreenLibrary& lib, bool& loaded, std::int32_t screen) {
-  loaded = registered(lib.state, screen);
+bool SCVSCN(const ScreenLibrary& lib, std::int32_t screen) {
+  return screen >= 1 && screen <= kMaxScreens && registered(lib.state, screen);
 }
 
 }  // namespace karven

@@ -7,9 +7,13 @@
 
 namespace karven {
 
+// Loads screen from the definition file; count gets the item records read. A
+// bad screen number or file is shown on the terminal and leaves the screen
+// unloaded; a record that cannot be read stops the run.
 void SCHOSF(ScreenLibrary& lib, std::int32_t screen, std::string_view fileName, std::int32_t& count);
-void SCVSCN(const ScreenLibrary& lib, bool& loaded, std::int32_t screen);
+// Whether screen has been loaded (and so is a screen number with a slot).
+bool SCVSCN(const ScreenLibrary& lib, std::int32_t screen);
 // First comma at or after column start (1-based) of a 160-column record; 0 if none.
-void SCCOMA(std::int32_t& position, std::int32_t start, std::string_view record);
+std::int32_t SCCOMA(std::int32_t start, std::string_view record);
 
 }  // namespace karven

@@ -16,24 +16,11 @@ inline constexpr std::int32_t kDefinitionRecordLength = 160;
 // One record of the file: shorter lines read as blank-padded, longer ones cut.
 using DefinitionRecord = FixedText<kDefinitionRecordLength>;
 
+// One item as its record gives it: the definition before it is cut to the
+// screen (its value length unused), and the item's text.
 struct StagingRow {
-  std::int32_t textLength = 0;
-  std::int32_t textRow = 0;
-  std::int32_t textColumn = 0;
-  bool textBold = false;
-  bool textUnderline = false;
-  bool textReverse = false;
-  bool textBlink = false;
-  bool textOnly = false;
-  std::int32_t fieldRow = 0;
-  std::int32_t fieldColumn = 0;
-  std::int32_t fieldWidth = 0;
-  std::int32_t fieldKind = 0;
-  bool rightJustify = false;
-  bool critical = false;
-  bool holdWhenFull = false;
+  FieldDef def;
   FixedText<kLineWidth> text;
-  char padChar = ' ';
 };
 
 struct StagingTable {
@@ -42,10 +29,12 @@ struct StagingTable {
   const StagingRow& row(std::int32_t n) const { return rows[n - 1]; }
 };
 
-// Parse one item record (version 2 and version 1 layouts) into staging row
-// item. errorFlag: the record's integers could not be read.
+// Each parses one item record into staging row item; errorFlag: the record's
+// integers could not be read.
+// The version 2 layout: text first, then its place and attributes.
 void SCREAD(const DefinitionRecord& record, StagingTable& staging, std::int32_t item,
             bool& errorFlag);
+// The version 1 layout: the text's place first, then the text.
 void SCORED(const DefinitionRecord& record, StagingTable& staging, std::int32_t item,
             bool& errorFlag);
 

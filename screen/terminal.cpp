@@ -1,21 +1,31 @@
 #include "screen/terminal.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 
+#include "records/data_item.h"
 #include "records/list_directed.h"
 
 namespace karven {
 
 namespace {
 
-constexpr std::int32_t kVT52 = 2;
-constexpr std::int32_t kADM = 3;
-
-// Every type other than VT52 and ADM takes the ANSI branch, including 0
+// Every type other than VT52 and ADM takes the ANSI branch, including none
 // before SCSET: its sequences then begin with a zero byte, as ESC is still 0.
-bool isVT52(const ScreenLibrary& lib) { return lib.monitor.monitorType == kVT52; }
-bool isADM(const ScreenLibrary& lib) { return lib.monitor.monitorType == kADM; }
+bool isVT52(const ScreenLibrary& lib) { return lib.monitor.monitorType == TerminalType::VT52; }
+bool isADM(const ScreenLibrary& lib) { return lib.monitor.monitorType == TerminalType::ADM; }
+
+// A number read from outside may name none of the types.
+bool isSupported(TerminalType type) {
+  switch (type) {
+    case TerminalType::VT100:
+    case TerminalType::VT52:
+    case TerminalType::ADM:
+      return true;
+  }
+  return false;
+}
 
 void sendEscape(ScreenLibrary& lib, std::string_view rest) {
   SCPBYT(lib, lib.monitor.codes.ESC);
@@ -34,10 +44,10 @@ void sendDecimal(ScreenLibrary& lib, std::int32_t n) {
 
 }  // namespace
 
-void SCSET(ScreenLibrary& lib, std::int32_t type, bool& error) {
-  if (type < 1 || type > 3) {
-    listDirectedWrite(lib.console,
-                      {value("[Error in SCSET - Unsupported Monitor "), value(type), value("]")});
+void SCSET(ScreenLibrary& lib, TerminalType type, bool& error) {
+  if (!isSupported(type)) {
+    listDirectedWrite(lib.console, {value("[Error in SCSET - Unsupported Monitor "),
+                                    value(static_cast<std::int32_t>(type)), value("]")});
     error = true;
     lib.state.monitorSet = false;
     return;
@@ -57,7 +67,7 @@ void SCPSTR(ScreenLibrary& lib, std::string_view text, std::int32_t length) {
   for (std::int64_t i = 0; i < n; ++i) SCPBYT(lib, static_cast<unsigned char>(text[i]));
 }
 
-void SCGBYT(ScreenLibrary& lib, std::int32_t& code) { code = lib.console.getKey(); }
+std::int32_t SCGBYT(ScreenLibrary& lib) { return lib.console.getKey(); }
 
 void SCMOVE(ScreenLibrary& lib, std::int32_t row, std::int32_t column) {
   if (isVT52(lib) || isADM(lib)) {

@@ -4,20 +4,33 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/terminal_type.h"
 #include "screen/screen_library.h"
 
 namespace karven {
 
-void SCSET(ScreenLibrary& lib, std::int32_t type, bool& error);
+// Selects the terminal type and its control codes. Any other number is
+// refused on the console (error true), and the type selected before stays.
+void SCSET(ScreenLibrary& lib, TerminalType type, bool& error);
+// Sends one byte: the low 8 bits of code.
 void SCPBYT(ScreenLibrary& lib, std::int32_t code);
+// Sends the first length characters of text (none when length <= 0).
 void SCPSTR(ScreenLibrary& lib, std::string_view text, std::int32_t length);
-void SCGBYT(ScreenLibrary& lib, std::int32_t& code);
+// The next key, waited for and not echoed.
+std::int32_t SCGBYT(ScreenLibrary& lib);
+// Puts the cursor at row and column, counted from 1.
 void SCMOVE(ScreenLibrary& lib, std::int32_t row, std::int32_t column);
+// Clears the screen, cursor at the top left; no screen counts as displayed then.
 void SCLEAR(ScreenLibrary& lib);
+// Turns on the attributes asked for, those the terminal has; none asked, nothing sent.
 void SCATBT(ScreenLibrary& lib, bool blink, bool reverse, bool bold, bool underline);
+// Turns every attribute off.
 void SCCANC(ScreenLibrary& lib);
+// Erases line row (on an ADM up to column 79 only).
 void SCELIN(ScreenLibrary& lib, std::int32_t row);
+// One column left, to row and column where the terminal only addresses directly.
 void SCMOVL(ScreenLibrary& lib, std::int32_t row, std::int32_t column);
+// One column right, to row and column where the terminal only addresses directly.
 void SCMOVR(ScreenLibrary& lib, std::int32_t row, std::int32_t column);
 
 }  // namespace karven

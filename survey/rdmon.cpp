@@ -1,6 +1,7 @@
 #include "survey/rdmon.h"
 
 #include <array>
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,13 +14,16 @@ namespace karven {
 
 namespace {
 
+template <typename Type>
 struct NamedType {
   std::string_view name;
-  std::int32_t type;
+  Type type;
 };
 
-constexpr std::array<NamedType, 3> kTerminalTypes{{{"VT100", 1}, {"VT52", 2}, {"ADM", 3}}};
-constexpr std::array<NamedType, 8> kDisplayTypes{{{"HERCULES", 1},
+constexpr std::array<NamedType<TerminalType>, 3> kTerminalTypes{{{"VT100", TerminalType::VT100},
+                                                                 {"VT52", TerminalType::VT52},
+                                                                 {"ADM", TerminalType::ADM}}};
+constexpr std::array<NamedType<std::int32_t>, 8> kDisplayTypes{{{"HERCULES", 1},
                                                   {"CGA", 2},
                                                   {"EGA", 3},
                                                   {"VGA", 4},
@@ -44,9 +48,10 @@ void readName(RecordFile& file, FixedText<10>& name, const char* which) {
 }
 
 // The name up to its last non-blank character, compared exactly.
-const NamedType* match(const FixedText<10>& name, std::span<const NamedType> table) {
+template <typename Type>
+const NamedType<Type>* match(const FixedText<10>& name, std::span<const NamedType<Type>> table) {
   const std::string_view given = name.view().substr(0, static_cast<std::size_t>(LLEN(name.view())));
-  for (const NamedType& entry : table) {
+  for (const NamedType<Type>& entry : table) {
     if (given == entry.name) return &entry;
   }
   return nullptr;
@@ -54,8 +59,9 @@ const NamedType* match(const FixedText<10>& name, std::span<const NamedType> tab
 
 }  // namespace
 
-void RDMON(RecordFile& file, std::int32_t& terminalType, std::int32_t& displayType, FixedText<10>& displayName) {
-  terminalType = 1;
+void RDMON(RecordFile& file, TerminalType& terminalType, std::int32_t& displayType,
+           FixedText<10>& displayName) {
+  terminalType = TerminalType::VT100;
   displayType = 3;
   displayName.assign("EGA");
   if (!file.openExisting(kMonitorDefinitionFile)) {
@@ -65,10 +71,12 @@ void RDMON(RecordFile& file, std::int32_t& terminalType, std::int32_t& displayTy
 
   FixedText<10> name;
   readName(file, name, "terminal type");
-  if (const NamedType* terminal = match(name, kTerminalTypes)) terminalType = terminal->type;
+  // A name that is none of the types leaves the default: no file can name a
+  // type the form would refuse.
+  if (const auto* terminal = match<TerminalType>(name, kTerminalTypes)) terminalType = terminal->type;
 
   readName(file, name, "display type");
-  if (const NamedType* display = match(name, kDisplayTypes)) {
+  if (const auto* display = match<std::int32_t>(name, kDisplayTypes)) {
     displayType = display->type;
     displayName = name;
   }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/terminal_type.h"
 #include "records/fixed_text.h"
 #include "records/record_file.h"
 
@@ -8,9 +9,9 @@ namespace karven {
 
 inline constexpr const char* kMonitorDefinitionFile = "\\KUV\\MONDEF.SYS";
 
-// Terminal type (1 VT100, 2 VT52, 3 ADM) and display type from the monitor
-// definition file; defaults when the file is missing.
-void RDMON(RecordFile& file, std::int32_t& terminalType, std::int32_t& displayType,
+// Terminal type and display type from the monitor definition file; VT100
+// and EGA when the file is missing, and for a name that is no type.
+void RDMON(RecordFile& file, TerminalType& terminalType, std::int32_t& displayType,
            FixedText<10>& displayName);
 
 }  // namespace karven

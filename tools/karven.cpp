@@ -1,4 +1,5 @@
 // The interactive run: the map-sheet prompt, the parameter form, the conversion.
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
@@ -7,6 +8,8 @@
 #include "platform/terminal_console.h"
 
 int main() {
+  // A closed reader must give a write failure the console can report, not a silent death.
+  std::signal(SIGPIPE, SIG_IGN);
   karven::platform::TerminalConsole console;
   try {
     return karven::runKarven(console);

@@ -32,7 +32,7 @@ class AppFixture {
     oldDir_ = ::get_current_dir_name();
     if (::chdir(dir.path().c_str()) != 0) throw std::runtime_error("chdir failed");
     bool refused = false;
-    SCSET(run.screen, 1, refused);
+    SCSET(run.screen, TerminalType::VT100, refused);
     std::int32_t count = 0;
     SCHOSF(run.screen, kParameterScreen, std::string(KARVEN_SOURCE_DIR) + "/KUV/KARVEN.SCN", count);
     console.takeOutput();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <future>
 #include <string>
 #include <thread>
@@ -231,6 +232,8 @@ TEST(ConsoleOutput, EachByteIsOneWriteOfItsOwn) {
 }
 
 TEST(ConsoleOutput, AFailedWriteStopsAndNamesStandardOutput) {
+  // As in the program: SIGPIPE ignored, a closed reader is a write failure.
+  std::signal(SIGPIPE, SIG_IGN);
   Pipe in, out;
   out.closeRead();
   TerminalConsole console(in.read, out.write);

@@ -125,7 +125,7 @@ const std::string kForm = definition({
 
 TEST(ScreenDisplay, WholeScreenOnEachTerminal) {
   struct Case {
-    std::int32_t type;
+    TerminalType type;
     std::string expected;
   };
   const Case cases[] = {
@@ -223,7 +223,7 @@ TEST(ScreenDisplay, RightJustifiedTextAtTheCursor) {
   };
   for (const Case& c : cases) {
     ScreenHarness h;
-    SCDTXT(h.lib, c.text, c.rightJustify, c.length, 20, '.');
+    SCDTXT(h.lib, c.text, c.rightJustify, c.length, '.');
     EXPECT_EQ(h.output(), c.expected) << "\"" << c.text << "\" length " << c.length;
   }
 }

@@ -133,7 +133,7 @@ TEST(ScreenLoader, LogicalIsTrueOnlyForLowerCaseTrueRightAfterTheComma) {
     SCREAD(DefinitionRecord("T,1,1," + c.value + ",false,false,false,true,false"), staging, 1,
            error);
     ASSERT_FALSE(error) << c.value;
-    EXPECT_EQ(staging.row(1).textBold, c.expected) << "\"" << c.value << "\"";
+    EXPECT_EQ(staging.row(1).def.textBold, c.expected) << "\"" << c.value << "\"";
   }
 }
 
@@ -417,9 +417,8 @@ TEST(ScreenLoader, CommaSearch) {
       {at160, 161, 0}, {at161, 1, 0},  {",x", 0, 1},
   };
   for (const Case& c : cases) {
-    std::int32_t position = -1;
-    SCCOMA(position, c.start, c.record);
-    EXPECT_EQ(position, c.position) << c.record.size() << " chars from " << c.start;
+    EXPECT_EQ(SCCOMA(c.start, c.record), c.position)
+        << c.record.size() << " chars from " << c.start;
   }
 }
 

@@ -16,16 +16,13 @@
 #include "screen/screen_loader.h"
 #include "screen/staging_table.h"
 #include "screen/terminal.h"
+#include "tests/screen/terminal_types.h"
 #include "tests/support/recording_console.h"
 
 namespace karven::testing {
 
-inline constexpr std::int32_t kVT100 = 1;
-inline constexpr std::int32_t kVT52 = 2;
-inline constexpr std::int32_t kADM = 3;
-
 struct ScreenHarness {
-  explicit ScreenHarness(std::int32_t type = kVT100) {
+  explicit ScreenHarness(TerminalType type = kVT100) {
     bool error = true;
     SCSET(lib, type, error);
     EXPECT_FALSE(error);
@@ -47,11 +44,7 @@ struct ScreenHarness {
 
   ScreenSlot& screen() { return lib.table.screen(1); }
   FieldDef& item(std::int32_t n) { return screen().item(n); }
-  bool loaded() {
-    bool is = false;
-    SCVSCN(lib, is, 1);
-    return is;
-  }
+  bool loaded() { return SCVSCN(lib, 1); }
 };
 
 inline std::string fixture(std::string_view name) {

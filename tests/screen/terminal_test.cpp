@@ -14,7 +14,7 @@ namespace {
 using namespace std::string_literals;
 
 struct SequenceCase {
-  std::int32_t type;
+  TerminalType type;
   const char* what;
   std::function<void(ScreenLibrary&)> operation;
   std::string expected;
@@ -97,7 +97,8 @@ const SequenceCase kSequences[] = {
 
 std::string caseName(const ::testing::TestParamInfo<SequenceCase>& info) {
   static const char* const kTypeNames[] = {"None", "VT100", "VT52", "ADM"};
-  std::string name = std::string(kTypeNames[info.param.type]) + "_" + info.param.what;
+  std::string name =
+      std::string(kTypeNames[static_cast<std::int32_t>(info.param.type)]) + "_" + info.param.what;
   for (char& c : name) {
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   }
@@ -107,7 +108,7 @@ std::string caseName(const ::testing::TestParamInfo<SequenceCase>& info) {
 INSTANTIATE_TEST_SUITE_P(AllTypes, TerminalSequences, ::testing::ValuesIn(kSequences), caseName);
 
 TEST(Terminal, ClearForgetsTheDisplayedScreen) {
-  for (std::int32_t type : {kVT100, kVT52, kADM}) {
+  for (TerminalType type : {kVT100, kVT52, kADM}) {
     ScreenHarness h(type);
     h.lib.state.displayedScreen = 1;
     SCLEAR(h.lib);
@@ -146,7 +147,7 @@ TEST(Terminal, SetRefusesUnknownTypesAndKeepsThePreviousOne) {
   for (const Case& c : cases) {
     ScreenHarness h(kVT52);
     bool error = false;
-    SCSET(h.lib, c.type, error);
+    SCSET(h.lib, static_cast<TerminalType>(c.type), error);
     EXPECT_TRUE(error) << c.type;
     EXPECT_FALSE(h.lib.state.monitorSet) << c.type;
     EXPECT_EQ(h.lib.monitor.monitorType, kVT52) << c.type;
@@ -171,11 +172,7 @@ TEST(Terminal, BeforeSetSequencesAreAnsiWithZeroCodes) {
 TEST(Terminal, KeysArriveAsBytesWithoutTranslation) {
   RecordingConsole console("\x00\x48\xC8\x1B"s);
   ScreenLibrary lib(console);
-  std::int32_t code = -1;
-  for (std::int32_t expected : {0, 0x48, 200, 27}) {
-    SCGBYT(lib, code);
-    EXPECT_EQ(code, expected);
-  }
+  for (std::int32_t expected : {0, 0x48, 200, 27}) EXPECT_EQ(SCGBYT(lib), expected);
   EXPECT_EQ(console.output(), "") << "no echo";
 }
 

@@ -12,6 +12,8 @@
 namespace karven::testing {
 namespace {
 
+using enum FieldExit;
+
 const std::string kRefusal = kBell + at(24, 1) + kRefusedCharacterMessage;
 
 FieldDef holding(FieldDef f) {
@@ -24,20 +26,22 @@ struct FillCase {
   FieldDef def;
   std::string keys;
   std::string echoed;
-  std::vector<std::int32_t> exitCodes;
+  std::vector<FieldExit> exitCodes;
 };
 
 TEST(FieldEditingTest, TypingFillsTheFieldAndEndsOrHoldsIt) {
   const FillCase cases[] = {
-      {"left when full", field(5, 10, 5), "ABCDE", "ABCDE", {0, 0, 0, 0, 1}},
-      {"held when full", holding(field(5, 10, 5)), "ABCDE", "ABCDE" + kLeft, {0, 0, 0, 0, 0}},
+      {"left when full", field(5, 10, 5), "ABCDE", "ABCDE", {Stay, Stay, Stay, Stay, Full}},
+      {"held when full", holding(field(5, 10, 5)), "ABCDE", "ABCDE" + kLeft,
+       {Stay, Stay, Stay, Stay, Stay}},
       {"a sixth key only rings", holding(field(5, 10, 5)), "ABCDEF", "ABCDE" + kLeft + kBell,
-       {0, 0, 0, 0, 0, 0}},
+       {Stay, Stay, Stay, Stay, Stay, Stay}},
       // The terminal leaves the cursor on column 80 itself.
       {"held in column 80", holding(field(5, 76, 5)), "ABCDEF", "ABCDE" + kBell,
-       {0, 0, 0, 0, 0, 0}},
-      {"held in column 79", holding(field(5, 75, 5)), "ABCDE", "ABCDE" + kLeft, {0, 0, 0, 0, 0}},
-      {"one wide", field(5, 10, 1), "Q", "Q", {1}},
+       {Stay, Stay, Stay, Stay, Stay, Stay}},
+      {"held in column 79", holding(field(5, 75, 5)), "ABCDE", "ABCDE" + kLeft,
+       {Stay, Stay, Stay, Stay, Stay}},
+      {"one wide", field(5, 10, 1), "Q", "Q", {Full}},
   };
   for (const FillCase& c : cases) {
     TestForm form;
@@ -60,7 +64,7 @@ TEST(FieldEditingTest, TypingOverwritesAndRightTakesOldTextIntoTheValue) {
   EXPECT_EQ(run.value(), "x");
   EXPECT_EQ(visible(run.press(keys({kCtrlL, kCtrlL}))), visible(kRight + kRight));
   EXPECT_EQ(run.value(), "xBC");
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, Stay);
   EXPECT_EQ(form.stored(item), "ABCDEF") << "nothing is stored while editing";
 }
 
@@ -68,15 +72,17 @@ struct RightCase {
   const char* name;
   FieldDef def;
   std::string moves;  // of six Right keys on a five-wide field holding text
-  std::vector<std::int32_t> exitCodes;
+  std::vector<FieldExit> exitCodes;
 };
 
 TEST(FieldEditingTest, RightToTheEndOfTheField) {
   const std::string five = kRight + kRight + kRight + kRight + kRight;
   const RightCase cases[] = {
-      {"left when full", field(5, 10, 5), five + kBell, {0, 0, 0, 0, 1, 0}},
-      {"held when full", holding(field(5, 10, 5)), five + kLeft + kBell, {0, 0, 0, 0, 0, 0}},
-      {"held in column 80", holding(field(5, 76, 5)), five + kBell, {0, 0, 0, 0, 0, 0}},
+      {"left when full", field(5, 10, 5), five + kBell, {Stay, Stay, Stay, Stay, Full, Stay}},
+      {"held when full", holding(field(5, 10, 5)), five + kLeft + kBell,
+       {Stay, Stay, Stay, Stay, Stay, Stay}},
+      {"held in column 80", holding(field(5, 76, 5)), five + kBell,
+       {Stay, Stay, Stay, Stay, Stay, Stay}},
   };
   for (const RightCase& c : cases) {
     TestForm form;
@@ -105,7 +111,7 @@ TEST(FieldEditingTest, KeysThatCannotActOnlyRingTheBell) {
   EXPECT_EQ(visible(run.press(std::string("\x03"))), visible(kBell)) << "no meaning, no room";
   EXPECT_EQ(run.value(), "XYZ");
   EXPECT_FALSE(form.lib.state.errorLineInUse);
-  for (std::int32_t code : run.exitCodes) EXPECT_EQ(code, 0);
+  for (FieldExit code : run.exitCodes) EXPECT_EQ(code, Stay);
 }
 
 TEST(FieldEditingTest, LeftStepsBackAndTheNextKeyReplacesTheCharacter) {
@@ -176,20 +182,21 @@ TEST(FieldEditingTest, KindsOutsideTheTableRefuseEveryCharacter) {
     EXPECT_EQ(visible(run.press("A")), visible(kRefusal + at(5, 10))) << kind;
     EXPECT_EQ(visible(run.press(" ")), visible(kRefusal + at(5, 10))) << kind;
     run.press(keys({kCr}));
-    EXPECT_EQ(run.exitCode, 3) << "control keys still work, kind " << kind;
+    EXPECT_EQ(run.exitCode, Next) << "control keys still work, kind " << kind;
   }
 }
 
 TEST(FieldEditingTest, KeysThatEndTheVisit) {
   struct Case {
     std::string keys;
-    std::int32_t exitCode;
+    FieldExit exitCode;
   };
   const Case cases[] = {
-      {keys({kCr}), 3},   {"\n", 3},   {keys({kCtrlK}), 2}, {keys({kCtrlB}), 8},
-      {keys({kCtrlE}), 7}, {keys({kCtrlF}), 5}, {"\x1b[A", 2},  {"\x1b[B", 3},
-      {"\x1bOP", 5},       {"\x1bOR", 2},       {"\x1bOS", 3},  {std::string{'\0', 72}, 2},
-      {std::string{'\0', 80}, 3},
+      {keys({kCr}), Next},      {"\n", Next},           {keys({kCtrlK}), Previous},
+      {keys({kCtrlB}), First},  {keys({kCtrlE}), Abandon}, {keys({kCtrlF}), Finish},
+      {"\x1b[A", Previous},     {"\x1b[B", Next},        {"\x1bOP", Finish},
+      {"\x1bOR", Previous},     {"\x1bOS", Next},        {std::string{'\0', 72}, Previous},
+      {std::string{'\0', 80}, Next},
   };
   for (const Case& c : cases) {
     TestForm form;
@@ -207,13 +214,13 @@ TEST(FieldEditingTest, SameEditsOnEachTerminalType) {
     return std::string{'\x1b', '=', static_cast<char>(row + 31), static_cast<char>(column + 31)};
   };
   struct Case {
-    std::int32_t terminal;
+    TerminalType terminal;
     std::string echoed;
   };
   const Case cases[] = {
-      {1, "AB" + kLeft + kLeft + "_" + kLeft + kRight},
-      {2, "AB\x1b" "D\x1b" "D_\x1b" "D\x1b" "C"},
-      {3, "AB" + adm(5, 11) + adm(5, 10) + "_" + adm(5, 10) + adm(5, 11)},
+      {kVT100, "AB" + kLeft + kLeft + "_" + kLeft + kRight},
+      {kVT52, "AB\x1b" "D\x1b" "D_\x1b" "D\x1b" "C"},
+      {kADM, "AB" + adm(5, 11) + adm(5, 10) + "_" + adm(5, 10) + adm(5, 11)},
   };
   for (const Case& c : cases) {
     TestForm form(c.terminal);
@@ -227,11 +234,11 @@ TEST(FieldEditingTest, SameEditsOnEachTerminalType) {
 }
 
 TEST(FieldEditingTest, EscapeOnVt52AndAdmReadsWhatTheTerminalSends) {
-  TestForm vt52(2);
+  TestForm vt52(kVT52);
   KeyRun onVt52(vt52, vt52.add(field(5, 10, 6)));
   EXPECT_EQ(visible(onVt52.press("\x1bXA")), visible(kBell + "A")) << "ESC and one key";
 
-  TestForm adm(3);
+  TestForm adm(kADM);
   KeyRun onAdm(adm, adm.add(field(5, 10, 6)));
   EXPECT_EQ(visible(onAdm.press("\x1b[")), visible(kBell + "[")) << "ESC alone";
   EXPECT_EQ(onAdm.value(), "[");
@@ -255,14 +262,14 @@ TEST(FieldEditingTest, RecallFieldBringsBackThePreviousValueInANewEntry) {
     std::string previous;
     std::string keys;
     std::string echoed;
-    std::int32_t exitCode;
+    FieldExit exitCode;
     std::int32_t pos;
   };
   const Case cases[] = {
-      {"TAB", field(5, 10, 6), "HELLO", keys({kTab}), "HELLO", 3, 5},
-      {"PF2", field(5, 10, 6), "HELLO", "\x1bOQ", "HELLO", 3, 5},
-      {"right-justified", right, "   42", keys({kTab}), "...42", 3, 5},
-      {"an empty previous value", field(5, 10, 6), "", keys({kTab}), "", 3, 0},
+      {"TAB", field(5, 10, 6), "HELLO", keys({kTab}), "HELLO", Next, 5},
+      {"PF2", field(5, 10, 6), "HELLO", "\x1bOQ", "HELLO", Next, 5},
+      {"right-justified", right, "   42", keys({kTab}), "...42", Next, 5},
+      {"an empty previous value", field(5, 10, 6), "", keys({kTab}), "", Next, 0},
   };
   for (const Case& c : cases) {
     TestForm form;
@@ -289,7 +296,7 @@ TEST(FieldEditingTest, RecallKeysOnlyRingOutsideANewEntryOrAfterTyping) {
     const ScreenText before = form.lib.table.screen(kScreen).text;
     EXPECT_EQ(visible(run.press(keys({kTab}))), visible(kBell)) << newEntry;
     EXPECT_EQ(visible(run.press(keys({kCtrlD}))), visible(kBell)) << newEntry;
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, Stay);
     EXPECT_EQ(run.pos, newEntry ? 1 : 0);
     EXPECT_TRUE(form.lib.table.screen(kScreen).text == before);
   }
@@ -309,7 +316,7 @@ TEST(FieldEditingTest, RecallFormRestoresEveryFieldAndStaysInTheField) {
   KeyRun run(form, second, /*newEntry=*/true);
   EXPECT_EQ(visible(run.press(keys({kCtrlD}))),
             visible(at(5, 10) + "ALPHA_" + at(8, 10) + "BETA" + at(8, 10)));
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, Stay);
   EXPECT_EQ(run.pos, 0);
   EXPECT_EQ(form.stored(first), "ALPHA ");
   EXPECT_EQ(form.item(first).valueLength, 5);
@@ -340,7 +347,7 @@ TEST(FieldEditingTest, RedrawDrawsTheScreenAndTheValueBeingEntered) {
       KeyRun run(form, item);
       run.press(c.typed);
       EXPECT_EQ(visible(run.press(std::string(1, key))), visible(c.drawn)) << c.name;
-      EXPECT_EQ(run.exitCode, 0);
+      EXPECT_EQ(run.exitCode, Stay);
       EXPECT_EQ(form.lib.state.displayedScreen, kScreen);
     }
   }
@@ -353,7 +360,7 @@ TEST(FieldEditingTest, ClearFieldEmptiesTheStoredValueAtOnce) {
   KeyRun run(form, item);
   run.press("X");
   EXPECT_EQ(visible(run.press(keys({kCtrlU}))), visible(at(5, 10) + "______" + at(5, 10)));
-  EXPECT_EQ(run.exitCode, 6);
+  EXPECT_EQ(run.exitCode, SameField);
   EXPECT_EQ(run.pos, 0);
   EXPECT_EQ(std::string(run.workText.view()), std::string(80, ' '));
   EXPECT_EQ(form.stored(item), "      ");

@@ -12,15 +12,17 @@
 namespace karven::testing {
 namespace {
 
+using enum FieldExit;
+
 struct Visit {
-  std::int32_t exitCode = 0;
+  FieldExit exitCode = Stay;
   std::int32_t pos = -1;
   ValueBuffer valueBuffer;
   std::string output;
 };
 
 Visit visit(TestForm& form, std::int32_t item, std::string_view script, bool newEntry = false,
-            std::int32_t exitCodeIn = 0) {
+            FieldExit exitCodeIn = Stay) {
   Visit v;
   v.exitCode = exitCodeIn;
   form.console.takeOutput();
@@ -69,7 +71,7 @@ TEST(FieldVisitTest, AnEnteredValueIsPaddedJustifiedAndValidated) {
     std::string old;
     std::string keys;
     std::string written;
-    std::int32_t exitCode;
+    FieldExit exitCode;
     ValidatorCall call;
   };
   const Case cases[] = {
@@ -78,16 +80,17 @@ TEST(FieldVisitTest, AnEnteredValueIsPaddedJustifiedAndValidated) {
        "ABCDEF",
        "x" + keys({kCr}),
        at(5, 10) + "x_____",
-       3,
+       Next,
        {1, "x     ", 1, false}},
       {"old text passed over with Right",
        field(5, 10, 6),
        "ABCDEF",
        "x" + keys({kCtrlL, kCtrlL, kCtrlK}),
        at(5, 10) + "x" + kRight + kRight + "___",
-       2,
+       Previous,
        {1, "xBC   ", 3, false}},
-      {"full", field(5, 10, 6), "", "ABCDEF", at(5, 10) + "ABCDEF", 1, {1, "ABCDEF", 6, false}},
+      {"full", field(5, 10, 6), "", "ABCDEF", at(5, 10) + "ABCDEF", Full,
+       {1, "ABCDEF", 6, false}},
       // Erasing a refusal's message leaves the cursor on line 24: the pads
       // still go after the value.
       {"left after a refused key",
@@ -96,7 +99,7 @@ TEST(FieldVisitTest, AnEnteredValueIsPaddedJustifiedAndValidated) {
        "x~" + keys({kCr}),
        at(5, 10) + "x" + kBell + at(24, 1) + kRefusedCharacterMessage + at(5, 11) +
            kEraseErrorLine + at(5, 11) + "_____",
-       3,
+       Next,
        {1, "x     ", 1, false}},
       {"right-justified, left after a refused key",
        right,
@@ -104,21 +107,21 @@ TEST(FieldVisitTest, AnEnteredValueIsPaddedJustifiedAndValidated) {
        "42A" + keys({kCtrlB}),
        at(5, 10) + "42" + kBell + at(24, 1) + kRefusedCharacterMessage + at(5, 12) +
            kEraseErrorLine + at(5, 12) + "..." + at(5, 10) + "...42",
-       8,
+       First,
        {1, "   42", 5, false}},
       {"right-justified",
        right,
        "",
        "42" + keys({kCtrlB}),
        at(5, 10) + "42..." + at(5, 10) + "...42",
-       8,
+       First,
        {1, "   42", 5, false}},
       {"right-justified and full",
        right,
        "",
        "12345",
        at(5, 10) + "12345",
-       1,
+       Full,
        {1, "12345", 5, false}},
   };
   for (const Case& c : cases) {
@@ -144,40 +147,40 @@ TEST(FieldVisitTest, EachAnswerOfTheValidationRoutine) {
     const char* name;
     TestForm::Reply reply;
     std::string afterEcho;  // what follows the echo of "ab" and the pads
-    std::int32_t exitCode;
+    FieldExit exitCode;
     std::int32_t pos;
     std::string stored;  // what the field's text holds when the visit returns
     std::int32_t valueLength;
   };
   const Case cases[] = {
-      {"accepted as it stands", {}, "", 3, 2, "OLD     ", 3},
+      {"accepted as it stands", {}, "", Next, 2, "OLD     ", 3},
       {"refused",
        [](bool& valid, std::int32_t, ValueBuffer&, std::int32_t&) { valid = false; },
-       at(5, 10) + "OLD_____" + at(5, 10), 6, 2, "OLD     ", 3},
+       at(5, 10) + "OLD_____" + at(5, 10), SameField, 2, "OLD     ", 3},
       {"accepted with length 0",
        [](bool&, std::int32_t, ValueBuffer&, std::int32_t& pos) { pos = 0; },
-       at(5, 10) + at(5, 10) + "________" + at(5, 10), 6, 0, "        ", 0},
+       at(5, 10) + at(5, 10) + "________" + at(5, 10), SameField, 0, "        ", 0},
       {"a negative length counts as 0",
        [](bool&, std::int32_t, ValueBuffer&, std::int32_t& pos) { pos = -3; },
-       at(5, 10) + at(5, 10) + "________" + at(5, 10), 6, 0, "        ", 0},
+       at(5, 10) + at(5, 10) + "________" + at(5, 10), SameField, 0, "        ", 0},
       {"text changed",
        [](bool&, std::int32_t, ValueBuffer& b, std::int32_t&) { b.assign("AB"); },
-       at(5, 10) + "AB______", 3, 2, "OLD     ", 3},
+       at(5, 10) + "AB______", Next, 2, "OLD     ", 3},
       {"four characters added",
        [](bool&, std::int32_t, ValueBuffer& b, std::int32_t& pos) {
          b.assign("ab.KUV");
          pos += 4;
        },
-       at(5, 10) + "ab.KUV__", 3, 6, "OLD     ", 3},
+       at(5, 10) + "ab.KUV__", Next, 6, "OLD     ", 3},
       {"longer than the field: cut to the width",
        [](bool&, std::int32_t, ValueBuffer& b, std::int32_t& pos) {
          b.assign("abcdefghij");
          pos = 10;
        },
-       at(5, 10) + "abcdefgh", 3, 8, "OLD     ", 3},
+       at(5, 10) + "abcdefgh", Next, 8, "OLD     ", 3},
       {"the same text and a new length",
        [](bool&, std::int32_t, ValueBuffer&, std::int32_t& pos) { pos = 1; },
-       at(5, 10) + "a_______", 3, 1, "OLD     ", 3},
+       at(5, 10) + "a_______", Next, 1, "OLD     ", 3},
   };
   for (const Case& c : cases) {
     TestForm form;
@@ -222,15 +225,16 @@ TEST(FieldVisitTest, TheErrorLineIsErasedWhenTheVisitEnds) {
   const Visit v = visit(form, item, "A" + keys({kCtrlK}));
   EXPECT_EQ(visible(v.output), visible(at(5, 10) + kBell + at(24, 1) + kRefusedCharacterMessage +
                                        at(5, 10) + kEraseErrorLine));
-  EXPECT_EQ(v.exitCode, 2);
+  EXPECT_EQ(v.exitCode, Previous);
 }
 
 TEST(FieldVisitTest, ADisplayOnlyFieldIsPassedInTheDirectionOfTravel) {
   struct Case {
-    std::int32_t in;
-    std::int32_t out;
+    FieldExit in;
+    FieldExit out;
   };
-  for (const Case c : {Case{0, 3}, Case{2, 2}, Case{3, 3}, Case{5, 3}, Case{6, 3}, Case{1, 3}}) {
+  for (const Case c : {Case{Stay, Next}, Case{Previous, Previous}, Case{Next, Next},
+                       Case{Finish, Next}, Case{SameField, Next}, Case{Full, Next}}) {
     TestForm form;
     const std::int32_t item = form.add(field(5, 10, 4, kDisplayOnlyKind));
     form.setValue(item, "1234");
@@ -253,7 +257,7 @@ TEST(FieldVisitTest, RecalledValueIsValidatedAsEntered) {
   form.validateWith();
   const Visit v = visit(form, item, keys({kTab}), /*newEntry=*/true);
   EXPECT_EQ(visible(v.output), visible(at(5, 10) + "PREV__"));
-  EXPECT_EQ(v.exitCode, 3);
+  EXPECT_EQ(v.exitCode, Next);
   ASSERT_EQ(form.calls.size(), 1u);
   EXPECT_EQ(form.calls[0], (ValidatorCall{item, "PREV  ", 4, true}));
 }
@@ -264,7 +268,7 @@ TEST(FieldVisitTest, ClearFieldEndsTheVisitWithoutValidation) {
   form.setValue(item, "abc");
   form.validateWith();
   const Visit v = visit(form, item, "x" + keys({kCtrlU}));
-  EXPECT_EQ(v.exitCode, 6);
+  EXPECT_EQ(v.exitCode, SameField);
   EXPECT_TRUE(form.calls.empty());
   EXPECT_EQ(form.stored(item), "   ");
   EXPECT_EQ(form.item(item).valueLength, 0);

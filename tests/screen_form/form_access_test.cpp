@@ -29,7 +29,7 @@ Access access(TestForm& form, std::string_view script, std::int32_t startField =
   return a;
 }
 
-std::string trimmedValue(TestForm& form, std::int32_t item) {
+std::string trimmedValue(const TestForm& form, std::int32_t item) {
   return form.stored(item).substr(0, static_cast<std::size_t>(form.item(item).valueLength));
 }
 
@@ -67,21 +67,21 @@ TEST(FormAccessTest, WithoutATerminalTypeTheFormRunsOnVt100) {
   const Access a = access(form, keys({kCtrlF}));
   EXPECT_FALSE(a.quit);
   EXPECT_TRUE(form.lib.state.monitorSet);
-  EXPECT_EQ(form.lib.monitor.monitorType, 1);
+  EXPECT_EQ(form.lib.monitor.monitorType, kVT100);
   EXPECT_EQ(visible(a.output), visible(kClear + at(3, 10) + "____" + at(1, 1) + at(3, 10)));
 }
 
 TEST(FormAccessTest, ARefusedTypeLeavesTheTypeSelectedBeforeInForce) {
-  TestForm form(2);
+  TestForm form(kVT52);
   bool error = false;
-  SCSET(form.lib, 7, error);
+  SCSET(form.lib, static_cast<TerminalType>(7), error);
   ASSERT_TRUE(error);
   ASSERT_FALSE(form.lib.state.monitorSet);
   form.add(field(3, 10, 4));
   form.load();
   const Access a = access(form, keys({kCtrlF}));
   EXPECT_FALSE(a.quit);
-  EXPECT_EQ(form.lib.monitor.monitorType, 2);
+  EXPECT_EQ(form.lib.monitor.monitorType, kVT52);
   EXPECT_EQ(visible(a.output), visible("\x1bH\x1bJ\x1bY\")____\x1bY  \x1bY\")"));
 }
 

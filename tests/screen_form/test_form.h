@@ -6,14 +6,27 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "screen/field_editing.h"
+#include "screen/field_exit.h"
 #include "screen/screen_library.h"
 #include "screen/terminal.h"
+#include "tests/screen/terminal_types.h"
 #include "tests/support/recording_console.h"
+
+namespace karven {
+
+inline std::ostream& operator<<(std::ostream& os, FieldExit exit) {
+  static const char* const kNames[] = {"Stay",   "Full",      "Previous", "Next",
+                                       "Finish", "SameField", "Abandon",  "First"};
+  return os << kNames[static_cast<int>(exit)];
+}
+
+}  // namespace karven
 
 namespace karven::testing {
 
@@ -70,7 +83,7 @@ inline std::ostream& operator<<(std::ostream& os, const ValidatorCall& c) {
 
 class TestForm {
  public:
-  explicit TestForm(std::int32_t terminalType = 1) {
+  explicit TestForm(TerminalType terminalType = kVT100) {
     bool error = true;
     SCSET(lib, terminalType, error);
   }
@@ -109,9 +122,10 @@ class TestForm {
   }
 
   FieldDef& item(std::int32_t n) { return lib.table.screen(kScreen).item(n); }
+  const FieldDef& item(std::int32_t n) const { return lib.table.screen(kScreen).item(n); }
 
   // The field-width characters stored for an item (cut at the line's end).
-  std::string stored(std::int32_t n) {
+  std::string stored(std::int32_t n) const {
     const FieldPlace place = fieldPlace(item(n));
     const ScreenSlot& slot = lib.table.screen(kScreen);
     std::string s;
@@ -153,9 +167,7 @@ class KeyRun {
     form_.console.takeOutput();
     form_.console.addInput(script);
     while (form_.console.inputLeft() > 0) {
-      std::int32_t key = 0;
-      SCGBYT(form_.lib, key);
-      SCPROC(form_.lib, kScreen, item_, key, exitCode, pos, workText, newEntry_);
+      exitCode = SCPROC(form_.lib, kScreen, item_, SCGBYT(form_.lib), pos, workText, newEntry_);
       exitCodes.push_back(exitCode);
     }
     return form_.console.takeOutput();
@@ -163,10 +175,10 @@ class KeyRun {
 
   std::string value() const { return std::string(workText.view().substr(0, static_cast<std::size_t>(pos))); }
 
-  std::int32_t exitCode = -1;
+  FieldExit exitCode = FieldExit::Stay;  // of the last key pressed
   std::int32_t pos = 0;
   WorkText workText;
-  std::vector<std::int32_t> exitCodes;
+  std::vector<FieldExit> exitCodes;
 
  private:
   TestForm& form_;

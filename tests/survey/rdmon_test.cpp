@@ -42,32 +42,34 @@ class RdmonTest : public ::testing::Test {
 };
 
 TEST_F(RdmonTest, TerminalAndDisplayTypes) {
+  using enum TerminalType;
   const struct {
     std::optional<std::string> file;
-    std::int32_t terminalType;
+    TerminalType terminalType;
     std::int32_t displayType;
     std::string displayName;
   } cases[] = {
-      {std::nullopt, 1, 3, "EGA       "},
-      {"ADM\r\nVGA\r\n", 3, 4, "VGA       "},
-      {"vt52\r\nT4010\r\n", 1, 14, "T4010     "},
-      {"VT100     XYZ\r\nCGA\r\n", 1, 2, "CGA       "},
-      {"VT52\r\n\r\n", 2, 3, "EGA       "},
-      {" VT52\r\nHERCULES\r\n", 1, 1, "HERCULES  "},
-      {"VT52X\r\nXENMRC", 1, 11, "XENMRC    "},
-      {"ADM\r\nXENIMRC\r\nVT52\r\nCGA\r\n", 3, 12, "XENIMRC   "},
-      {"VT52\n800*400   \n", 2, 13, "800*400   "},
-      {"VT100\r\nEGA      X\r\n", 1, 3, "EGA       "},
-      {"VT100\r\nega\r\n", 1, 3, "EGA       "},
+      {std::nullopt, VT100, 3, "EGA       "},
+      {"ADM\r\nVGA\r\n", ADM, 4, "VGA       "},
+      {"vt52\r\nT4010\r\n", VT100, 14, "T4010     "},
+      {"VT100     XYZ\r\nCGA\r\n", VT100, 2, "CGA       "},
+      {"VT52\r\n\r\n", VT52, 3, "EGA       "},
+      {" VT52\r\nHERCULES\r\n", VT100, 1, "HERCULES  "},
+      {"VT52X\r\nXENMRC", VT100, 11, "XENMRC    "},
+      {"ADM\r\nXENIMRC\r\nVT52\r\nCGA\r\n", ADM, 12, "XENIMRC   "},
+      {"VT52\n800*400   \n", VT52, 13, "800*400   "},
+      {"VT100\r\nEGA      X\r\n", VT100, 3, "EGA       "},
+      {"VT100\r\nega\r\n", VT100, 3, "EGA       "},
       // Control characters at the end count as blanks; the name keeps the record's characters.
-      {"ADM\t\r\nVGA\t\r\n", 3, 4, "VGA\t      "},
+      {"ADM\t\r\nVGA\t\r\n", ADM, 4, "VGA\t      "},
   };
   for (const auto& c : cases) {
     removeMonitorFile();
     if (c.file) writeMonitorFile(*c.file);
     const std::string what = c.file ? testing::visible(*c.file) : "(no file)";
     RecordFile file;
-    std::int32_t terminalType = -1, displayType = -1;
+    TerminalType terminalType = static_cast<TerminalType>(-1);
+    std::int32_t displayType = -1;
     FixedText<10> displayName("OLD NAME");
     RDMON(file, terminalType, displayType, displayName);
     EXPECT_EQ(terminalType, c.terminalType) << what;
@@ -81,7 +83,8 @@ TEST_F(RdmonTest, FileWithFewerThanTwoRecordsStopsTheRun) {
   for (const std::string contents : {"VT100\r\n", ""}) {
     writeMonitorFile(contents);
     RecordFile file;
-    std::int32_t terminalType = 0, displayType = 0;
+    TerminalType terminalType{};
+    std::int32_t displayType = 0;
     FixedText<10> displayName;
     try {
       RDMON(file, terminalType, displayType, displayName);

@@ -1,0 +1,16 @@
+#pragma once
+// The characters a run of the screen text holds: an item's text, a field's
+// stored value.
+#include <cstdint>
+#include <string_view>
+
+#include "screen/screen_library.h"
+
+namespace karven {
+
+// length characters of the text from (row, column), cut at the end of the
+// line; none when the start is off the screen.
+std::string_view screenChars(const ScreenText& text, std::int32_t row, std::int32_t column,
+                             std::int32_t length);
+
+}  // namespace karven
