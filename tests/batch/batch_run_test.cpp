@@ -13,11 +13,11 @@
 namespace karven {
 namespace {
 
-using testing::kSecond;
-using testing::kTwoLine;
-using testing::kTwoLineFirst;
-using testing::ScratchDir;
-using testing::visible;
+using test_support::kSecond;
+using test_support::kTwoLine;
+using test_support::kTwoLineFirst;
+using test_support::ScratchDir;
+using test_support::visible;
 
 class StringStream final : public BatchStream {
  public:

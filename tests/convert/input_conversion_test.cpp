@@ -15,12 +15,12 @@
 namespace karven {
 namespace {
 
-using testing::kSecond;
-using testing::kTwoLine;
-using testing::kTwoLineFirst;
-using testing::RecordingConsole;
-using testing::ScratchDir;
-using testing::visible;
+using test_support::kSecond;
+using test_support::kTwoLine;
+using test_support::kTwoLineFirst;
+using test_support::RecordingConsole;
+using test_support::ScratchDir;
+using test_support::visible;
 
 // Every hook as one readable line.
 class RecordingObserver final : public ConversionObserver {

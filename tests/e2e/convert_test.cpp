@@ -14,13 +14,13 @@
 namespace karven {
 namespace {
 
-using testing::builtProgram;
-using testing::kSecond;
-using testing::kTwoLine;
-using testing::kTwoLineFirst;
-using testing::runProgram;
-using testing::ScratchDir;
-using testing::visible;
+using test_support::builtProgram;
+using test_support::kSecond;
+using test_support::kTwoLine;
+using test_support::kTwoLineFirst;
+using test_support::runProgram;
+using test_support::ScratchDir;
+using test_support::visible;
 
 constexpr const char* kNormalEnd = "Program Terminated - Normal end to DORVALE\n";
 constexpr const char* kAbnormalEnd = "Program Aborted - Abnormal end to DORVALE\n";

@@ -12,10 +12,10 @@
 namespace karven {
 namespace {
 
-using testing::KarvenSession;
-using testing::TerminalRun;
-using testing::TerminalStep;
-using testing::visible;
+using test_support::KarvenSession;
+using test_support::TerminalRun;
+using test_support::TerminalStep;
+using test_support::visible;
 
 // A refusal keeps the cursor in the field with its stored value, so the next
 // name is typed straight into it.
@@ -53,7 +53,7 @@ TEST(KarvenForm, RefusedNamesShowTheirReasonAndAnAbandonedFormConvertsNothing) {
   }
   steps.push_back(KarvenSession::keys(shown, "OUT\r"));
   // Accepted: the completed name is drawn in the field; then abandon.
-  steps.push_back(KarvenSession::keys(session.terminal().moveTo(9, 19) + "OUT.XYZ", testing::kAbandon));
+  steps.push_back(KarvenSession::keys(session.terminal().moveTo(9, 19) + "OUT.XYZ", test_support::kAbandon));
   const TerminalRun run = session.run(steps);
   ASSERT_TRUE(run.ended()) << run.describe();
   EXPECT_EQ(run.exitStatus, 1) << run.describe();
@@ -74,13 +74,13 @@ TEST(KarvenForm, RefusedNamesShowTheirReasonAndAnAbandonedFormConvertsNothing) {
 TEST(KarvenForm, FinishingWithoutAnInputThenWithoutTheOutputSendsTheOperatorBackToThatField) {
   KarvenSession session;
   std::vector<TerminalStep> steps = session.untilForm();
-  steps.push_back(KarvenSession::keys("", testing::kFinish));
+  steps.push_back(KarvenSession::keys("", test_support::kFinish));
   // Back at field 3: the name typed is taken as an input; finish again from field 4.
   steps.push_back(
-      KarvenSession::keys(session.errorLine("Input File Names Required"), "ALPHA\r" + testing::kFinish));
+      KarvenSession::keys(session.errorLine("Input File Names Required"), "ALPHA\r" + test_support::kFinish));
   // Back at field 9: the name typed is taken as the output.
   steps.push_back(
-      KarvenSession::keys(session.errorLine("Output File Name Required"), "OUT\r" + testing::kFinish));
+      KarvenSession::keys(session.errorLine("Output File Name Required"), "OUT\r" + test_support::kFinish));
   const TerminalRun run = session.run(steps);
   ASSERT_TRUE(run.ended()) << run.describe();
   EXPECT_EQ(run.exitStatus, 0) << run.describe();

@@ -11,10 +11,10 @@
 namespace karven {
 namespace {
 
-using testing::KarvenSession;
-using testing::TerminalKind;
-using testing::TerminalRun;
-using testing::visible;
+using test_support::KarvenSession;
+using test_support::TerminalKind;
+using test_support::TerminalRun;
+using test_support::visible;
 
 std::size_t countOf(const std::string& haystack, const std::string& needle) {
   std::size_t count = 0;
@@ -62,7 +62,7 @@ TEST_P(KarvenOnEachTerminal, TwoSurveyFilesComeOutAsTheBatchCommandWritesThem) {
   KarvenSession session(t);
   auto steps = session.untilForm();
   // Fields 3 and 4 the inputs, on over 5 to 8, field 9 the output, finish.
-  steps.push_back(KarvenSession::keys("", "ALPHA\rBETA\r\r\r\r\rOUT\r" + testing::kFinish));
+  steps.push_back(KarvenSession::keys("", "ALPHA\rBETA\r\r\r\r\rOUT\r" + test_support::kFinish));
   const TerminalRun run = session.run(steps);
   ASSERT_TRUE(run.ended()) << run.describe();
   EXPECT_EQ(run.exitStatus, 0) << run.describe();
@@ -105,13 +105,13 @@ TEST_P(KarvenOnEachTerminal, TwoSurveyFilesComeOutAsTheBatchCommandWritesThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, KarvenOnEachTerminal,
-                         ::testing::Values(testing::kVt100, testing::kVt52, testing::kAdm),
+                         ::testing::Values(test_support::kVt100, test_support::kVt52, test_support::kAdm),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KarvenRun, AListFileIsConvertedNameByNameAndTheStatusNamesTheListedFile) {
   KarvenSession session;
   auto steps = session.untilForm();
-  steps.push_back(KarvenSession::keys("", "SURVEYS.LST\r\r\r\r\r\rOUT\r" + testing::kFinish));
+  steps.push_back(KarvenSession::keys("", "SURVEYS.LST\r\r\r\r\r\rOUT\r" + test_support::kFinish));
   const TerminalRun run = session.run(steps);
   ASSERT_TRUE(run.ended()) << run.describe();
   EXPECT_EQ(run.exitStatus, 0) << run.describe();
@@ -132,7 +132,7 @@ TEST(KarvenRun, AListFileIsConvertedNameByNameAndTheStatusNamesTheListedFile) {
 TEST(KarvenRun, AReaderErrorHalfWayEndsTheRunAndKeepsTheLinesBeforeIt) {
   KarvenSession session;
   auto steps = session.untilForm();
-  steps.push_back(KarvenSession::keys("", "BROKEN\r\r\r\r\r\rOUT\r" + testing::kFinish));
+  steps.push_back(KarvenSession::keys("", "BROKEN\r\r\r\r\r\rOUT\r" + test_support::kFinish));
   const TerminalRun run = session.run(steps);
   ASSERT_TRUE(run.ended()) << run.describe();
   EXPECT_EQ(run.exitStatus, 1) << run.describe();

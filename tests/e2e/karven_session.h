@@ -13,7 +13,7 @@
 #include "tests/support/program_run.h"
 #include "tests/support/pty_run.h"
 
-namespace karven::testing {
+namespace karven::test_support {
 
 // The control sequences of one terminal type, as the run must send them.
 struct TerminalKind {
@@ -102,4 +102,4 @@ class KarvenSession {
   ScratchDir dir_;
 };
 
-}  // namespace karven::testing
+}  // namespace karven::test_support

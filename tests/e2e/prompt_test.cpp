@@ -6,10 +6,10 @@
 namespace karven {
 namespace {
 
-using testing::builtProgram;
-using testing::runProgram;
-using testing::ScratchDir;
-using testing::visible;
+using test_support::builtProgram;
+using test_support::runProgram;
+using test_support::ScratchDir;
+using test_support::visible;
 
 constexpr const char* kAsk = "\r\nEnter Map Sheet Boundaries, W,E,S,N\r\n";
 

@@ -22,9 +22,9 @@
 namespace karven {
 namespace {
 
-using testing::builtProgram;
-using testing::KarvenSession;
-using testing::runProgram;
+using test_support::builtProgram;
+using test_support::KarvenSession;
+using test_support::runProgram;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kTimeout = std::chrono::seconds(15);
@@ -92,7 +92,7 @@ class TmuxPane {
   }
 
  private:
-  testing::ProgramResult tmux(std::vector<std::string> args) {
+  test_support::ProgramResult tmux(std::vector<std::string> args) {
     // Not nested in a tmux the tests may be running in.
     args.insert(args.begin(), {"-u", "TMUX", tmux_, "-S", socket_, "-f", "/dev/null"});
     return runProgram("/usr/bin/env", args, "", "/", 20);
@@ -119,7 +119,7 @@ TEST(TmuxSmoke, APersonSeesTheHeaderInItsFieldsAndTheClosingMessageOnTheLastLine
   ASSERT_TRUE(pane.start("cd " + session.dir().path() + " && " + builtProgram("karven") +
                          "; echo $? > STATUS; exec sleep 300"));
   ASSERT_TRUE(pane.waitForText("Enter Map Sheet Boundaries, W,E,S,N"));
-  pane.sendText(testing::kSheet);
+  pane.sendText(test_support::kSheet);
   pane.sendKeys({"Enter"});
   ASSERT_TRUE(pane.waitForText("Okay ? (Y/N)"));
   pane.sendText("Y");

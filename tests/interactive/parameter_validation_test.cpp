@@ -6,9 +6,9 @@
 namespace karven {
 namespace {
 
-using testing::AppFixture;
-using testing::surveyHeader;
-using testing::visible;
+using test_support::AppFixture;
+using test_support::surveyHeader;
+using test_support::visible;
 
 // A list check first erases the status message; its slot was never used, so
 // the cursor goes to the slot's place, row 0 column 0, and nothing is written.

@@ -12,7 +12,7 @@
 #include "tests/support/program_run.h"
 #include "tests/support/recording_console.h"
 
-namespace karven::testing {
+namespace karven::test_support {
 
 // A complete header block; the base level record only when given.
 inline std::string surveyHeader(const char* baseLevel = "   56012.4", const char* location = "MOUNT HILL") {
@@ -51,4 +51,4 @@ class AppFixture {
   char* oldDir_ = nullptr;
 };
 
-}  // namespace karven::testing
+}  // namespace karven::test_support

@@ -18,7 +18,7 @@
 #include "screen/terminal.h"
 #include "tests/support/recording_console.h"
 
-namespace karven::testing {
+namespace karven::test_support {
 
 inline constexpr std::int32_t kVT100 = 1;
 inline constexpr std::int32_t kVT52 = 2;
@@ -94,4 +94,4 @@ inline std::string lineWith(std::int32_t column, std::string_view text) {
   return l.substr(0, 80);
 }
 
-}  // namespace karven::testing
+}  // namespace karven::test_support

@@ -9,7 +9,7 @@
 
 #include "tests/screen_form/test_form.h"
 
-namespace karven::testing {
+namespace karven::test_support {
 namespace {
 
 const std::string kRefusal = kBell + at(24, 1) + kRefusedCharacterMessage;
@@ -409,4 +409,4 @@ TEST(FieldEditingTest, AFieldRunningPastColumn80IsCutAtTheLine) {
 }
 
 }  // namespace
-}  // namespace karven::testing
+}  // namespace karven::test_support

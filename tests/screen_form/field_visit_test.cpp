@@ -9,7 +9,7 @@
 #include "screen/form_access.h"
 #include "tests/screen_form/test_form.h"
 
-namespace karven::testing {
+namespace karven::test_support {
 namespace {
 
 struct Visit {
@@ -271,4 +271,4 @@ TEST(FieldVisitTest, ClearFieldEndsTheVisitWithoutValidation) {
 }
 
 }  // namespace
-}  // namespace karven::testing
+}  // namespace karven::test_support

@@ -10,7 +10,7 @@
 #include "screen/screen_loader.h"
 #include "tests/screen_form/test_form.h"
 
-namespace karven::testing {
+namespace karven::test_support {
 namespace {
 
 struct Access {
@@ -374,9 +374,9 @@ TEST(FormAccessTest, ClearFieldStoresTheEmptyValueAndStaysInTheField) {
 }
 
 }  // namespace
-}  // namespace karven::testing
+}  // namespace karven::test_support
 
-namespace karven::testing {
+namespace karven::test_support {
 namespace {
 
 TEST(LoadedFormTest, AFormFromADefinitionFileRunsToItsFinish) {
@@ -405,4 +405,4 @@ TEST(LoadedFormTest, AFormFromADefinitionFileRunsToItsFinish) {
 }
 
 }  // namespace
-}  // namespace karven::testing
+}  // namespace karven::test_support

@@ -15,7 +15,7 @@
 #include "screen/terminal.h"
 #include "tests/support/recording_console.h"
 
-namespace karven::testing {
+namespace karven::test_support {
 
 inline constexpr std::int32_t kScreen = 1;
 
@@ -174,4 +174,4 @@ class KeyRun {
   bool newEntry_;
 };
 
-}  // namespace karven::testing
+}  // namespace karven::test_support

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace karven::testing {
+namespace karven::test_support {
 
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& input, const std::string& workingDirectory, int timeoutSeconds) {
@@ -119,4 +119,4 @@ std::string ScratchDir::read(const std::string& name) const {
 
 bool ScratchDir::exists(const std::string& name) const { return std::filesystem::exists(file(name)); }
 
-}  // namespace karven::testing
+}  // namespace karven::test_support

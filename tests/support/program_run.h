@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace karven::testing {
+namespace karven::test_support {
 
 struct ProgramResult {
   int exitStatus = -1;  // -1 when it did not exit normally
@@ -37,4 +37,4 @@ class ScratchDir {
   std::string path_;
 };
 
-}  // namespace karven::testing
+}  // namespace karven::test_support

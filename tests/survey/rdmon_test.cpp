@@ -65,7 +65,7 @@ TEST_F(RdmonTest, TerminalAndDisplayTypes) {
   for (const auto& c : cases) {
     removeMonitorFile();
     if (c.file) writeMonitorFile(*c.file);
-    const std::string what = c.file ? testing::visible(*c.file) : "(no file)";
+    const std::string what = c.file ? test_support::visible(*c.file) : "(no file)";
     RecordFile file;
     std::int32_t terminalType = -1, displayType = -1;
     FixedText<10> displayName("OLD NAME");
@@ -85,7 +85,7 @@ TEST_F(RdmonTest, FileWithFewerThanTwoRecordsStopsTheRun) {
     FixedText<10> displayName;
     try {
       RDMON(file, terminalType, displayType, displayName);
-      ADD_FAILURE() << "no stop for " << testing::visible(contents);
+      ADD_FAILURE() << "no stop for " << test_support::visible(contents);
     } catch (const Stop& stop) {
       EXPECT_NE(std::string(stop.what()).find("MONDEF.SYS"), std::string::npos) << stop.what();
     }
