@@ -382,7 +382,7 @@ namespace {
 TEST(LoadedFormTest, AFormFromADefinitionFileRunsToItsFinish) {
   TestForm form;
   std::int32_t count = 0;
-  SCHOSF(form.lib, kScreen, "fixtures/form.scn", count);
+  SCHOSF(form.lib, kScreen, std::string(KARVEN_SOURCE_DIR) + "/tests/screen_form/fixtures/form.scn", count);
   ASSERT_EQ(count, 3);
   ASSERT_FALSE(form.lib.state.loadFailed);
   form.validateWith();

@@ -32,6 +32,8 @@ class ScratchDir {
   void write(const std::string& name, const std::string& contents) const;
   std::string read(const std::string& name) const;
   bool exists(const std::string& name) const;
+  // A file or a folder of the source tree, copied in as `as`.
+  void copyFromSource(const std::string& sourcePath, const std::string& as) const;
 
  private:
   std::string path_;
