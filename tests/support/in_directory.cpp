@@ -141,7 +141,7 @@ void inDirectory(const std::string& directory, const std::function<void()>& body
   if (!done || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::string how = WIFSIGNALED(status) ? std::string("killed by ") + strsignal(WTERMSIG(status))
                                           : "exit status " + std::to_string(WEXITSTATUS(status));
-    ADD_FAILURE() << "the part of the test run in " << directory << " did not finish (" << how << ")";
+    ADD_FAILURE() << "what the test ran in " << directory << " did not finish (" << how << ")";
   }
 }
 

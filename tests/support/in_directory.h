@@ -1,5 +1,5 @@
 #pragma once
-// Runs a piece of a test in a forked child whose working directory is a given
+// Runs some of a test in a forked child whose working directory is a given
 // directory, for code that resolves names against the working directory (the
 // drive root of DOS names, the monitor definition file, names in list files).
 // The test's own process never changes its directory, so no test depends on
