@@ -17,7 +17,7 @@
 namespace karven {
 namespace {
 
-using testing::ScratchDir;
+using test_support::ScratchDir;
 
 std::string fast(std::int32_t width, std::int32_t decimals, float value) {
   std::string field(static_cast<std::size_t>(width), '?');
