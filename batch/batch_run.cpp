@@ -31,7 +31,8 @@ int convert(const BatchArguments& arguments, BatchProgress& progress) {
   // The checks left the header as the last file they read, as the form does.
   const ConversionJob job{arguments.sheet, arguments.inputNames, arguments.outputName, records->header.baseLevel};
   const ConversionOutcome outcome = convertInputFiles(job, records->header, records->buffer, progress);
-  return outcome == ConversionOutcome::normalEnd ? kExitNormal : kExitAbnormal;
+  // A line cut off at the end of a file was not converted: a script must hear of it.
+  return outcome == ConversionOutcome::normalEnd && progress.linesCutOff() == 0 ? kExitNormal : kExitAbnormal;
 }
 
 }  // namespace
@@ -44,8 +45,7 @@ int runBatchConvert(std::span<const std::string_view> args, BatchStream& out, Ba
       out.write(kBatchUsage);
       return kExitNormal;
     case BatchRequest::usageError:
-      progress.write(std::string(kBatchProgram) + ": " + reason + "\n\n");
-      progress.write(kBatchUsage);
+      progress.diagnostic(reason + "; try --help");
       return kExitStopped;
     case BatchRequest::invalidBoundaries:
       progress.message(kInvalidBoundariesMessage);

@@ -1,5 +1,7 @@
 #include "batch/checks.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "convert/input_check.h"
@@ -59,7 +61,10 @@ bool checkInputs(std::span<const FileName> names, SurveyHeader& header, BatchPro
 bool createOutput(const FileName& name, BatchProgress& progress) {
   RecordFile output;
   if (!output.createNew(name.trimmed())) {
-    refuse(progress, name.trimmed(), kFileCannotBeCreated);
+    // The form's words, and why, which the form has no room for.
+    const int error = errno;
+    refuse(progress, name.trimmed(),
+           std::string(kFileCannotBeCreated) + ": " + (error == EEXIST ? "it exists already" : std::strerror(error)));
     return false;
   }
   output.close();
