@@ -69,17 +69,15 @@ DefinitionFiles findDefinitionFiles(const DefinitionPlaces& places) {
 }
 
 std::string missingScreenDefinition(const DefinitionPlaces& places) {
-  std::string text = "karven: the parameter screen " + std::string(kScreenLeaf) + " is in none of these folders:\n";
+  const std::string variable(kDefinitionFolderVariable);
+  const std::string leaf(kScreenLeaf);
+  std::string text = "karven: the parameter screen " + leaf + " is in none of these folders:\n";
   text += "  " + inFolder(workingDirectory(), "KUV") + " (KUV under the working directory)\n";
-  if (places.variableFolder.empty()) {
-    text += "  (none: " + std::string(kDefinitionFolderVariable) + " is not set)\n";
-  } else {
-    text += "  " + places.variableFolder + " (" + kDefinitionFolderVariable + ")\n";
-  }
+  text += places.variableFolder.empty() ? "  " + variable + " (not set)\n"
+                                        : "  " + places.variableFolder + " (" + variable + ")\n";
   if (!places.installedFolder.empty()) text += "  " + places.installedFolder + " (installed with karven)\n";
-  text += "karven: run karven in a folder that has KUV/" + std::string(kScreenLeaf) + ", or set " +
-          kDefinitionFolderVariable + " to a folder that holds " + std::string(kScreenLeaf) +
-          " (share/karven/KUV of an install, or KUV of the source tree)\n";
+  text += "karven: run karven in a folder whose KUV holds " + leaf + ", or set " + variable +
+          " to a folder that holds it: share/karven/KUV of an install, or KUV of the source tree\n";
   return text;
 }
 

@@ -42,7 +42,8 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
                          const std::string& input, const std::string& workingDirectory, int timeoutSeconds,
                          const std::vector<std::string>* environment) {
   // Built before the fork: the child only calls what is safe there.
-  std::vector<char*> envp = environmentArray(environment ? *environment : environmentWith({}, {}));
+  const std::vector<std::string> entries = environment ? *environment : environmentWith({}, {});
+  std::vector<char*> envp = environmentArray(entries);
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
