@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite twice: a normal build, and one with
 # AddressSanitizer and UndefinedBehaviorSanitizer. Fails if either fails.
+# Installs what a fresh machine lacks first (scripts/setup.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/setup.sh"
+karven_setup
 jobs=$(nproc)
 run() {
   local dir=$1
