@@ -4,11 +4,8 @@
 
 namespace karven {
 
-void FormatWalker::restart() {
-  // Reusing a format of X edits alone would never reach an item.
-  if (!format_.hasDataEdit()) stopRun("format " + format_.text() + " has no data edit");
-  next_ = 0;
-  column_ = 0;
+void FormatWalker::stopForNoDataEdit(const Format& format) {
+  stopRun("format " + format.text() + " has no data edit");
 }
 
 }  // namespace karven

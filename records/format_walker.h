@@ -27,7 +27,10 @@ class FormatWalker {
     bool newRecord = false;
     for (;;) {
       if (next_ == edits_.size()) {
-        restart();
+        // Reusing a format of X edits alone would never reach an item.
+        if (!format_.hasDataEdit()) stopForNoDataEdit(format_);
+        next_ = 0;
+        column_ = 0;
         newRecord = true;
       }
       const EditDescriptor& e = edits_[next_++];
@@ -41,7 +44,8 @@ class FormatWalker {
   }
 
  private:
-  void restart();
+  // Out of line and given no walker, so that the walker's state can stay in registers.
+  [[noreturn]] static void stopForNoDataEdit(const Format& format);
 
   const Format& format_;
   std::span<const EditDescriptor> edits_;
