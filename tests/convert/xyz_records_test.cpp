@@ -14,14 +14,12 @@
 namespace karven {
 namespace {
 
-using testing::awkwardValues;
-using testing::randomValues;
 using testing::ScratchDir;
 
 TEST(XyzRecords, RecordsAsTheirFormatsWriteThem) {
   ScratchDir dir;
-  const std::vector<float> values = randomValues(5000);
-  const std::vector<float> awkward = awkwardValues();
+  const std::vector<float> values = test_support::randomValues(5000);
+  const std::vector<float> awkward = test_support::awkwardValues();
   RecordFile viaFormat;
   RecordFile viaFast;
   ASSERT_TRUE(viaFormat.createNew(dir.file("FORMAT.XYZ")));

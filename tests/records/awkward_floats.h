@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-namespace karven::testing {
+namespace karven::test_support {
 
 // Values where a fast formatter goes wrong: ties at each number of
 // decimals, values just either side of them, zero and rounding to zero,
@@ -49,4 +49,4 @@ inline std::vector<float> randomValues(std::size_t count) {
   return values;
 }
 
-}  // namespace karven::testing
+}  // namespace karven::test_support

@@ -104,8 +104,8 @@ TEST(FixedOutput, FastPathMatchesTheExactPath) {
       {9, 2, fixedOf<9, 2>},   {7, 1, fixedOf<7, 1>},   {8, 0, fixedOf<8, 0>},  {3, 1, fixedOf<3, 1>},
       {2, 1, fixedOf<2, 1>},   {4, 1, fixedOf<4, 1>},   {1, 0, fixedOf<1, 0>},  {12, 5, fixedOf<12, 5>},
       {18, 0, fixedOf<18, 0>}, {18, 2, fixedOf<18, 2>}, {11, 9, fixedOf<11, 9>}};
-  std::vector<float> values = testing::awkwardValues();
-  const std::vector<float> more = testing::randomValues(50000);
+  std::vector<float> values = test_support::awkwardValues();
+  const std::vector<float> more = test_support::randomValues(50000);
   values.insert(values.end(), more.begin(), more.end());
   for (const Descriptor d : descriptors) {
     int mismatches = 0;
