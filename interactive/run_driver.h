@@ -12,8 +12,8 @@ struct RunEnd {
   std::string words;
 };
 
-// The whole interactive run, up to its last screen bytes. The terminal is
-// left to leaveTerminal, whichever way the run ends.
+// The whole interactive run, up to the closing message. How it leaves the
+// terminal is the main's, whichever way the run ends (run_ending.h).
 RunEnd runKarven(KarvenRun& run);
 
 }  // namespace karven

@@ -5,9 +5,7 @@
 
 namespace karven {
 
-namespace {
-
-void putCursorOnFreshLine(KarvenRun& run, bool cutShort) {
+void endOnFreshLine(KarvenRun& run, bool cutShort) {
   ScreenLibrary& s = run.screen;
   // Nothing shown yet, or a cleared screen with the cursor home: a fresh line already.
   if (!run.consoleUsed || s.state.justCleared) return;
@@ -23,21 +21,6 @@ void putCursorOnFreshLine(KarvenRun& run, bool cutShort) {
   // line after it is the first below the form (on 24 lines the form moves up one).
   SCMOVE(s, kErrorLine, 1);
   newLine(s);
-}
-
-}  // namespace
-
-void leaveTerminal(KarvenRun& run, bool cutShort) noexcept {
-  try {
-    putCursorOnFreshLine(run, cutShort);
-  } catch (...) {
-    // The terminal has gone, or Ctrl-C came again: nothing more to show.
-  }
-  discardCreatedOutput(run);
-  try {
-    run.console.restore();
-  } catch (...) {
-  }
 }
 
 }  // namespace karven

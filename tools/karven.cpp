@@ -33,10 +33,14 @@ int main() {
     end = {karven::kExitStopped, std::string("karven: ") + failure.what() + "\n"};
   }
   if (run) {
-    karven::leaveTerminal(*run, cutShort);
-  } else {
-    console.restore();
+    try {
+      karven::endOnFreshLine(*run, cutShort);
+    } catch (const std::exception&) {
+      // The terminal takes no more bytes: the words still go to standard error.
+    }
+    karven::discardCreatedOutput(*run);
   }
+  console.restore();
   std::fputs(end.words.c_str(), stderr);
   // As Ctrl-C ends a program that does not catch it: the caller sees the signal.
   if (interrupted) karven::platform::endByInterrupt();
