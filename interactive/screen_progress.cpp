@@ -46,6 +46,8 @@ void ScreenProgress::gridRefused(const FileName& name) {
 void ScreenProgress::lineCutOff(const ReaderFault& fault) {
   ++linesCutOff_;
   faults_.push_back(describeReaderFault(fault));
+  // The file is done: its status message goes, so the message stands alone on the line.
+  SCRMSG(screen_, kStatusMessage);
   SCEROR(screen_, "Incomplete last line not converted - " + std::string(fault.name.trimmed()));
   SLEEP(kReadingTime);
 }

@@ -5,7 +5,7 @@ namespace karven {
 std::string_view describeDataFault(DataFault fault) {
   switch (fault) {
     case DataFault::none: return "no fault";
-    case DataFault::cutOff: return "the file ends inside the line, which is not converted";
+    case DataFault::cutOff: return "incomplete last line, not converted";
     case DataFault::unreadable: return "the file cannot be read";
     case DataFault::startPosition: return "the line's start position is not a pair of numbers";
     case DataFault::endPosition: return "the line's end position is not a pair of numbers";
