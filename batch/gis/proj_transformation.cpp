@@ -87,13 +87,8 @@ bool ProjTransformation::isBallpark() const {
 
 void ProjTransformation::transform(std::span<SurveyPoint> points, std::string_view file, float lineId) {
   if (points.empty()) return;
-  PJ* const operation = operation_.get();
-  proj_errno_reset(operation);
-  constexpr std::size_t stride = sizeof(SurveyPoint);
-  const std::size_t n = points.size();
-  proj_trans_generic(operation, PJ_FWD, &points[0].mapX, stride, n, &points[0].mapY, stride, n, nullptr, 0, 0,
-                     nullptr, 0, 0);
-  const int error = proj_errno(operation);
+  if (!workers_) workers_ = std::make_unique<ProjWorkers>(operation_.get());
+  const int error = workers_->transform(operation_.get(), points);
   // A position PROJ cannot transform comes back as HUGE_VAL.
   const auto failed = std::find_if(points.begin(), points.end(), [](const SurveyPoint& point) {
     return !std::isfinite(point.mapX) || !std::isfinite(point.mapY);

@@ -9,6 +9,7 @@
 #include "batch/gis/proj_context.h"
 #include "batch/gis/proj_crs.h"
 #include "batch/gis/proj_handles.h"
+#include "batch/gis/proj_workers.h"
 #include "batch/gis_library.h"
 
 namespace karven::gis {
@@ -35,6 +36,7 @@ class ProjTransformation final : public Transformation {
   ProjContext& context_;
   ProjObject chosen_;     // as PROJ listed it
   ProjObject operation_;  // the same, easting (or longitude) first at both ends
+  std::unique_ptr<ProjWorkers> workers_;  // started with the first line
 };
 
 }  // namespace karven::gis

@@ -19,6 +19,8 @@ using testing::copyDemo;
 using testing::CsvTable;
 using testing::linesOf;
 using testing::readCsv;
+using testing::builtProgram;
+using testing::runProgram;
 using testing::ScratchDir;
 
 const std::vector<std::string> kRidge = {"--sheet", "0,1000,0,2000", "--datum", "AGD66", "--zone", "55"};
@@ -56,56 +58,74 @@ std::string areaOf(const ScratchDir& dir, const CsvTable& amg) {
 }
 
 TEST(Transformation, CctRunningTheOperationProjinfoNamesAgreesWithinAMillimetre) {
-  ScratchDir dir;
-  copyDemo(dir, "RIDGE.KUV");
-  // The points on AMG, and the same points through --to.
-  ASSERT_EQ(convert(dir, ridgeWith({"--format", "csv", "--output", "AMG"})).exitStatus, 0);
-  const auto run = convert(dir, ridgeWith({"--format", "csv", "--output", "MGA", "--to", "EPSG:7855"}));
-  ASSERT_EQ(run.exitStatus, 0) << run.err;
-  const CsvTable amg = readCsv(dir.file("AMG.csv"));
-  const CsvTable mga = readCsv(dir.file("MGA.csv"));
-  ASSERT_EQ(amg.rows.size(), 2000u);
-  ASSERT_EQ(mga.rows.size(), amg.rows.size());
+  struct Case {
+    const char* what;
+    std::string sheet;
+    std::size_t points;
+  };
+  // The demo survey, and a generated one whose lines are long enough to be
+  // transformed by several threads.
+  const Case cases[] = {{"RIDGE.KUV", "0,1000,0,2000", 2000}, {"LONG.KUV", "0,2000,0,10000", 10000}};
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    if (c.what == std::string("RIDGE.KUV")) {
+      copyDemo(dir, c.what);
+    } else {
+      ASSERT_EQ(runProgram(builtProgram("make_survey"), {dir.file(c.what), "2", "10000", "5"}, "", dir.path()).exitStatus, 0);
+    }
+    const std::vector<std::string> grid = {"--sheet", c.sheet, "--datum", "AGD66", "--zone", "55", "--format", "csv"};
+    std::vector<std::string> toAmg = grid;
+    toAmg.insert(toAmg.end(), {"--output", "AMG", c.what});
+    std::vector<std::string> toMga = grid;
+    toMga.insert(toMga.end(), {"--output", "MGA", "--to", "EPSG:7855", c.what});
+    // The points on AMG, and the same points through --to.
+    ASSERT_EQ(convert(dir, toAmg).exitStatus, 0) << c.what;
+    const auto run = convert(dir, toMga);
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const CsvTable amg = readCsv(dir.file("AMG.csv"));
+    const CsvTable mga = readCsv(dir.file("MGA.csv"));
+    ASSERT_EQ(amg.rows.size(), c.points) << c.what;
+    ASSERT_EQ(mga.rows.size(), amg.rows.size()) << c.what;
 
-  // PROJ's best candidate for the area, as projinfo lists it: its name is
-  // the one reported, its pipeline what cct runs.
-  const std::vector<std::string> search = {"projinfo", "-s", "EPSG:20255", "-t", "EPSG:7855", "--bbox",
-                                           areaOf(dir, amg), "--spatial-test", "intersects", "--grid-check",
-                                           "discard_missing", "--pivot-crs", "always"};
-  std::vector<std::string> summary = search;
-  summary.push_back("--summary");
-  const std::vector<std::string> candidates = linesOf(client(dir, summary).out);
-  ASSERT_GE(candidates.size(), 2u);
-  const std::string first = candidates[1];  // "unknown id, NAME, ACCURACY, AREA"
-  const std::size_t nameStart = first.find(", ") + 2;
-  const std::string name = first.substr(nameStart, first.find(", ", nameStart) - nameStart);
-  EXPECT_EQ(linesOf(run.err)[0].rfind("Transformation from AGD66 / AMG zone 55 to GDA2020 / MGA zone 55: " + name +
-                                          ", accuracy ",
-                                      0),
-            0u)
-      << run.err << "\nprojinfo: " << first;
-  std::vector<std::string> pipeline = search;
-  pipeline.insert(pipeline.end(), {"-o", "PROJ", "-q", "--single-line"});
-  std::istringstream steps(client(dir, pipeline).out);
-  std::vector<std::string> cct = {"cct", "-d", "6"};
-  for (std::string step; steps >> step;) cct.push_back(step);
+    // PROJ's best candidate for the area, as projinfo lists it: its name is
+    // the one reported, its pipeline what cct runs.
+    const std::vector<std::string> search = {"projinfo", "-s", "EPSG:20255", "-t", "EPSG:7855", "--bbox",
+                                             areaOf(dir, amg), "--spatial-test", "intersects", "--grid-check",
+                                             "discard_missing", "--pivot-crs", "always"};
+    std::vector<std::string> summary = search;
+    summary.push_back("--summary");
+    const std::vector<std::string> candidates = linesOf(client(dir, summary).out);
+    ASSERT_GE(candidates.size(), 2u) << c.what;
+    const std::string first = candidates[1];  // "unknown id, NAME, ACCURACY, AREA"
+    const std::size_t nameStart = first.find(", ") + 2;
+    const std::string name = first.substr(nameStart, first.find(", ", nameStart) - nameStart);
+    EXPECT_EQ(linesOf(run.err)[0].rfind(
+                  "Transformation from AGD66 / AMG zone 55 to GDA2020 / MGA zone 55: " + name + ", accuracy ", 0),
+              0u)
+        << run.err << "\nprojinfo: " << first;
+    std::vector<std::string> pipeline = search;
+    pipeline.insert(pipeline.end(), {"-o", "PROJ", "-q", "--single-line"});
+    std::istringstream steps(client(dir, pipeline).out);
+    std::vector<std::string> cct = {"cct", "-d", "6"};
+    for (std::string step; steps >> step;) cct.push_back(step);
 
-  // Every 97th point, the first and the last.
-  std::vector<std::size_t> picked;
-  for (std::size_t i = 0; i < amg.rows.size(); i += 97) picked.push_back(i);
-  picked.push_back(amg.rows.size() - 1);
-  std::ostringstream input;
-  input.precision(17);
-  for (const std::size_t i : picked) input << number(amg.rows[i][5]) << ' ' << number(amg.rows[i][6]) << " 0 0\n";
-  const auto moved = client(dir, cct, input.str());
-  ASSERT_EQ(moved.exitStatus, 0) << moved.err;
-  std::istringstream out(moved.out);
-  for (const std::size_t i : picked) {
-    double easting = 0, northing = 0, z = 0, t = 0;
-    ASSERT_TRUE(out >> easting >> northing >> z >> t) << moved.out;
-    // The AMG input has 3 decimals: half a millimetre of rounding in, half out.
-    EXPECT_NEAR(number(mga.rows[i][5]), easting, 0.001) << "point " << i;
-    EXPECT_NEAR(number(mga.rows[i][6]), northing, 0.001) << "point " << i;
+    // Every 97th point, and the last.
+    std::vector<std::size_t> picked;
+    for (std::size_t i = 0; i < amg.rows.size(); i += 97) picked.push_back(i);
+    picked.push_back(amg.rows.size() - 1);
+    std::ostringstream input;
+    input.precision(17);
+    for (const std::size_t i : picked) input << number(amg.rows[i][5]) << ' ' << number(amg.rows[i][6]) << " 0 0\n";
+    const auto moved = client(dir, cct, input.str());
+    ASSERT_EQ(moved.exitStatus, 0) << moved.err;
+    std::istringstream out(moved.out);
+    for (const std::size_t i : picked) {
+      double easting = 0, northing = 0, z = 0, t = 0;
+      ASSERT_TRUE(out >> easting >> northing >> z >> t) << moved.out;
+      // The AMG input has 3 decimals: half a millimetre of rounding in, half out.
+      EXPECT_NEAR(number(mga.rows[i][5]), easting, 0.001) << c.what << " point " << i;
+      EXPECT_NEAR(number(mga.rows[i][6]), northing, 0.001) << c.what << " point " << i;
+    }
   }
 }
 
