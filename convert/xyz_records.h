@@ -18,13 +18,6 @@ inline constexpr std::int32_t kLineRecordLength = 13;
 inline constexpr std::string_view kPointRecordFormat = "(F9.2,1X,F9.2,1X,F7.1)";
 inline constexpr std::int32_t kPointRecordLength = 27;
 
-// Fw.d as the general field output writes it, without allocating: the exact
-// value of the float rounded to nearest, ties away from zero; no minus sign
-// on a value that rounds to zero; asterisks when it does not fit. Needs
-// decimals <= 9 and width <= 18; values of 2^52 units and more, infinities
-// and NaN are left to the general field output.
-void writeFixedFieldFast(char* out, std::int32_t width, std::int32_t decimals, float value);
-
 void formatLineRecord(char (&record)[kLineRecordLength], float lineId);
 void formatPointRecord(char (&record)[kPointRecordLength], float easting, float northing, float reading);
 

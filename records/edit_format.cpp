@@ -1,68 +1,52 @@
 #include "records/edit_format.h"
 
-#include <cctype>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/stop.h"
 #include "records/edit_output.h"
+#include "records/format.h"
 
 namespace karven {
 namespace {
 
-struct Descriptor {
-  char kind;  // 'I' or 'F'
-  std::int32_t width;
-  std::int32_t decimals;
-};
-
-bool readCount(std::string_view s, std::size_t& i, std::int32_t& n) {
-  if (i >= s.size() || !std::isdigit(static_cast<unsigned char>(s[i]))) return false;
-  n = 0;
-  while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
-    n = n * 10 + (s[i] - '0');
-    if (n > 10) return false;  // wider than the rendered text
-    ++i;
-  }
-  return true;
-}
-
-Descriptor parse(std::string_view format) {
+// The one I or F edit of a number format. It stands in the first 10
+// characters, between the opening "(" and the first ")", with blanks only
+// around it and no repeat count; neither w nor d is wider than the text.
+EditDescriptor parse(std::string_view format) {
   const std::string_view text = format.substr(0, std::min<std::size_t>(format.size(), 10));
-  auto fail = [&]() -> Descriptor { stopRun("invalid number format \"" + std::string(text) + "\""); };
-  std::size_t i = 0;
-  if (text.empty() || text[0] != '(') fail();
-  ++i;
-  while (i < text.size() && text[i] == ' ') ++i;
-  if (i >= text.size()) fail();
-  Descriptor d{static_cast<char>(std::toupper(static_cast<unsigned char>(text[i]))), 0, 0};
-  ++i;
-  if (d.kind != 'I' && d.kind != 'F') fail();
-  if (!readCount(text, i, d.width) || d.width < 1) fail();
-  if (d.kind == 'F') {
-    if (i >= text.size() || text[i] != '.') fail();
-    ++i;
-    if (!readCount(text, i, d.decimals)) fail();
-  }
-  while (i < text.size() && text[i] == ' ') ++i;
-  if (i >= text.size() || text[i] != ')') fail();
-  return d;
+  auto fail = [&]() -> EditDescriptor { stopRun("invalid number format \"" + std::string(text) + "\""); };
+  const std::size_t close = text.find(')');
+  if (text.empty() || text[0] != '(' || close == std::string_view::npos) fail();
+  std::string_view edit = text.substr(1, close - 1);
+  edit.remove_prefix(std::min(edit.find_first_not_of(' '), edit.size()));
+  edit.remove_suffix(edit.size() - (edit.find_last_not_of(' ') + 1));
+  // parseFormat drops blanks anywhere and takes a repeat count before the letter.
+  if (edit.empty() || edit.find(' ') != std::string_view::npos || (edit[0] >= '0' && edit[0] <= '9')) fail();
+  std::vector<EditDescriptor> edits;
+  if (!parseFormat(text.substr(0, close + 1), edits) || edits.size() != 1) fail();
+  const EditDescriptor e = edits.front();
+  if (e.kind != EditDescriptor::Kind::I && e.kind != EditDescriptor::Kind::F) fail();
+  if (e.width > 10 || e.decimals > 10) fail();
+  return e;
 }
 
 }  // namespace
 
 FixedText<10> renderEditFormat(std::string_view format, std::int32_t number) {
-  const Descriptor d = parse(format);
-  if (d.kind != 'I') stopRun("number format \"" + std::string(format.substr(0, 10)) + "\" given an integer");
+  const EditDescriptor e = parse(format);
+  if (e.kind != EditDescriptor::Kind::I) stopRun("number format \"" + std::string(format.substr(0, 10)) + "\" given an integer");
   FixedText<10> out;
-  writeIntegerField(out.data(), d.width, number);
+  writeIntegerField(out.data(), e.width, number);
   return out;
 }
 
 FixedText<10> renderEditFormat(std::string_view format, float number) {
-  const Descriptor d = parse(format);
-  if (d.kind != 'F') stopRun("number format \"" + std::string(format.substr(0, 10)) + "\" given a real");
+  const EditDescriptor e = parse(format);
+  if (e.kind != EditDescriptor::Kind::F) stopRun("number format \"" + std::string(format.substr(0, 10)) + "\" given a real");
   FixedText<10> out;
-  writeFixedField(out.data(), d.width, d.decimals, number);
+  writeFixedField(out.data(), e.width, e.decimals, number);
   return out;
 }
 

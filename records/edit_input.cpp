@@ -1,16 +1,18 @@
 #include "records/edit_input.h"
 
-#include <cerrno>
-#include <cstdio>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <system_error>
+
+#include "records/powers_of_ten.h"
 
 namespace karven {
 namespace {
 
 constexpr int kMaxDigits = 30;
-constexpr float kPow10f[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 
 bool isBlank(char c) { return c == ' '; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -105,6 +107,21 @@ bool splitReal(std::string_view field, RealParts& r) {
   return true;
 }
 
+// digits x 10^scale, correctly rounded. Too large for the type is an error;
+// too small reads as a zero of the value's sign.
+template <typename Real>
+bool nearestReal(const char* first, const char* last, bool negative, long scale, Real& out) {
+  Real v;
+  if (std::from_chars(first, last, v).ec == std::errc::result_out_of_range) {
+    // Of at most kMaxDigits digits, only a positive scale passes the top of
+    // the range and only the others fall below its bottom.
+    if (scale > 0) return false;
+    v = negative ? -Real(0) : Real(0);
+  }
+  out = v;
+  return true;
+}
+
 bool realValue(std::string_view field, std::int32_t decimals, double* asDouble, float* asFloat) {
   RealParts r;
   if (!splitReal(field, r)) return false;
@@ -125,27 +142,18 @@ bool realValue(std::string_view field, std::int32_t decimals, double* asDouble, 
     std::int32_t m = 0;
     for (int k = 0; k < r.digitCount; ++k) m = m * 10 + (r.digits[k] - '0');
     float v = static_cast<float>(m);
-    v = scale < 0 ? v / kPow10f[-scale] : v * kPow10f[scale];
+    const auto power = static_cast<float>(static_cast<std::int64_t>(kPowersOfTen[static_cast<std::size_t>(std::abs(scale))]));
+    v = scale < 0 ? v / power : v * power;
     *asFloat = r.negative ? -v : v;
     return true;
   }
   char text[kMaxDigits + 24];
-  int p = 0;
-  if (r.negative) text[p++] = '-';
-  for (int k = 0; k < r.digitCount; ++k) text[p++] = r.digits[k];
-  p += std::snprintf(text + p, sizeof text - static_cast<std::size_t>(p), "e%ld", scale);
-  errno = 0;
-  char* end = nullptr;
-  if (asFloat) {
-    const float v = std::strtof(text, &end);
-    if (std::isinf(v)) return false;
-    *asFloat = v;
-  } else {
-    const double v = std::strtod(text, &end);
-    if (std::isinf(v)) return false;
-    *asDouble = v;
-  }
-  return true;
+  char* p = text;
+  if (r.negative) *p++ = '-';
+  p = std::copy_n(r.digits, r.digitCount, p);
+  *p++ = 'e';
+  p = std::to_chars(p, text + sizeof text, scale).ptr;
+  return asFloat ? nearestReal(text, p, r.negative, scale, *asFloat) : nearestReal(text, p, r.negative, scale, *asDouble);
 }
 
 }  // namespace

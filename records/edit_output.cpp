@@ -1,10 +1,12 @@
 #include "records/edit_output.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
 
 #include "records/exact_decimal.h"
+#include "records/fixed_field_fast.h"
 
 namespace karven {
 namespace {
@@ -24,22 +26,16 @@ void writeTextField(char* out, std::int32_t width, std::string_view text) {
 }
 
 void writeIntegerField(char* out, std::int32_t width, std::int32_t value) {
-  char digits[12];
-  int n = 0;
-  std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-  do {
-    digits[n++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  const int needed = n + (value < 0 ? 1 : 0);
+  char digits[11];  // -2147483648
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  const auto needed = static_cast<std::int32_t>(end - digits);
   if (needed > width) {
     fillAsterisks(out, width);
     return;
   }
-  char* p = out;
-  for (int i = 0; i < width - needed; ++i) *p++ = ' ';
-  if (value < 0) *p++ = '-';
-  while (n > 0) *p++ = digits[--n];
+  const auto blanks = static_cast<std::size_t>(width - needed);
+  std::memset(out, ' ', blanks);
+  std::memcpy(out + blanks, digits, static_cast<std::size_t>(needed));
 }
 
 namespace {
@@ -71,6 +67,14 @@ void layOutFixed(char* out, std::int32_t width, std::int32_t decimals, bool nega
 }  // namespace
 
 void writeFixedField(char* out, std::int32_t width, std::int32_t decimals, float value) {
+  if (width <= kFastFixedMaxWidth && decimals >= 0 && decimals <= kFastFixedMaxDecimals &&
+      writeFixedFieldFast(out, width, decimals, value)) {
+    return;
+  }
+  writeFixedFieldExact(out, width, decimals, value);
+}
+
+void writeFixedFieldExact(char* out, std::int32_t width, std::int32_t decimals, float value) {
   if (!std::isfinite(value)) {
     fillAsterisks(out, width);
     return;

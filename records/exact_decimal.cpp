@@ -1,46 +1,12 @@
 #include "records/exact_decimal.h"
 
-#include <bit>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <string_view>
 
 namespace karven {
 namespace {
-
-constexpr std::uint64_t kPow10[20] = {1ull,
-                                      10ull,
-                                      100ull,
-                                      1000ull,
-                                      10000ull,
-                                      100000ull,
-                                      1000000ull,
-                                      10000000ull,
-                                      100000000ull,
-                                      1000000000ull,
-                                      10000000000ull,
-                                      100000000000ull,
-                                      1000000000000ull,
-                                      10000000000000ull,
-                                      100000000000000ull,
-                                      1000000000000000ull,
-                                      10000000000000000ull,
-                                      100000000000000000ull,
-                                      1000000000000000000ull,
-                                      10000000000000000000ull};
-
-std::string toDigits(unsigned __int128 v) {
-  if (v == 0) return {};
-  char buf[48];
-  int n = 0;
-  while (v != 0) {
-    buf[n++] = static_cast<char>('0' + static_cast<int>(v % 10));
-    v /= 10;
-  }
-  std::string s(static_cast<std::size_t>(n), '0');
-  for (int i = 0; i < n; ++i) s[static_cast<std::size_t>(i)] = buf[n - 1 - i];
-  return s;
-}
 
 // Adds one unit in the last place of a digit string; true when it grew a digit.
 bool incrementDigits(std::string& d) {
@@ -61,53 +27,23 @@ Decimal exactDecimal(float value) {
   Decimal out{{}, 0, std::signbit(value)};
   const double v = std::fabs(static_cast<double>(value));
   if (v == 0.0 || !std::isfinite(v)) return out;
-  // glibc prints the exact expansion; a float needs at most 112 significant digits.
-  char buf[200];
-  std::snprintf(buf, sizeof buf, "%.130e", v);
-  const char* e = buf;
-  while (*e != 'e') ++e;
-  std::string digits;
-  for (const char* p = buf; p < e; ++p) {
-    if (*p != '.') digits.push_back(*p);
-  }
-  while (!digits.empty() && digits.back() == '0') digits.pop_back();
-  out.digits = digits;
-  out.exponent = std::atoi(e + 1) + 1;
+  // The exact expansion of a float has at most 112 significant digits, so
+  // 131 of them, correctly rounded, are all of it and zeros.
+  char buf[160];
+  const std::string_view printed(buf, static_cast<std::size_t>(
+                                          std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 130).ptr - buf));
+  // d.ddd...e+XX or e-XX
+  const std::size_t e = printed.find('e');
+  out.digits.assign(1, printed[0]);
+  out.digits.append(printed.substr(2, e - 2));
+  while (out.digits.back() == '0') out.digits.pop_back();
+  const std::string_view exponent = printed.substr(printed[e + 1] == '+' ? e + 2 : e + 1);
+  std::from_chars(exponent.data(), exponent.data() + exponent.size(), out.exponent);
+  ++out.exponent;
   return out;
 }
 
 std::string roundedScaled(float value, std::int32_t decimals) {
-  // Exact integer arithmetic on the float's significand when it fits 128 bits.
-  const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
-  const std::int32_t biased = static_cast<std::int32_t>((bits >> 23) & 0xFF);
-  std::uint64_t mant = bits & 0x7FFFFF;
-  if (biased == 0xFF) return {};  // not finite; callers write asterisks before this
-  std::int32_t exp2;
-  if (biased == 0) {
-    exp2 = -149;
-  } else {
-    mant |= 0x800000;
-    exp2 = biased - 150;
-  }
-  if (mant == 0) return {};
-  if (decimals >= 0 && decimals <= 19 && exp2 <= 36) {
-    unsigned __int128 n = static_cast<unsigned __int128>(mant) * kPow10[decimals];
-    if (exp2 >= 0) return toDigits(n << exp2);
-    const std::int32_t shift = -exp2;
-    unsigned __int128 q;
-    bool roundUp;
-    if (shift >= 127) {
-      q = 0;
-      roundUp = false;  // n < 2^88, far below half of 2^127
-    } else {
-      q = n >> shift;
-      const unsigned __int128 rem = n - (q << shift);
-      roundUp = (rem << 1) >= (static_cast<unsigned __int128>(1) << shift);
-    }
-    if (roundUp) ++q;
-    return toDigits(q);
-  }
-  // General path on the exact decimal expansion.
   const Decimal d = exactDecimal(value);
   const std::int64_t keep = static_cast<std::int64_t>(d.exponent) + decimals;
   if (keep < 0) return {};

@@ -1,7 +1,8 @@
 #include "records/list_directed.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -184,14 +185,18 @@ std::string listDirectedReal(float value) {
   const Decimal d = roundedSignificant(value, 6);
   const bool negative = value < 0.0f && magnitude != 0.0f;
   const int exponent = magnitude == 0.0f ? 0 : d.exponent;
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%s0.%sE%c%02d", negative ? "-" : "", d.digits.c_str(), exponent < 0 ? '-' : '+',
-                std::abs(exponent));
-  const std::size_t len = std::strlen(buf);
-  if (len <= out.size()) {
-    std::memcpy(out.data() + out.size() - len, buf, len);
+  // 0.dddddd, E, the exponent's sign and at least two digits of it.
+  std::string text = negative ? "-0." : "0.";
+  text += d.digits;
+  text += exponent < 0 ? "E-" : "E+";
+  const int absExponent = std::abs(exponent);
+  if (absExponent < 10) text += '0';
+  char digits[12];
+  text.append(digits, std::to_chars(digits, digits + sizeof digits, absExponent).ptr);
+  if (text.size() <= out.size()) {
+    out.replace(out.size() - text.size(), text.size(), text);
   } else {
-    out = buf;
+    out = text;
   }
   return out;
 }

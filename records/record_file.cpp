@@ -12,6 +12,7 @@
 #include "platform/stop.h"
 #include "records/edit_input.h"
 #include "records/edit_output.h"
+#include "records/format_walker.h"
 
 namespace karven {
 namespace {
@@ -33,33 +34,33 @@ std::string_view fieldAt(std::string_view record, std::size_t column, std::size_
   return record.substr(column, std::min(width, record.size() - column));
 }
 
-bool convert(const DataItem& item, std::int32_t index, const EditDescriptor& e, std::string_view record,
-             std::size_t column) {
+bool convert(const DataItem& item, std::int32_t index, const FormatWalker::Field& field, std::string_view record) {
+  const EditDescriptor& e = *field.edit;
   switch (item.type) {
     case ItemType::Text: {
       char* text = static_cast<char*>(item.target) + static_cast<std::size_t>(index) * static_cast<std::size_t>(item.textLength);
       const std::size_t len = static_cast<std::size_t>(item.textLength);
-      const std::size_t w = e.width < 0 ? len : static_cast<std::size_t>(e.width);
+      const std::size_t w = field.width;
       if (e.kind != EditDescriptor::Kind::A) {
         stopRun("format edit I or F given a text item");
       }
       // Aw: w < L takes w characters then blanks; w > L the rightmost L.
       const std::size_t skip = w > len ? w - len : 0;
-      const std::string_view f = fieldAt(record, column + skip, std::min(w, len));
+      const std::string_view f = fieldAt(record, field.column + skip, std::min(w, len));
       if (!f.empty()) std::memcpy(text, f.data(), f.size());
       std::memset(text + f.size(), ' ', len - f.size());
       return true;
     }
     case ItemType::Integer: {
       auto* v = static_cast<std::int32_t*>(item.target) + index;
-      const std::string_view f = fieldAt(record, column, static_cast<std::size_t>(e.width));
+      const std::string_view f = fieldAt(record, field.column, field.width);
       if (e.kind == EditDescriptor::Kind::I) return readIntegerField(f, *v);
       if (e.kind == EditDescriptor::Kind::F) return readRealField(f, e.decimals, *v);
       stopRun("format edit A given a numeric item");
     }
     case ItemType::Real: {
       auto* v = static_cast<float*>(item.target) + index;
-      const std::string_view f = fieldAt(record, column, static_cast<std::size_t>(e.width));
+      const std::string_view f = fieldAt(record, field.column, field.width);
       if (e.kind == EditDescriptor::Kind::I) {
         std::int32_t plain;
         if (readPlainInteger(f, plain)) {
@@ -314,25 +315,12 @@ void RecordFile::rewind() {
 ReadStatus RecordFile::read(const Format& format, std::span<const DataItem> items) {
   std::string_view record;
   if (!nextRecord(record)) return readFailed_ ? ReadStatus::error : ReadStatus::endOfFile;
-  const auto edits = format.edits();
-  std::size_t next = 0;  // next descriptor
-  std::size_t column = 0;
+  FormatWalker walker(format);
   for (const DataItem& item : items) {
     for (std::int32_t k = 0; k < item.count; ++k) {
-      const EditDescriptor* e = nullptr;
-      for (;;) {
-        if (next == edits.size()) {
-          if (!format.hasDataEdit()) stopRun("format " + format.text() + " has no data edit");
-          if (!nextRecord(record)) return readFailed_ ? ReadStatus::error : ReadStatus::endOfFile;
-          next = 0;
-          column = 0;
-        }
-        e = &edits[next++];
-        if (e->consumesItem()) break;
-        column += static_cast<std::size_t>(e->width);
-      }
-      if (!convert(item, k, *e, record, column)) return ReadStatus::error;
-      column += e->width < 0 ? static_cast<std::size_t>(item.textLength) : static_cast<std::size_t>(e->width);
+      const FormatWalker::Field field = walker.next(static_cast<std::size_t>(item.textLength));
+      if (field.newRecord && !nextRecord(record)) return readFailed_ ? ReadStatus::error : ReadStatus::endOfFile;
+      if (!convert(item, k, field, record)) return ReadStatus::error;
     }
   }
   return ReadStatus::ok;
@@ -358,48 +346,37 @@ void RecordFile::writeRecord(std::string_view record) {
 }
 
 void RecordFile::write(const Format& format, std::span<const OutValue> values) {
-  const auto edits = format.edits();
-  std::size_t next = 0;
-  std::size_t column = 0;
+  FormatWalker walker(format);
   scratch_.clear();
   for (const OutValue& v : values) {
-    const EditDescriptor* e = nullptr;
-    for (;;) {
-      if (next == edits.size()) {
-        if (!format.hasDataEdit()) stopRun("format " + format.text() + " has no data edit");
-        writeRecord(scratch_);
-        scratch_.clear();
-        next = 0;
-        column = 0;
-      }
-      e = &edits[next++];
-      if (e->consumesItem()) break;
-      column += static_cast<std::size_t>(e->width);
+    const FormatWalker::Field field = walker.next(v.text.size());
+    if (field.newRecord) {
+      writeRecord(scratch_);
+      scratch_.clear();
     }
-    const std::size_t w = e->width < 0 ? v.text.size() : static_cast<std::size_t>(e->width);
-    if (scratch_.size() < column + w) scratch_.resize(column + w, ' ');
-    char* out = scratch_.data() + column;
-    switch (e->kind) {
+    const EditDescriptor& e = *field.edit;
+    if (scratch_.size() < field.column + field.width) scratch_.resize(field.column + field.width, ' ');
+    char* out = scratch_.data() + field.column;
+    switch (e.kind) {
       case EditDescriptor::Kind::A:
         if (v.type != ItemType::Text) stopRun("format edit A given a number");
-        writeTextField(out, static_cast<std::int32_t>(w), v.text);
+        writeTextField(out, static_cast<std::int32_t>(field.width), v.text);
         break;
       case EditDescriptor::Kind::I:
         if (v.type != ItemType::Integer) stopRun("format edit I given a value that is not an integer");
-        writeIntegerField(out, e->width, v.integer);
+        writeIntegerField(out, e.width, v.integer);
         break;
       case EditDescriptor::Kind::F:
         if (v.type == ItemType::Text) stopRun("format edit F given a text");
         if (v.type == ItemType::Real) {
-          writeFixedField(out, e->width, e->decimals, v.real);
+          writeFixedField(out, e.width, e.decimals, v.real);
         } else {
-          writeFixedFieldOfInteger(out, e->width, e->decimals, v.integer);
+          writeFixedFieldOfInteger(out, e.width, e.decimals, v.integer);
         }
         break;
       case EditDescriptor::Kind::X:
         break;
     }
-    column += w;
   }
   writeRecord(scratch_);
 }

@@ -5,7 +5,7 @@
 
 #include "tests/convert/xyz_file.h"
 
-namespace karven::testing {
+namespace karven::test_support {
 
 inline const std::string kTwoLineFirst =
     records({"Line       0.", "  1000.00   2000.00 56000.0", "  1010.00   2017.32 56001.4", "  1020.00   2034.64 56002.8",
@@ -18,4 +18,4 @@ inline const std::string kTwoLine = kTwoLineFirst + kTwoLineSecond;
 inline const std::string kSecond =
     records({"Line      -5.", "  4988.84   7000.67    -1.5", "  4961.13   7016.67 56432.1", "  4933.41   7032.67  9999.9"});
 
-}  // namespace karven::testing
+}  // namespace karven::test_support

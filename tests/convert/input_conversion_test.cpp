@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/convert/fixture_directory.h"
 #include "tests/convert/fixture_records.h"
 #include "tests/convert/xyz_file.h"
 #include "tests/support/program_run.h"
@@ -16,12 +17,13 @@
 namespace karven {
 namespace {
 
-using testing::kSecond;
-using testing::kTwoLine;
-using testing::kTwoLineFirst;
-using testing::RecordingConsole;
-using testing::ScratchDir;
-using testing::visible;
+using test_support::inConvertFixtures;
+using test_support::kSecond;
+using test_support::kTwoLine;
+using test_support::kTwoLineFirst;
+using test_support::RecordingConsole;
+using test_support::ScratchDir;
+using test_support::visible;
 
 // Every hook as one readable line; a reader's message goes to the console.
 class RecordingObserver final : public ConversionObserver {
@@ -87,134 +89,158 @@ struct ConversionRun {
 using Events = std::vector<std::string>;
 
 TEST(Conversion, OneSurveyFile) {
-  ConversionRun r({"fixtures/TWOLINE.KUV"});
-  EXPECT_EQ(r.run(), ConversionOutcome::normalEnd);
-  EXPECT_EQ(r.observer.events, (Events{"reset", "start fixtures/TWOLINE.KUV [ Processing: fixtures/TWOLINE.]",
-                                       "header base 56000", "line 1 of 10", "points 5", "line 2 of 14", "points 7",
-                                       "end of file", "finished normal end"}));
-  EXPECT_EQ(visible(r.output()), visible(kTwoLine));
-  EXPECT_EQ(r.observer.lineCount, 2);
-  EXPECT_EQ(r.console.output(), "");
+  inConvertFixtures([&] {
+    ConversionRun r({"fixtures/TWOLINE.KUV"});
+    EXPECT_EQ(r.run(), ConversionOutcome::normalEnd);
+    EXPECT_EQ(r.observer.events, (Events{"reset", "start fixtures/TWOLINE.KUV [ Processing: fixtures/TWOLINE.]",
+                                         "header base 56000", "line 1 of 10", "points 5", "line 2 of 14", "points 7",
+                                         "end of file", "finished normal end"}));
+    EXPECT_EQ(visible(r.output()), visible(kTwoLine));
+    EXPECT_EQ(r.observer.lineCount, 2);
+    EXPECT_EQ(r.console.output(), "");
+  });
 }
 
 TEST(Conversion, EntriesInOrderSkippingBlankMissingAndEmptyOnesWithLineCountRunningOn) {
-  ConversionRun r({"", "fixtures/NOSUCH.KUV", "fixtures/EMPTY.KUV", "fixtures/SECOND.KUV", "fixtures/TWOLINE.KUV"});
-  EXPECT_EQ(r.run(), ConversionOutcome::normalEnd);
-  EXPECT_EQ(r.observer.events,
-            (Events{"reset", "start fixtures/SECOND.KUV [ Processing: fixtures/SECOND.K]", "header base 0",
-                    "line 1 of 5", "points 3", "end of file",
-                    "start fixtures/TWOLINE.KUV [ Processing: fixtures/TWOLINE.]", "header base 56000", "line 2 of 10",
-                    "points 5", "line 3 of 14", "points 7", "end of file", "finished normal end"}));
-  EXPECT_EQ(visible(r.output()), visible(kSecond + kTwoLine));
+  inConvertFixtures([&] {
+    ConversionRun r({"", "fixtures/NOSUCH.KUV", "fixtures/EMPTY.KUV", "fixtures/SECOND.KUV", "fixtures/TWOLINE.KUV"});
+    EXPECT_EQ(r.run(), ConversionOutcome::normalEnd);
+    EXPECT_EQ(r.observer.events,
+              (Events{"reset", "start fixtures/SECOND.KUV [ Processing: fixtures/SECOND.K]", "header base 0",
+                      "line 1 of 5", "points 3", "end of file",
+                      "start fixtures/TWOLINE.KUV [ Processing: fixtures/TWOLINE.]", "header base 56000", "line 2 of 10",
+                      "points 5", "line 3 of 14", "points 7", "end of file", "finished normal end"}));
+    EXPECT_EQ(visible(r.output()), visible(kSecond + kTwoLine));
+  });
 }
 
 TEST(Conversion, ListFileConvertsItsNamesInListOrder) {
-  ConversionRun r({"fixtures/LIST.LST", "fixtures/SECOND.KUV"});
-  EXPECT_EQ(r.run(), ConversionOutcome::normalEnd);
-  EXPECT_EQ(r.observer.events,
-            (Events{"reset", "start fixtures/TWOLINE.KUV [ Processing: fixtures/TWOLINE.] list", "header base 56000",
-                    "line 1 of 10", "points 5", "line 2 of 14", "points 7", "end of file",
-                    "start fixtures/SECOND.KUV [ Processing: fixtures/SECOND.K] list", "header base 0", "line 3 of 5",
-                    "points 3", "end of file", "start fixtures/SECOND.KUV [ Processing: fixtures/SECOND.K]",
-                    "header base 0", "line 4 of 5", "points 3", "end of file", "finished normal end"}));
-  EXPECT_EQ(visible(r.output()), visible(kTwoLine + kSecond + kSecond));
+  inConvertFixtures([&] {
+    ConversionRun r({"fixtures/LIST.LST", "fixtures/SECOND.KUV"});
+    EXPECT_EQ(r.run(), ConversionOutcome::normalEnd);
+    EXPECT_EQ(r.observer.events,
+              (Events{"reset", "start fixtures/TWOLINE.KUV [ Processing: fixtures/TWOLINE.] list", "header base 56000",
+                      "line 1 of 10", "points 5", "line 2 of 14", "points 7", "end of file",
+                      "start fixtures/SECOND.KUV [ Processing: fixtures/SECOND.K] list", "header base 0", "line 3 of 5",
+                      "points 3", "end of file", "start fixtures/SECOND.KUV [ Processing: fixtures/SECOND.K]",
+                      "header base 0", "line 4 of 5", "points 3", "end of file", "finished normal end"}));
+    EXPECT_EQ(visible(r.output()), visible(kTwoLine + kSecond + kSecond));
+  });
 }
 
 TEST(Conversion, ListedFileThatCannotBeOpenedEndsItsList) {
-  ConversionRun r({"fixtures/MISSING.LST", "fixtures/TWOLINE.KUV"});
-  EXPECT_EQ(r.run(), ConversionOutcome::normalEnd);
-  // The list's third name is never reached; the next entry is converted.
-  EXPECT_EQ(visible(r.output()), visible(kSecond + kTwoLine));
-  EXPECT_EQ(r.observer.lineCount, 3);
+  inConvertFixtures([&] {
+    ConversionRun r({"fixtures/MISSING.LST", "fixtures/TWOLINE.KUV"});
+    EXPECT_EQ(r.run(), ConversionOutcome::normalEnd);
+    // The list's third name is never reached; the next entry is converted.
+    EXPECT_EQ(visible(r.output()), visible(kSecond + kTwoLine));
+    EXPECT_EQ(r.observer.lineCount, 3);
+  });
 }
 
 TEST(Conversion, ListedRecordBeginningWithHashEndsTheListAndTheListIsReadAsASurvey) {
-  ConversionRun r({"fixtures/HASHLIST.LST", "fixtures/TWOLINE.KUV"});
-  EXPECT_EQ(r.run(), ConversionOutcome::readerError);
-  EXPECT_EQ(r.observer.events,
-            (Events{"reset", "start fixtures/SECOND.KUV [ Processing: fixtures/SECOND.K] list", "header base 0",
-                    "line 1 of 5", "points 3", "end of file",
-                    "start fixtures/HASHLIST.LST [ Processing: fixtures/HASHLIST]", "header error base 0",
-                    "finished reader error"}));
-  EXPECT_EQ(visible(r.output()), visible(kSecond));
+  inConvertFixtures([&] {
+    ConversionRun r({"fixtures/HASHLIST.LST", "fixtures/TWOLINE.KUV"});
+    EXPECT_EQ(r.run(), ConversionOutcome::readerError);
+    EXPECT_EQ(r.observer.events,
+              (Events{"reset", "start fixtures/SECOND.KUV [ Processing: fixtures/SECOND.K] list", "header base 0",
+                      "line 1 of 5", "points 3", "end of file",
+                      "start fixtures/HASHLIST.LST [ Processing: fixtures/HASHLIST]", "header error base 0",
+                      "finished reader error"}));
+    EXPECT_EQ(visible(r.output()), visible(kSecond));
+  });
 }
 
 TEST(Conversion, HeaderThatEndsTheFileAndHeaderWithoutLines) {
-  ConversionRun r({"fixtures/HEADONLY.KUV", "fixtures/NOLINES.KUV"});
-  EXPECT_EQ(r.run(), ConversionOutcome::normalEnd);
-  EXPECT_EQ(r.observer.events,
-            (Events{"reset", "start fixtures/HEADONLY.KUV [ Processing: fixtures/HEADONLY]", "header end base 56000",
-                    "end of file", "start fixtures/NOLINES.KUV [ Processing: fixtures/NOLINES.]", "header base 56000",
-                    "end of file", "finished normal end"}));
-  EXPECT_EQ(r.output(), "");
-  EXPECT_EQ(r.observer.lineCount, 0);
+  inConvertFixtures([&] {
+    ConversionRun r({"fixtures/HEADONLY.KUV", "fixtures/NOLINES.KUV"});
+    EXPECT_EQ(r.run(), ConversionOutcome::normalEnd);
+    EXPECT_EQ(r.observer.events,
+              (Events{"reset", "start fixtures/HEADONLY.KUV [ Processing: fixtures/HEADONLY]", "header end base 56000",
+                      "end of file", "start fixtures/NOLINES.KUV [ Processing: fixtures/NOLINES.]", "header base 56000",
+                      "end of file", "finished normal end"}));
+    EXPECT_EQ(r.output(), "");
+    EXPECT_EQ(r.observer.lineCount, 0);
+  });
 }
 
 TEST(Conversion, FileEndingInsideALineEndsThatFileWithoutThePartialLine) {
-  ConversionRun r({"fixtures/PARTIAL.KUV", "fixtures/SECOND.KUV"});
-  EXPECT_EQ(r.run(), ConversionOutcome::normalEnd);
-  EXPECT_EQ(r.observer.events,
-            (Events{"reset", "start fixtures/PARTIAL.KUV [ Processing: fixtures/PARTIAL.]", "header base 56000",
-                    "line 1 of 10", "points 5", "end of file",
-                    "start fixtures/SECOND.KUV [ Processing: fixtures/SECOND.K]", "header base 0", "line 2 of 5",
-                    "points 3", "end of file", "finished normal end"}));
-  EXPECT_EQ(visible(r.output()), visible(kTwoLineFirst + kSecond));
+  inConvertFixtures([&] {
+    ConversionRun r({"fixtures/PARTIAL.KUV", "fixtures/SECOND.KUV"});
+    EXPECT_EQ(r.run(), ConversionOutcome::normalEnd);
+    EXPECT_EQ(r.observer.events,
+              (Events{"reset", "start fixtures/PARTIAL.KUV [ Processing: fixtures/PARTIAL.]", "header base 56000",
+                      "line 1 of 10", "points 5", "end of file",
+                      "start fixtures/SECOND.KUV [ Processing: fixtures/SECOND.K]", "header base 0", "line 2 of 5",
+                      "points 3", "end of file", "finished normal end"}));
+    EXPECT_EQ(visible(r.output()), visible(kTwoLineFirst + kSecond));
+  });
 }
 
 TEST(Conversion, ReaderErrorEndsTheRunKeepingWhatWasWritten) {
-  struct Case {
-    const char* input;
-    std::string kept;
-    const char* console;
-  };
-  const Case cases[] = {
-      {"fixtures/BADDATA.KUV", kTwoLineFirst, ""},
-      {"fixtures/MEMEX.KUV", kTwoLineFirst, "\r\nMemory Exceeded in RDDATA"},
-      {"fixtures/BADHEAD.KUV", "", ""},
-  };
-  for (const Case& c : cases) {
-    ConversionRun r({c.input, "fixtures/SECOND.KUV"});
-    EXPECT_EQ(r.run(), ConversionOutcome::readerError) << c.input;
-    EXPECT_EQ(visible(r.output()), visible(c.kept)) << c.input;
-    EXPECT_EQ(r.observer.events.back(), "finished reader error") << c.input;
-    EXPECT_NE(r.observer.events.end()[-2], "end of file") << c.input;
-    EXPECT_EQ(visible(r.console.output()), visible(c.console)) << c.input;
-  }
+  inConvertFixtures([&] {
+    struct Case {
+      const char* input;
+      std::string kept;
+      const char* console;
+    };
+    const Case cases[] = {
+        {"fixtures/BADDATA.KUV", kTwoLineFirst, ""},
+        {"fixtures/MEMEX.KUV", kTwoLineFirst, "\r\nMemory Exceeded in RDDATA"},
+        {"fixtures/BADHEAD.KUV", "", ""},
+    };
+    for (const Case& c : cases) {
+      ConversionRun r({c.input, "fixtures/SECOND.KUV"});
+      EXPECT_EQ(r.run(), ConversionOutcome::readerError) << c.input;
+      EXPECT_EQ(visible(r.output()), visible(c.kept)) << c.input;
+      EXPECT_EQ(r.observer.events.back(), "finished reader error") << c.input;
+      EXPECT_NE(r.observer.events.end()[-2], "end of file") << c.input;
+      EXPECT_EQ(visible(r.console.output()), visible(c.console)) << c.input;
+    }
+  });
 }
 
 TEST(Conversion, GriddedFileIsRefusedAndTheRunGoesOn) {
-  ConversionRun r({"fixtures/GRID.KUV", "fixtures/SECOND.KUV"});
-  EXPECT_EQ(r.run(), ConversionOutcome::normalEnd);
-  EXPECT_EQ(r.observer.events,
-            (Events{"reset", "start fixtures/GRID.KUV [ Processing: fixtures/GRID.KUV]", "header base 56000",
-                    "grid refused fixtures/GRID.KUV", "end of file",
-                    "start fixtures/SECOND.KUV [ Processing: fixtures/SECOND.K]", "header base 0", "line 1 of 5",
-                    "points 3", "end of file", "finished normal end"}));
-  EXPECT_EQ(visible(r.output()), visible(kSecond));
+  inConvertFixtures([&] {
+    ConversionRun r({"fixtures/GRID.KUV", "fixtures/SECOND.KUV"});
+    EXPECT_EQ(r.run(), ConversionOutcome::normalEnd);
+    EXPECT_EQ(r.observer.events,
+              (Events{"reset", "start fixtures/GRID.KUV [ Processing: fixtures/GRID.KUV]", "header base 56000",
+                      "grid refused fixtures/GRID.KUV", "end of file",
+                      "start fixtures/SECOND.KUV [ Processing: fixtures/SECOND.K]", "header base 0", "line 1 of 5",
+                      "points 3", "end of file", "finished normal end"}));
+    EXPECT_EQ(visible(r.output()), visible(kSecond));
+  });
 }
 
 TEST(Conversion, NoReadableEntryLeavesTheOutputEmptyAndEndsNormally) {
-  ConversionRun r({"fixtures/NOSUCH.KUV", "", "fixtures/EMPTY.KUV"});
-  r.header.baseLevel = -1.0f;
-  EXPECT_EQ(r.run(), ConversionOutcome::normalEnd);
-  EXPECT_EQ(r.observer.events, (Events{"reset", "finished normal end"}));
-  EXPECT_EQ(r.output(), "");
-  EXPECT_EQ(r.header.baseLevel, 123.0f);  // the form's base station level, until a header replaces it
+  inConvertFixtures([&] {
+    ConversionRun r({"fixtures/NOSUCH.KUV", "", "fixtures/EMPTY.KUV"});
+    r.header.baseLevel = -1.0f;
+    EXPECT_EQ(r.run(), ConversionOutcome::normalEnd);
+    EXPECT_EQ(r.observer.events, (Events{"reset", "finished normal end"}));
+    EXPECT_EQ(r.output(), "");
+    EXPECT_EQ(r.header.baseLevel, 123.0f);  // the form's base station level, until a header replaces it
+  });
 }
 
 TEST(Conversion, OutputIsWrittenFromItsStartAndEndsAtItsLastRecord) {
-  ConversionRun r({"fixtures/SECOND.KUV"});
-  r.dir.write("OUT.XYZ", std::string(5000, 'x'));
-  EXPECT_EQ(r.run(), ConversionOutcome::normalEnd);
-  EXPECT_EQ(visible(r.output()), visible(kSecond));
+  inConvertFixtures([&] {
+    ConversionRun r({"fixtures/SECOND.KUV"});
+    r.dir.write("OUT.XYZ", std::string(5000, 'x'));
+    EXPECT_EQ(r.run(), ConversionOutcome::normalEnd);
+    EXPECT_EQ(visible(r.output()), visible(kSecond));
+  });
 }
 
 TEST(Conversion, OutputThatCannotBeOpened) {
-  ConversionRun r({"fixtures/SECOND.KUV"});
-  r.job.outputName.assign(r.dir.file("NOSUCH.XYZ"));
-  EXPECT_EQ(r.run(), ConversionOutcome::outputNotOpened);
-  EXPECT_EQ(r.observer.events, (Events{"finished output not opened"}));
-  EXPECT_FALSE(r.dir.exists("NOSUCH.XYZ"));
+  inConvertFixtures([&] {
+    ConversionRun r({"fixtures/SECOND.KUV"});
+    r.job.outputName.assign(r.dir.file("NOSUCH.XYZ"));
+    EXPECT_EQ(r.run(), ConversionOutcome::outputNotOpened);
+    EXPECT_EQ(r.observer.events, (Events{"finished output not opened"}));
+    EXPECT_FALSE(r.dir.exists("NOSUCH.XYZ"));
+  });
 }
 
 TEST(Conversion, ProcessingStatusIsCutTo30Characters) {

@@ -15,9 +15,9 @@
 namespace karven {
 namespace {
 
-using testing::records;
-using testing::visible;
-using testing::XyzFile;
+using test_support::records;
+using test_support::visible;
+using test_support::XyzFile;
 
 struct Sheet {
   float west, east, south, north;

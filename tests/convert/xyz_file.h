@@ -7,7 +7,7 @@
 #include "records/record_file.h"
 #include "tests/support/program_run.h"
 
-namespace karven::testing {
+namespace karven::test_support {
 
 class XyzFile {
  public:
@@ -32,4 +32,4 @@ inline std::string records(std::initializer_list<std::string_view> lines) {
   return bytes;
 }
 
-}  // namespace karven::testing
+}  // namespace karven::test_support

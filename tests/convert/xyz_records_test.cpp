@@ -2,101 +2,24 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
-#include <limits>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "records/edit_output.h"
 #include "records/format.h"
 #include "records/record_file.h"
+#include "tests/records/awkward_floats.h"
 #include "tests/support/program_run.h"
 
 namespace karven {
 namespace {
 
-using testing::ScratchDir;
-
-std::string fast(std::int32_t width, std::int32_t decimals, float value) {
-  std::string field(static_cast<std::size_t>(width), '?');
-  writeFixedFieldFast(field.data(), width, decimals, value);
-  return field;
-}
-
-std::string general(std::int32_t width, std::int32_t decimals, float value) {
-  std::string field(static_cast<std::size_t>(width), '?');
-  writeFixedField(field.data(), width, decimals, value);
-  return field;
-}
-
-// Values where a fast formatter goes wrong: ties at each number of
-// decimals, values just either side of them, zero and rounding to zero,
-// the edge of each field's width, and values far too wide.
-std::vector<float> awkwardValues() {
-  std::vector<float> values = {0.0f, -0.0f, 0.004f, -0.004f, 0.005f, -0.005f, 0.05f, -0.05f, 0.5f, -0.5f,
-                               0.125f, -0.125f, 0.375f, 0.25f, -0.25f, 0.75f, 1.25f, 2.5f, -2.5f, 1e-30f,
-                               -1e-30f, 999999.99f, 999999.994f, 999999.996f, -99999.99f, -99999.996f,
-                               99999.95f, 99999.96f, -9999.95f, 9999999.0f, 6000000.0f, 1e8f, -1e8f, 1e30f,
-                               -1e30f, std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
-                               std::numeric_limits<float>::denorm_min(), 4503599627370496.0f, 4503599627370497.0f, 1e16f, 9.999999e16f, 1e17f, std::numeric_limits<float>::infinity(),
-                               -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
-  // Every odd multiple of 1/8 and 1/4 up to 100000 sits on a tie for two or one decimals.
-  for (int k = 1; k < 800000; k += 2 * 97) {
-    values.push_back(static_cast<float>(k) / 8.0f);
-    values.push_back(-static_cast<float>(k) / 8.0f);
-    values.push_back(static_cast<float>(k) / 4.0f);
-  }
-  for (const float v : std::vector<float>(values)) {
-    values.push_back(std::nextafter(v, std::numeric_limits<float>::infinity()));
-    values.push_back(std::nextafter(v, -std::numeric_limits<float>::infinity()));
-  }
-  return values;
-}
-
-std::vector<float> randomValues(std::size_t count) {
-  std::mt19937 random(20240611u);
-  std::vector<float> values;
-  // Any bit pattern, and realistic magnitudes of positions and readings.
-  std::uniform_int_distribution<std::uint32_t> bits;
-  std::uniform_real_distribution<float> position(-1.2e6f, 1.2e6f);
-  std::uniform_real_distribution<float> reading(-12000.0f, 120000.0f);
-  for (std::size_t i = 0; i < count; ++i) {
-    values.push_back(std::bit_cast<float>(bits(random)));
-    values.push_back(position(random));
-    values.push_back(reading(random));
-    values.push_back(std::round(position(random) * 100.0f) / 100.0f);
-  }
-  return values;
-}
-
-TEST(XyzRecords, FastFieldsMatchTheGeneralFieldOutput) {
-  struct Descriptor {
-    std::int32_t width, decimals;
-  };
-  const Descriptor descriptors[] = {{9, 2}, {7, 1}, {8, 0}, {3, 1}, {2, 1}, {4, 1}, {1, 0}, {12, 5}, {18, 0}, {18, 2}};
-  std::vector<float> values = awkwardValues();
-  const std::vector<float> more = randomValues(50000);
-  values.insert(values.end(), more.begin(), more.end());
-  for (const Descriptor d : descriptors) {
-    int mismatches = 0;
-    for (const float v : values) {
-      const std::string want = general(d.width, d.decimals, v);
-      const std::string got = fast(d.width, d.decimals, v);
-      if (got != want && ++mismatches <= 10) {
-        ADD_FAILURE() << "F" << d.width << "." << d.decimals << " of " << std::hexfloat << v << ": got \"" << got
-                      << "\", general gives \"" << want << "\"";
-      }
-    }
-    EXPECT_EQ(mismatches, 0) << "F" << d.width << "." << d.decimals;
-  }
-}
+using test_support::ScratchDir;
 
 TEST(XyzRecords, RecordsAsTheirFormatsWriteThem) {
   ScratchDir dir;
-  const std::vector<float> values = randomValues(5000);
-  const std::vector<float> awkward = awkwardValues();
+  const std::vector<float> values = test_support::randomValues(5000);
+  const std::vector<float> awkward = test_support::awkwardValues();
   RecordFile viaFormat;
   RecordFile viaFast;
   ASSERT_TRUE(viaFormat.createNew(dir.file("FORMAT.XYZ")));

@@ -16,15 +16,14 @@
 #include <utility>
 #include <vector>
 
-#include "tests/e2e/karven_session.h"
 #include "tests/support/program_run.h"
 
 namespace karven {
 namespace {
 
-using testing::builtProgram;
-using testing::KarvenSession;
-using testing::runProgram;
+using test_support::builtProgram;
+using test_support::runProgram;
+using test_support::ScratchDir;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kTimeout = std::chrono::seconds(15);
@@ -92,7 +91,7 @@ class TmuxPane {
   }
 
  private:
-  testing::ProgramResult tmux(std::vector<std::string> args) {
+  test_support::ProgramResult tmux(std::vector<std::string> args) {
     // Not nested in a tmux the tests may be running in.
     args.insert(args.begin(), {"-u", "TMUX", tmux_, "-S", socket_, "-f", "/dev/null"});
     return runProgram("/usr/bin/env", args, "", "/", 20);
@@ -113,13 +112,18 @@ std::string cell(const std::vector<std::string>& rows, int row, int column, int 
 TEST(TmuxSmoke, APersonSeesTheHeaderInItsFieldsAndTheClosingMessageOnTheLastLine) {
   const std::string tmux = onPath("tmux");
   if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
-  KarvenSession session;  // VT100
-  TmuxPane pane(tmux, session.dir().file("tmux.socket"));
+  // The shipped parameter screen, a VT100 monitor definition file and the
+  // survey fixtures.
+  ScratchDir dir;
+  dir.write("KUV/MONDEF.SYS", "VT100\r\nEGA\r\n");
+  dir.copyFromSource("KUV/KARVEN.SCN", "KUV/KARVEN.SCN");
+  dir.copyFromSource("tests/e2e/fixtures", ".");
+  TmuxPane pane(tmux, dir.file("tmux.socket"));
   // The pane stays open after the run, showing what the run left.
-  ASSERT_TRUE(pane.start("cd " + session.dir().path() + " && " + builtProgram("karven") +
+  ASSERT_TRUE(pane.start("cd " + dir.path() + " && " + builtProgram("karven") +
                          "; echo $? > STATUS; exec sleep 300"));
   ASSERT_TRUE(pane.waitForText("Enter Map Sheet Boundaries, W,E,S,N"));
-  pane.sendText(testing::kSheet);
+  pane.sendText("0,1000,0,600");
   pane.sendKeys({"Enter"});
   ASSERT_TRUE(pane.waitForText("Okay ? (Y/N)"));
   pane.sendText("Y");
@@ -131,7 +135,7 @@ TEST(TmuxSmoke, APersonSeesTheHeaderInItsFieldsAndTheClosingMessageOnTheLastLine
   pane.sendText("OUT");
   pane.sendKeys({"Enter", "C-f"});
   ASSERT_TRUE(pane.waitForText("Normal end to DORVALE")) << ::testing::PrintToString(pane.lines());
-  for (const auto end = Clock::now() + kTimeout; session.dir().read("STATUS").empty() && Clock::now() < end;) {
+  for (const auto end = Clock::now() + kTimeout; dir.read("STATUS").empty() && Clock::now() < end;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 
@@ -150,7 +154,7 @@ TEST(TmuxSmoke, APersonSeesTheHeaderInItsFieldsAndTheClosingMessageOnTheLastLine
   EXPECT_EQ(cell(rows, 21, 12, 5), "    2");  // lines read
   // The closing message alone on line 24: the status message was erased.
   EXPECT_EQ(rows[23], "Program Terminated - Normal end to DORVALE");
-  EXPECT_EQ(session.dir().read("STATUS"), "0\n");
+  EXPECT_EQ(dir.read("STATUS"), "0\n");
 }
 
 }  // namespace

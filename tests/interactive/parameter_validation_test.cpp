@@ -6,9 +6,9 @@
 namespace karven {
 namespace {
 
-using testing::AppFixture;
-using testing::surveyHeader;
-using testing::visible;
+using test_support::AppFixture;
+using test_support::surveyHeader;
+using test_support::visible;
 
 // A list check first erases the status message; its slot was never used, so
 // the cursor goes to the slot's place, row 0 column 0, and nothing is written.
@@ -34,128 +34,142 @@ class ParameterValidation : public ::testing::Test, protected AppFixture {
 };
 
 TEST_F(ParameterValidation, InputNameGetsItsExtensionOnlyWithoutAPoint) {
-  dir.write("HILL1.KUV", surveyHeader());
-  const Answer a = check(3, "HILL1");
-  EXPECT_TRUE(a.valid);
-  EXPECT_EQ(a.value, "HILL1.KUV");
-  EXPECT_EQ(a.pos, 9);
-  EXPECT_EQ(a.screen, "");
-  EXPECT_EQ(run.parameters.inputNames[0].trimmed(), "HILL1.KUV");
-  EXPECT_TRUE(run.parameters.inputsAccepted);
-  EXPECT_FLOAT_EQ(run.parameters.baseStationLevel, 56012.4f);
-  EXPECT_EQ(run.header.location.trimmed(), "MOUNT HILL");
+  inScratch([&] {
+    dir.write("HILL1.KUV", surveyHeader());
+    const Answer a = check(3, "HILL1");
+    EXPECT_TRUE(a.valid);
+    EXPECT_EQ(a.value, "HILL1.KUV");
+    EXPECT_EQ(a.pos, 9);
+    EXPECT_EQ(a.screen, "");
+    EXPECT_EQ(run.parameters.inputNames[0].trimmed(), "HILL1.KUV");
+    EXPECT_TRUE(run.parameters.inputsAccepted);
+    EXPECT_FLOAT_EQ(run.parameters.baseStationLevel, 56012.4f);
+    EXPECT_EQ(run.header.location.trimmed(), "MOUNT HILL");
 
-  const Answer dotted = check(4, "A.B");
-  EXPECT_FALSE(dotted.valid);
-  EXPECT_EQ(dotted.value, "A.B");
-  EXPECT_EQ(dotted.pos, 3);
-  EXPECT_EQ(visible(dotted.screen), visible(error("File does not exist")));
-  EXPECT_TRUE(run.parameters.inputsAccepted) << "a later refusal leaves the accepted input";
+    const Answer dotted = check(4, "A.B");
+    EXPECT_FALSE(dotted.valid);
+    EXPECT_EQ(dotted.value, "A.B");
+    EXPECT_EQ(dotted.pos, 3);
+    EXPECT_EQ(visible(dotted.screen), visible(error("File does not exist")));
+    EXPECT_TRUE(run.parameters.inputsAccepted) << "a later refusal leaves the accepted input";
 
-  const Answer blank = check(5, "");
-  EXPECT_FALSE(blank.valid);
-  EXPECT_EQ(blank.value, ".KUV");
-  EXPECT_EQ(blank.pos, 4);
+    const Answer blank = check(5, "");
+    EXPECT_FALSE(blank.valid);
+    EXPECT_EQ(blank.value, ".KUV");
+    EXPECT_EQ(blank.pos, 4);
+  });
 }
 
 TEST_F(ParameterValidation, QuestionMarkFirstIsHelpElsewhereItIsPartOfTheName) {
-  EXPECT_EQ(visible(check(3, "?").screen), visible(error("Name of file to be appended")));
-  EXPECT_EQ(visible(check(9, "?X").screen), visible(error("File for Appended Output")));
-  const Answer a = check(3, "A?B");
-  EXPECT_EQ(a.value, "A?B.KUV");
-  EXPECT_EQ(visible(a.screen), visible(error("File does not exist")));
+  inScratch([&] {
+    EXPECT_EQ(visible(check(3, "?").screen), visible(error("Name of file to be appended")));
+    EXPECT_EQ(visible(check(9, "?X").screen), visible(error("File for Appended Output")));
+    const Answer a = check(3, "A?B");
+    EXPECT_EQ(a.value, "A?B.KUV");
+    EXPECT_EQ(visible(a.screen), visible(error("File does not exist")));
+  });
 }
 
 TEST_F(ParameterValidation, ListFileEveryListedFileMustOpenWithAValidHeader) {
-  dir.write("A.KUV", surveyHeader("   100.0"));
-  dir.write("B.KUV", surveyHeader(nullptr));
-  dir.write("GOOD.LST", "A.KUV\r\nB.KUV\r\n");
-  const Answer good = check(3, "GOOD.LST");
-  EXPECT_TRUE(good.valid);
-  EXPECT_TRUE(run.parameters.inputsAccepted);
-  EXPECT_EQ(run.parameters.baseStationLevel, 0.0f) << "the last header read gives the base level";
+  inScratch([&] {
+    dir.write("A.KUV", surveyHeader("   100.0"));
+    dir.write("B.KUV", surveyHeader(nullptr));
+    dir.write("GOOD.LST", "A.KUV\r\nB.KUV\r\n");
+    const Answer good = check(3, "GOOD.LST");
+    EXPECT_TRUE(good.valid);
+    EXPECT_TRUE(run.parameters.inputsAccepted);
+    EXPECT_EQ(run.parameters.baseStationLevel, 0.0f) << "the last header read gives the base level";
 
-  dir.write("MISSING.LST", "A.KUV\r\nNOPE.KUV\r\n");
-  const Answer missing = check(4, "MISSING.LST");
-  EXPECT_FALSE(missing.valid);
-  EXPECT_EQ(visible(missing.screen), visible(kEraseStatus + error("File does not exist")));
-  EXPECT_TRUE(run.parameters.inputsAccepted);
-  EXPECT_EQ(run.parameters.inputNames[1].trimmed(), "MISSING.LST") << "stored even when refused";
+    dir.write("MISSING.LST", "A.KUV\r\nNOPE.KUV\r\n");
+    const Answer missing = check(4, "MISSING.LST");
+    EXPECT_FALSE(missing.valid);
+    EXPECT_EQ(visible(missing.screen), visible(kEraseStatus + error("File does not exist")));
+    EXPECT_TRUE(run.parameters.inputsAccepted);
+    EXPECT_EQ(run.parameters.inputNames[1].trimmed(), "MISSING.LST") << "stored even when refused";
 
-  dir.write("BAD.KUV", "# RECOVERY   : X\r\n# BASEFILE   : wrong key\r\n");
-  dir.write("BAD.LST", "A.KUV\r\nBAD.KUV\r\n");
-  const Answer bad = check(5, "BAD.LST");
-  EXPECT_FALSE(bad.valid);
-  EXPECT_EQ(visible(bad.screen), visible(kEraseStatus + error("Invalid Input File - BAD.KUV" + std::string(51, ' '))));
-  EXPECT_FALSE(run.parameters.inputsAccepted);
+    dir.write("BAD.KUV", "# RECOVERY   : X\r\n# BASEFILE   : wrong key\r\n");
+    dir.write("BAD.LST", "A.KUV\r\nBAD.KUV\r\n");
+    const Answer bad = check(5, "BAD.LST");
+    EXPECT_FALSE(bad.valid);
+    EXPECT_EQ(visible(bad.screen), visible(kEraseStatus + error("Invalid Input File - BAD.KUV" + std::string(51, ' '))));
+    EXPECT_FALSE(run.parameters.inputsAccepted);
+  });
 }
 
 TEST_F(ParameterValidation, RefusedHeaderIsTriedAsAListOfNames) {
-  dir.write("NOTES.TXT", "just some notes\r\n");
-  const Answer a = check(3, "NOTES.TXT");
-  EXPECT_FALSE(a.valid);
-  EXPECT_EQ(visible(a.screen), visible(kEraseStatus + error("File does not exist")));
+  inScratch([&] {
+    dir.write("NOTES.TXT", "just some notes\r\n");
+    const Answer a = check(3, "NOTES.TXT");
+    EXPECT_FALSE(a.valid);
+    EXPECT_EQ(visible(a.screen), visible(kEraseStatus + error("File does not exist")));
+  });
 }
 
 TEST_F(ParameterValidation, OutputIsCreatedNewAndNeverOverwritten) {
-  const Answer a = check(9, "OUT");
-  EXPECT_TRUE(a.valid);
-  EXPECT_EQ(a.value, "OUT.XYZ");
-  EXPECT_EQ(a.pos, 7);
-  ASSERT_TRUE(dir.exists("OUT.XYZ"));
-  EXPECT_EQ(dir.read("OUT.XYZ"), "");
-  EXPECT_TRUE(run.parameters.outputAccepted);
-  EXPECT_EQ(run.parameters.outputName.trimmed(), "OUT.XYZ");
+  inScratch([&] {
+    const Answer a = check(9, "OUT");
+    EXPECT_TRUE(a.valid);
+    EXPECT_EQ(a.value, "OUT.XYZ");
+    EXPECT_EQ(a.pos, 7);
+    ASSERT_TRUE(dir.exists("OUT.XYZ"));
+    EXPECT_EQ(dir.read("OUT.XYZ"), "");
+    EXPECT_TRUE(run.parameters.outputAccepted);
+    EXPECT_EQ(run.parameters.outputName.trimmed(), "OUT.XYZ");
 
-  dir.write("KEEP.XYZ", "precious");
-  const Answer again = check(9, "KEEP.XYZ");
-  EXPECT_FALSE(again.valid);
-  EXPECT_EQ(visible(again.screen), visible(error("File cannot be created")));
-  EXPECT_EQ(dir.read("KEEP.XYZ"), "precious");
-  EXPECT_FALSE(check(9, "OUT").valid) << "the first check created it";
+    dir.write("KEEP.XYZ", "precious");
+    const Answer again = check(9, "KEEP.XYZ");
+    EXPECT_FALSE(again.valid);
+    EXPECT_EQ(visible(again.screen), visible(error("File cannot be created")));
+    EXPECT_EQ(dir.read("KEEP.XYZ"), "precious");
+    EXPECT_FALSE(check(9, "OUT").valid) << "the first check created it";
+  });
 }
 
 // The conversion opens a name by the 50 characters it stores: a name that
 // grows past them with its extension would be accepted here and then skipped
 // without a word, so it is refused before anything is opened or created.
 TEST_F(ParameterValidation, NamesThatDoNotFitFiftyCharactersWithTheirExtensionAreRefused) {
-  const std::string fits(46, 'F');     // 50 with the extension
-  const std::string tooLong(47, 'L');  // 51 with the extension
-  dir.write(fits + ".KUV", surveyHeader());
-  dir.write(tooLong + ".KUV", surveyHeader());
-  const struct {
-    std::int32_t field;
-    std::string typed;
-    bool valid;
-    const char* message;
-  } cases[] = {
-      {3, fits, true, ""},
-      {4, tooLong, false, "File name longer than 50 characters"},
-      {9, fits, true, ""},
-      {9, tooLong, false, "File name longer than 50 characters"},
-  };
-  for (const auto& c : cases) {
-    const Answer a = check(c.field, c.typed);
-    EXPECT_EQ(a.valid, c.valid) << c.field << " " << c.typed.size();
-    EXPECT_EQ(visible(a.screen), visible(*c.message ? error(c.message) : "")) << c.field << " " << c.typed.size();
-  }
-  EXPECT_EQ(run.parameters.inputNames[0].view(), fits + ".KUV");
-  EXPECT_EQ(LLEN(run.parameters.inputNames[1].view()), 0) << "a refused name is not stored";
-  EXPECT_EQ(run.parameters.outputName.view(), fits + ".XYZ");
-  EXPECT_FALSE(dir.exists(tooLong + ".XYZ"));
+  inScratch([&] {
+    const std::string fits(46, 'F');     // 50 with the extension
+    const std::string tooLong(47, 'L');  // 51 with the extension
+    dir.write(fits + ".KUV", surveyHeader());
+    dir.write(tooLong + ".KUV", surveyHeader());
+    const struct {
+      std::int32_t field;
+      std::string typed;
+      bool valid;
+      const char* message;
+    } cases[] = {
+        {3, fits, true, ""},
+        {4, tooLong, false, "File name longer than 50 characters"},
+        {9, fits, true, ""},
+        {9, tooLong, false, "File name longer than 50 characters"},
+    };
+    for (const auto& c : cases) {
+      const Answer a = check(c.field, c.typed);
+      EXPECT_EQ(a.valid, c.valid) << c.field << " " << c.typed.size();
+      EXPECT_EQ(visible(a.screen), visible(*c.message ? error(c.message) : "")) << c.field << " " << c.typed.size();
+    }
+    EXPECT_EQ(run.parameters.inputNames[0].view(), fits + ".KUV");
+    EXPECT_EQ(LLEN(run.parameters.inputNames[1].view()), 0) << "a refused name is not stored";
+    EXPECT_EQ(run.parameters.outputName.view(), fits + ".XYZ");
+    EXPECT_FALSE(dir.exists(tooLong + ".XYZ"));
+  });
 }
 
 // Likewise a listed name: the conversion reads it by its first 50 characters.
 TEST_F(ParameterValidation, ListedNameLongerThanFiftyCharactersRefusesTheList) {
-  const std::string longName(51, 'N');
-  dir.write(longName, surveyHeader());
-  dir.write("A.KUV", surveyHeader());
-  dir.write("LONG.LST", "A.KUV\r\n" + longName + "\r\n");
-  const Answer a = check(3, "LONG.LST");
-  EXPECT_FALSE(a.valid);
-  EXPECT_EQ(visible(a.screen),
-            visible(kEraseStatus + error(("File name longer than 50 characters - " + longName).substr(0, 79))));
-  EXPECT_FALSE(run.parameters.inputsAccepted);
+  inScratch([&] {
+    const std::string longName(51, 'N');
+    dir.write(longName, surveyHeader());
+    dir.write("A.KUV", surveyHeader());
+    dir.write("LONG.LST", "A.KUV\r\n" + longName + "\r\n");
+    const Answer a = check(3, "LONG.LST");
+    EXPECT_FALSE(a.valid);
+    EXPECT_EQ(visible(a.screen),
+              visible(kEraseStatus + error(("File name longer than 50 characters - " + longName).substr(0, 79))));
+    EXPECT_FALSE(run.parameters.inputsAccepted);
+  });
 }
 
 TEST_F(ParameterValidation, RealFieldsTextFieldsAndDisplayOnlyFields) {

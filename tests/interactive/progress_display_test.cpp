@@ -6,8 +6,8 @@
 namespace karven {
 namespace {
 
-using testing::AppFixture;
-using testing::visible;
+using test_support::AppFixture;
+using test_support::visible;
 
 class ProgressDisplay : public ::testing::Test, protected AppFixture {
  protected:

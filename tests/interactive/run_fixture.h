@@ -1,18 +1,19 @@
 #pragma once
-// An interactive run's records in a scratch directory that is the working
-// directory for the test, with the terminal selected and the parameter
-// screen loaded, and the bytes written to the terminal recorded.
-#include <unistd.h>
-
+// An interactive run's records beside a scratch directory, with the terminal
+// selected and the parameter screen loaded, and the bytes written to the
+// terminal recorded. Checks of typed names run in the scratch directory
+// (inScratch), since the run opens names relative to where it runs.
+#include <functional>
 #include <string>
 
 #include "interactive/karven_run.h"
 #include "screen/screen_loader.h"
 #include "screen/terminal.h"
+#include "tests/support/in_directory.h"
 #include "tests/support/program_run.h"
 #include "tests/support/recording_console.h"
 
-namespace karven::testing {
+namespace karven::test_support {
 
 // A complete header block; the base level record only when given.
 inline std::string surveyHeader(const char* baseLevel = "   56012.4", const char* location = "MOUNT HILL") {
@@ -29,26 +30,18 @@ inline std::string surveyHeader(const char* baseLevel = "   56012.4", const char
 class AppFixture {
  public:
   AppFixture() : run(console) {
-    oldDir_ = ::get_current_dir_name();
-    if (::chdir(dir.path().c_str()) != 0) throw std::runtime_error("chdir failed");
     bool refused = false;
     SCSET(run.screen, TerminalType::VT100, refused);
     std::int32_t count = 0;
     SCHOSF(run.screen, kParameterScreen, std::string(KARVEN_SOURCE_DIR) + "/KUV/KARVEN.SCN", count);
     console.takeOutput();
   }
-  ~AppFixture() {
-    if (::chdir(oldDir_) != 0) {
-    }
-    std::free(oldDir_);
-  }
+
+  void inScratch(const std::function<void()>& body) const { inDirectory(dir.path(), body); }
 
   ScratchDir dir;
   RecordingConsole console;
   KarvenRun run;
-
- private:
-  char* oldDir_ = nullptr;
 };
 
-}  // namespace karven::testing
+}  // namespace karven::test_support

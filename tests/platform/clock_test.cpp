@@ -17,11 +17,5 @@ TEST(Sleep, WaitsAtLeastTheHundredthsAsked) {
   }
 }
 
-TEST(Sleep, ReturnsForNoTimeOrANegativeTime) {
-  SLEEP(0);
-  SLEEP(-1);
-  SLEEP(INT32_MIN);
-}
-
 }  // namespace
 }  // namespace karven

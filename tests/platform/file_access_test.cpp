@@ -8,9 +8,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "tests/support/in_directory.h"
 
 namespace karven::platform {
 namespace {
@@ -49,7 +52,9 @@ TEST(HostPath, MapsDosNamesOntoTheDirectoryTheProgramRunsIn) {
   for (const auto& c : cases) EXPECT_EQ(hostPath(c.name), c.host) << "name \"" << c.name << "\"";
 }
 
-// A scratch directory the test runs in, removed afterwards.
+// A scratch directory of the test's own, removed afterwards. Names relative to
+// the working directory (DOS names map onto it) are opened in a child process
+// that runs in the scratch directory.
 class FileAccess : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -57,18 +62,12 @@ class FileAccess : public ::testing::Test {
     std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/karven-files-XXXXXX";
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
-    previous_ = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(previous_, 0);
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
   }
   void TearDown() override {
-    if (previous_ >= 0) {
-      EXPECT_EQ(fchdir(previous_), 0);
-      close(previous_);
-    }
     std::error_code ignored;
     if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
   }
+  void inScratch(const std::function<void()>& body) const { test_support::inDirectory(dir_, body); }
 
   static void writeFile(const std::string& path, const std::string& contents) {
     const auto parent = std::filesystem::path(path).parent_path();
@@ -88,7 +87,6 @@ class FileAccess : public ::testing::Test {
   }
 
   std::string dir_;
-  int previous_ = -1;
 };
 
 struct OpenCase {
@@ -98,54 +96,56 @@ struct OpenCase {
 
 // Each file holds its own path, so the test sees which one was opened.
 TEST_F(FileAccess, FindsAnExistingFileUnderAnotherLetterCase) {
-  for (const char* path : {"kuv/Karven.scn", "A.KUV", "a.kuv", "lower/UPPER.dat", "KUV2/MONDEF.SYS"})
-    writeFile(path, path);
-  std::filesystem::create_directory("DATA");
-  const OpenCase cases[] = {
-      {"C:\\KUV\\KARVEN.SCN", "kuv/Karven.scn"},
-      {"kuv/Karven.scn", "kuv/Karven.scn"},
-      {"\\KUV2\\MONDEF.SYS", "KUV2/MONDEF.SYS"},
-      {"\\kuv2\\mondef.sys", "KUV2/MONDEF.SYS"},
-      {"LOWER\\upper.DAT   ", "lower/UPPER.dat"},
-      // The exact name wins; otherwise the first variant in byte order.
-      {"a.kuv", "a.kuv"},
-      {"A.KUV", "A.KUV"},
-      {"A.kuv", "A.KUV"},
-      {"missing.kuv", ""},
-      {"kuv/missing.scn", ""},
-      {"nodir/Karven.scn", ""},
-      {"Karven.scn", ""},
-      // Directories are no data files, under any case.
-      {"DATA", ""},
-      {"data", ""},
-      {"KUV", ""},
-      {"kuv/", ""},
-      {"", ""},
-      {"C:", ""},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE("name \"" + c.name + "\"");
-    for (bool forWrite : {false, true}) {
-      std::string resolved;
-      const int fd = forWrite ? openExistingForWrite(c.name, resolved) : openExistingForRead(c.name, resolved);
-      if (c.resolved.empty()) {
-        EXPECT_EQ(fd, -1);
-        if (fd >= 0) close(fd);
-        continue;
+  inScratch([&] {
+    for (const char* path : {"kuv/Karven.scn", "A.KUV", "a.kuv", "lower/UPPER.dat", "KUV2/MONDEF.SYS"})
+      writeFile(path, path);
+    std::filesystem::create_directory("DATA");
+    const OpenCase cases[] = {
+        {"C:\\KUV\\KARVEN.SCN", "kuv/Karven.scn"},
+        {"kuv/Karven.scn", "kuv/Karven.scn"},
+        {"\\KUV2\\MONDEF.SYS", "KUV2/MONDEF.SYS"},
+        {"\\kuv2\\mondef.sys", "KUV2/MONDEF.SYS"},
+        {"LOWER\\upper.DAT   ", "lower/UPPER.dat"},
+        // The exact name wins; otherwise the first variant in byte order.
+        {"a.kuv", "a.kuv"},
+        {"A.KUV", "A.KUV"},
+        {"A.kuv", "A.KUV"},
+        {"missing.kuv", ""},
+        {"kuv/missing.scn", ""},
+        {"nodir/Karven.scn", ""},
+        {"Karven.scn", ""},
+        // Directories are no data files, under any case.
+        {"DATA", ""},
+        {"data", ""},
+        {"KUV", ""},
+        {"kuv/", ""},
+        {"", ""},
+        {"C:", ""},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE("name \"" + c.name + "\"");
+      for (bool forWrite : {false, true}) {
+        std::string resolved;
+        const int fd = forWrite ? openExistingForWrite(c.name, resolved) : openExistingForRead(c.name, resolved);
+        if (c.resolved.empty()) {
+          EXPECT_EQ(fd, -1);
+          if (fd >= 0) close(fd);
+          continue;
+        }
+        ASSERT_GE(fd, 0) << (forWrite ? "for write" : "for read");
+        EXPECT_EQ(resolved, c.resolved);
+        EXPECT_TRUE(fcntl(fd, F_GETFD) & FD_CLOEXEC);
+        if (!forWrite) {
+          EXPECT_EQ(readAll(fd), c.resolved);
+        }
+        close(fd);
       }
-      ASSERT_GE(fd, 0) << (forWrite ? "for write" : "for read");
-      EXPECT_EQ(resolved, c.resolved);
-      EXPECT_TRUE(fcntl(fd, F_GETFD) & FD_CLOEXEC);
-      if (!forWrite) {
-        EXPECT_EQ(readAll(fd), c.resolved);
-      }
-      close(fd);
     }
-  }
+  });
 }
 
 TEST_F(FileAccess, OpensAFileByItsFullHostPath) {
-  writeFile("sub/Survey.kuv", "data");
+  writeFile(dir_ + "/sub/Survey.kuv", "data");
   std::string resolved;
   const int fd = openExistingForRead(dir_ + "/SUB/survey.KUV", resolved);
   ASSERT_GE(fd, 0);
@@ -155,81 +155,95 @@ TEST_F(FileAccess, OpensAFileByItsFullHostPath) {
 }
 
 TEST_F(FileAccess, RefusesAPipeWithoutWaitingForAWriter) {
-  ASSERT_EQ(mkfifo("PIPE.KUV", 0600), 0);
-  std::string resolved;
-  EXPECT_EQ(openExistingForRead("PIPE.KUV", resolved), -1);
-  EXPECT_EQ(openExistingForWrite("pipe.kuv", resolved), -1);
+  inScratch([&] {
+    ASSERT_EQ(mkfifo("PIPE.KUV", 0600), 0);
+    std::string resolved;
+    EXPECT_EQ(openExistingForRead("PIPE.KUV", resolved), -1);
+    EXPECT_EQ(openExistingForWrite("pipe.kuv", resolved), -1);
+  });
 }
 
 TEST_F(FileAccess, AnEmbeddedNulNeverOpensAShorterName) {
-  writeFile("A.KUV", "x");
-  std::string resolved;
-  EXPECT_EQ(openExistingForRead(std::string_view("A.KUV\0.bak", 10), resolved), -1);
-  EXPECT_EQ(createNewForWrite(std::string_view("B.KUV\0.bak", 10), resolved), -1);
-  EXPECT_FALSE(std::filesystem::exists("B.KUV"));
+  inScratch([&] {
+    writeFile("A.KUV", "x");
+    std::string resolved;
+    EXPECT_EQ(openExistingForRead(std::string_view("A.KUV\0.bak", 10), resolved), -1);
+    EXPECT_EQ(createNewForWrite(std::string_view("B.KUV\0.bak", 10), resolved), -1);
+    EXPECT_FALSE(std::filesystem::exists("B.KUV"));
+  });
 }
 
 TEST_F(FileAccess, OpeningForWriteKeepsTheContentsBeyondWhatIsWritten) {
-  writeFile("Out.xyz", "abcdef");
-  std::string resolved;
-  const int fd = openExistingForWrite("OUT.XYZ", resolved);
-  ASSERT_GE(fd, 0);
-  EXPECT_EQ(resolved, "Out.xyz");
-  ASSERT_EQ(write(fd, "XY", 2), 2);
-  close(fd);
-  EXPECT_EQ(contentsOf("Out.xyz"), "XYcdef");
+  inScratch([&] {
+    writeFile("Out.xyz", "abcdef");
+    std::string resolved;
+    const int fd = openExistingForWrite("OUT.XYZ", resolved);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(resolved, "Out.xyz");
+    ASSERT_EQ(write(fd, "XY", 2), 2);
+    close(fd);
+    EXPECT_EQ(contentsOf("Out.xyz"), "XYcdef");
+  });
 }
 
 TEST_F(FileAccess, CreateNewMakesAnEmptyFileWithTheUmaskApplied) {
-  std::filesystem::create_directory("out");
-  const mode_t previousMask = umask(022);
-  std::string resolved;
-  const int fd = createNewForWrite("C:\\OUT\\RUN1.XYZ", resolved);
-  umask(previousMask);
-  ASSERT_GE(fd, 0);
-  EXPECT_EQ(resolved, "out/RUN1.XYZ");
-  EXPECT_TRUE(fcntl(fd, F_GETFD) & FD_CLOEXEC);
-  ASSERT_EQ(write(fd, "p", 1), 1);
-  close(fd);
-  EXPECT_EQ(contentsOf("out/RUN1.XYZ"), "p");
-  struct stat st {};
-  ASSERT_EQ(stat("out/RUN1.XYZ", &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  inScratch([&] {
+    std::filesystem::create_directory("out");
+    const mode_t previousMask = umask(022);
+    std::string resolved;
+    const int fd = createNewForWrite("C:\\OUT\\RUN1.XYZ", resolved);
+    umask(previousMask);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(resolved, "out/RUN1.XYZ");
+    EXPECT_TRUE(fcntl(fd, F_GETFD) & FD_CLOEXEC);
+    ASSERT_EQ(write(fd, "p", 1), 1);
+    close(fd);
+    EXPECT_EQ(contentsOf("out/RUN1.XYZ"), "p");
+    struct stat st {};
+    ASSERT_EQ(stat("out/RUN1.XYZ", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+  });
 }
 
 TEST_F(FileAccess, CreateNewRefusesAnExistingFileUnderAnyLetterCase) {
-  writeFile("run.xyz", "keep");
-  std::filesystem::create_directory("RESULTS");
-  for (const std::string name : {"run.xyz", "RUN.XYZ", "Run.Xyz   ", "C:\\RUN.XYZ", "results", "Results"}) {
-    SCOPED_TRACE(name);
-    std::string resolved;
-    errno = 0;
-    const int fd = createNewForWrite(name, resolved);
-    EXPECT_EQ(fd, -1);
-    EXPECT_EQ(errno, EEXIST);
-    if (fd >= 0) close(fd);
-  }
-  EXPECT_EQ(contentsOf("run.xyz"), "keep");
-  EXPECT_FALSE(std::filesystem::exists("RUN.XYZ"));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 2);
+  inScratch([&] {
+    writeFile("run.xyz", "keep");
+    std::filesystem::create_directory("RESULTS");
+    for (const std::string name : {"run.xyz", "RUN.XYZ", "Run.Xyz   ", "C:\\RUN.XYZ", "results", "Results"}) {
+      SCOPED_TRACE(name);
+      std::string resolved;
+      errno = 0;
+      const int fd = createNewForWrite(name, resolved);
+      EXPECT_EQ(fd, -1);
+      EXPECT_EQ(errno, EEXIST);
+      if (fd >= 0) close(fd);
+    }
+    EXPECT_EQ(contentsOf("run.xyz"), "keep");
+    EXPECT_FALSE(std::filesystem::exists("RUN.XYZ"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 2);
+  });
 }
 
 TEST_F(FileAccess, CreateNewFailsWithoutItsDirectoryAndForNoName) {
-  std::string resolved;
-  EXPECT_EQ(createNewForWrite("\\NODIR\\RUN.XYZ", resolved), -1);
-  EXPECT_EQ(createNewForWrite("", resolved), -1);
-  EXPECT_EQ(createNewForWrite("C:", resolved), -1);
-  EXPECT_EQ(createNewForWrite("C:\\", resolved), -1);
-  EXPECT_EQ(createNewForWrite("sub/", resolved), -1);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 0);
+  inScratch([&] {
+    std::string resolved;
+    EXPECT_EQ(createNewForWrite("\\NODIR\\RUN.XYZ", resolved), -1);
+    EXPECT_EQ(createNewForWrite("", resolved), -1);
+    EXPECT_EQ(createNewForWrite("C:", resolved), -1);
+    EXPECT_EQ(createNewForWrite("C:\\", resolved), -1);
+    EXPECT_EQ(createNewForWrite("sub/", resolved), -1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 0);
+  });
 }
 
 TEST_F(FileAccess, CreateNewTwiceGivesOneFile) {
-  std::string resolved;
-  const int first = createNewForWrite("A.XYZ", resolved);
-  ASSERT_GE(first, 0);
-  close(first);
-  EXPECT_EQ(createNewForWrite("A.XYZ", resolved), -1);
+  inScratch([&] {
+    std::string resolved;
+    const int first = createNewForWrite("A.XYZ", resolved);
+    ASSERT_GE(first, 0);
+    close(first);
+    EXPECT_EQ(createNewForWrite("A.XYZ", resolved), -1);
+  });
 }
 
 }  // namespace

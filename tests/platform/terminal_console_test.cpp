@@ -19,7 +19,7 @@
 namespace karven::platform {
 namespace {
 
-using karven::testing::visible;
+using karven::test_support::visible;
 
 struct Pipe {
   int read = -1;
@@ -127,7 +127,7 @@ TEST(ConsoleStream, LinesEndAtLfCrOrCrLfAndKeysReadTheSameStream) {
     in.closeWrite();
     TerminalConsole console(in.read, out.write);
     EXPECT_EQ(describe(runReads(console, c.reads)), describe(c.expected)) << "terminal console";
-    karven::testing::RecordingConsole recording(c.input);
+    karven::test_support::RecordingConsole recording(c.input);
     EXPECT_EQ(describe(runReads(recording, c.reads)), describe(c.expected)) << "recording console";
   }
 }

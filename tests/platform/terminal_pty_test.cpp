@@ -21,7 +21,7 @@
 
 namespace {
 
-using karven::testing::visible;
+using karven::test_support::visible;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kTimeout = std::chrono::seconds(10);

@@ -42,6 +42,12 @@ TEST(RealInput, ImpliedDecimalsExponentsAndErrors) {
       {"1E", 1, false, 0.0f},
       {"1,5", 1, false, 0.0f},
       {"1E99", 1, false, 0.0f},  // does not fit a real
+      {"3.4028236E38", 0, false, 0.0f},
+      {"3.4028235E38", 0, true, 3.4028235e38f},
+      // Too small for a real: the nearest, down to a zero of the value's sign.
+      {"1.4E-45", 0, true, 1.4e-45f},
+      {"1E-60", 0, true, 0.0f},
+      {"-1E-60", 0, true, -0.0f},
       {"1234567890123456789012345678901", 0, false, 0.0f},  // 31 digits
   };
   for (const auto& c : cases) {
@@ -62,6 +68,8 @@ TEST(RealInput, IntoAnIntegerTruncatesTowardZero) {
   ASSERT_TRUE(readRealField("-12.7", 0, v));
   EXPECT_EQ(v, -12);
   EXPECT_FALSE(readRealField("3E10", 0, v));
+  ASSERT_TRUE(readRealField("-5E-400", 0, v));
+  EXPECT_EQ(v, 0);
 }
 
 TEST(IntegerInput, BlanksSignsAndErrors) {

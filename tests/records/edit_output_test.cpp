@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "records/edit_output.h"
+#include "records/fixed_field_fast.h"
+#include "tests/records/awkward_floats.h"
 
 namespace karven {
 namespace {
@@ -11,6 +15,19 @@ namespace {
 std::string fixed(int w, int d, float v) {
   std::string s(static_cast<std::size_t>(w), '?');
   writeFixedField(s.data(), w, d, v);
+  return s;
+}
+
+std::string exact(int w, int d, float v) {
+  std::string s(static_cast<std::size_t>(w), '?');
+  writeFixedFieldExact(s.data(), w, d, v);
+  return s;
+}
+
+template <std::int32_t Width, std::int32_t Decimals>
+std::string fixedOf(float v) {
+  std::string s(static_cast<std::size_t>(Width), '?');
+  writeFixedFieldOf<Width, Decimals>(s.data(), v);
   return s;
 }
 
@@ -70,12 +87,39 @@ TEST(FixedOutput, LayoutRoundingAndOverflow) {
 }
 
 TEST(FixedOutput, HugeAndTinyValuesTakeTheExactPath) {
-  // 2^100 exactly, beyond the fast path's 128-bit range.
+  // 2^100 exactly, far beyond the fast path's range.
   const float big = std::bit_cast<float>(0x71800000u);
   EXPECT_EQ(fixed(40, 2, big), "      1267650600228229401496703205376.00");
   const float smallest = std::bit_cast<float>(0x00000001u);
   EXPECT_EQ(fixed(6, 2, smallest), "  0.00");
   EXPECT_EQ(fixed(6, 2, -smallest), "  0.00");
+}
+
+TEST(FixedOutput, FastPathMatchesTheExactPath) {
+  struct Descriptor {
+    std::int32_t width, decimals;
+    std::string (*compiled)(float);  // the widths fixed at compile time
+  };
+  const Descriptor descriptors[] = {
+      {9, 2, fixedOf<9, 2>},   {7, 1, fixedOf<7, 1>},   {8, 0, fixedOf<8, 0>},  {3, 1, fixedOf<3, 1>},
+      {2, 1, fixedOf<2, 1>},   {4, 1, fixedOf<4, 1>},   {1, 0, fixedOf<1, 0>},  {12, 5, fixedOf<12, 5>},
+      {18, 0, fixedOf<18, 0>}, {18, 2, fixedOf<18, 2>}, {11, 9, fixedOf<11, 9>}};
+  std::vector<float> values = test_support::awkwardValues();
+  const std::vector<float> more = test_support::randomValues(50000);
+  values.insert(values.end(), more.begin(), more.end());
+  for (const Descriptor d : descriptors) {
+    int mismatches = 0;
+    for (const float v : values) {
+      const std::string want = exact(d.width, d.decimals, v);
+      for (const std::string& got : {fixed(d.width, d.decimals, v), d.compiled(v)}) {
+        if (got != want && ++mismatches <= 10) {
+          ADD_FAILURE() << "F" << d.width << "." << d.decimals << " of " << std::hexfloat << v << ": got \"" << got
+                        << "\", the exact path gives \"" << want << "\"";
+        }
+      }
+    }
+    EXPECT_EQ(mismatches, 0) << "F" << d.width << "." << d.decimals;
+  }
 }
 
 TEST(IntegerOutput, RightJustifiedWithAsterisksWhenTooWide) {

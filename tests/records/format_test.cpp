@@ -36,10 +36,18 @@ TEST(EditFormat, RendersIntoTenCharacters) {
   EXPECT_EQ(renderEditFormat("(F10.1)", 412000.0f).view(), "  412000.0");
   // Anything after the closing parenthesis is ignored.
   EXPECT_EQ(renderEditFormat("(I5)xyz!!", 7).view(), "    7     ");
+  // Blanks around the edit, either letter case, leading zeros.
+  EXPECT_EQ(renderEditFormat("( I5 )", 42).view(), "   42     ");
+  EXPECT_EQ(renderEditFormat("(i05)", 42).view(), "   42     ");
+  EXPECT_EQ(renderEditFormat("(  f10.1)", 1.5f).view(), "       1.5");
 }
 
 TEST(EditFormat, AFormatThatCannotBeParsedStopsTheRun) {
-  for (const char* bad : {"I5", "(X5)", "(I)", "(F5)", "(I5", "(I11)", " (I5)"}) {
+  // What a general format may have and a number format may not: a repeat
+  // count, blanks inside the edit, a second edit, X, w or d past 10, and a
+  // closing parenthesis past the tenth character.
+  for (const char* bad : {"I5", "(X5)", "(I)", "(F5)", "(I5", "(I11)", " (I5)", "(1I5)", "(I 5)", "(F8 .1)", "(I5,I5)",
+                          "(2X,I5)", "(F5.11)", "(I0)", "(    F10.1)"}) {
     EXPECT_THROW(renderEditFormat(bad, 1), Stop) << bad;
   }
   EXPECT_THROW(renderEditFormat("(I5)", 1.0f), Stop);

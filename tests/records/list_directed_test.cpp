@@ -8,8 +8,8 @@
 namespace karven {
 namespace {
 
-using testing::RecordingConsole;
-using testing::visible;
+using test_support::RecordingConsole;
+using test_support::visible;
 
 struct ConsoleReadCase {
   const char* typed;

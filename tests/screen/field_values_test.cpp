@@ -9,7 +9,7 @@
 #include "screen/screen_display.h"
 #include "tests/screen/screen_test_support.h"
 
-namespace karven::testing {
+namespace karven::test_support {
 namespace {
 
 using namespace std::string_literals;
@@ -241,4 +241,4 @@ TEST(FieldValues, ErrorLine) {
 }
 
 }  // namespace
-}  // namespace karven::testing
+}  // namespace karven::test_support

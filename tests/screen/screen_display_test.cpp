@@ -6,7 +6,7 @@
 
 #include "tests/screen/screen_test_support.h"
 
-namespace karven::testing {
+namespace karven::test_support {
 namespace {
 
 using namespace std::string_literals;
@@ -241,4 +241,4 @@ TEST(ScreenDisplay, ItemsOutsideTheScreenDrawNothing) {
 }
 
 }  // namespace
-}  // namespace karven::testing
+}  // namespace karven::test_support

@@ -12,7 +12,7 @@
 #include "screen/staging_table.h"
 #include "tests/screen/screen_test_support.h"
 
-namespace karven::testing {
+namespace karven::test_support {
 namespace {
 
 using namespace std::string_literals;
@@ -436,4 +436,4 @@ TEST(ScreenLoader, RecordsAreReadAs160Columns) {
 }
 
 }  // namespace
-}  // namespace karven::testing
+}  // namespace karven::test_support

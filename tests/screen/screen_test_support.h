@@ -19,7 +19,7 @@
 #include "tests/screen/terminal_types.h"
 #include "tests/support/recording_console.h"
 
-namespace karven::testing {
+namespace karven::test_support {
 
 struct ScreenHarness {
   explicit ScreenHarness(TerminalType type = kVT100) {
@@ -87,4 +87,4 @@ inline std::string lineWith(std::int32_t column, std::string_view text) {
   return l.substr(0, 80);
 }
 
-}  // namespace karven::testing
+}  // namespace karven::test_support

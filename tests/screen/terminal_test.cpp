@@ -8,7 +8,7 @@
 
 #include "tests/screen/screen_test_support.h"
 
-namespace karven::testing {
+namespace karven::test_support {
 namespace {
 
 using namespace std::string_literals;
@@ -177,4 +177,4 @@ TEST(Terminal, KeysArriveAsBytesWithoutTranslation) {
 }
 
 }  // namespace
-}  // namespace karven::testing
+}  // namespace karven::test_support

@@ -9,7 +9,7 @@
 
 #include "tests/screen_form/test_form.h"
 
-namespace karven::testing {
+namespace karven::test_support {
 namespace {
 
 using enum FieldExit;
@@ -416,4 +416,4 @@ TEST(FieldEditingTest, AFieldRunningPastColumn80IsCutAtTheLine) {
 }
 
 }  // namespace
-}  // namespace karven::testing
+}  // namespace karven::test_support

@@ -9,7 +9,7 @@
 #include "screen/form_access.h"
 #include "tests/screen_form/test_form.h"
 
-namespace karven::testing {
+namespace karven::test_support {
 namespace {
 
 using enum FieldExit;
@@ -275,4 +275,4 @@ TEST(FieldVisitTest, ClearFieldEndsTheVisitWithoutValidation) {
 }
 
 }  // namespace
-}  // namespace karven::testing
+}  // namespace karven::test_support

@@ -10,7 +10,7 @@
 #include "screen/screen_loader.h"
 #include "tests/screen_form/test_form.h"
 
-namespace karven::testing {
+namespace karven::test_support {
 namespace {
 
 struct Access {
@@ -374,15 +374,15 @@ TEST(FormAccessTest, ClearFieldStoresTheEmptyValueAndStaysInTheField) {
 }
 
 }  // namespace
-}  // namespace karven::testing
+}  // namespace karven::test_support
 
-namespace karven::testing {
+namespace karven::test_support {
 namespace {
 
 TEST(LoadedFormTest, AFormFromADefinitionFileRunsToItsFinish) {
   TestForm form;
   std::int32_t count = 0;
-  SCHOSF(form.lib, kScreen, "fixtures/form.scn", count);
+  SCHOSF(form.lib, kScreen, std::string(KARVEN_SOURCE_DIR) + "/tests/screen_form/fixtures/form.scn", count);
   ASSERT_EQ(count, 3);
   ASSERT_FALSE(form.lib.state.loadFailed);
   form.validateWith();
@@ -405,4 +405,4 @@ TEST(LoadedFormTest, AFormFromADefinitionFileRunsToItsFinish) {
 }
 
 }  // namespace
-}  // namespace karven::testing
+}  // namespace karven::test_support

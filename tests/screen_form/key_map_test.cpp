@@ -9,7 +9,7 @@
 #include "screen/field_editing.h"
 #include "tests/screen_form/test_form.h"
 
-namespace karven::testing {
+namespace karven::test_support {
 namespace {
 
 struct KeyCase {
@@ -144,4 +144,4 @@ TEST(CharacterClassTest, EachKindAcceptsExactlyItsCharacters) {
 }
 
 }  // namespace
-}  // namespace karven::testing
+}  // namespace karven::test_support

@@ -28,7 +28,7 @@ inline std::ostream& operator<<(std::ostream& os, FieldExit exit) {
 
 }  // namespace karven
 
-namespace karven::testing {
+namespace karven::test_support {
 
 inline constexpr std::int32_t kScreen = 1;
 
@@ -186,4 +186,4 @@ class KeyRun {
   bool newEntry_;
 };
 
-}  // namespace karven::testing
+}  // namespace karven::test_support

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace karven::testing {
+namespace karven::test_support {
 
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& input, const std::string& workingDirectory, int timeoutSeconds) {
@@ -119,4 +119,11 @@ std::string ScratchDir::read(const std::string& name) const {
 
 bool ScratchDir::exists(const std::string& name) const { return std::filesystem::exists(file(name)); }
 
-}  // namespace karven::testing
+void ScratchDir::copyFromSource(const std::string& sourcePath, const std::string& as) const {
+  const std::filesystem::path target = file(as);
+  std::filesystem::create_directories(target.parent_path());
+  std::filesystem::copy(std::filesystem::path(KARVEN_SOURCE_DIR) / sourcePath, target,
+                        std::filesystem::copy_options::recursive);
+}
+
+}  // namespace karven::test_support

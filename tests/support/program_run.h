@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace karven::testing {
+namespace karven::test_support {
 
 struct ProgramResult {
   int exitStatus = -1;  // -1 when it did not exit normally
@@ -32,9 +32,11 @@ class ScratchDir {
   void write(const std::string& name, const std::string& contents) const;
   std::string read(const std::string& name) const;
   bool exists(const std::string& name) const;
+  // A file or a folder of the source tree, copied in as `as`.
+  void copyFromSource(const std::string& sourcePath, const std::string& as) const;
 
  private:
   std::string path_;
 };
 
-}  // namespace karven::testing
+}  // namespace karven::test_support

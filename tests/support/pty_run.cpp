@@ -16,7 +16,7 @@
 
 #include "tests/support/recording_console.h"
 
-namespace karven::testing {
+namespace karven::test_support {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -237,4 +237,4 @@ TerminalRun runOnTerminal(const std::string& program, const std::string& working
   return run;
 }
 
-}  // namespace karven::testing
+}  // namespace karven::test_support

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace karven::testing {
+namespace karven::test_support {
 
 struct TerminalStep {
   // Wait until the output shows this, looking only after the text the previous
@@ -48,4 +48,4 @@ struct TerminalOptions {
 TerminalRun runOnTerminal(const std::string& program, const std::string& workingDirectory,
                           const std::vector<TerminalStep>& steps, const TerminalOptions& options = {});
 
-}  // namespace karven::testing
+}  // namespace karven::test_support

@@ -4,7 +4,7 @@
 
 #include "platform/stop.h"
 
-namespace karven::testing {
+namespace karven::test_support {
 
 std::uint8_t RecordingConsole::getKey() {
   if (skipLf_ && next_ < script_.size() && script_[next_] == '\n') ++next_;
@@ -58,4 +58,4 @@ std::string visible(std::string_view bytes) {
   return out;
 }
 
-}  // namespace karven::testing
+}  // namespace karven::test_support

@@ -9,7 +9,7 @@
 
 #include "platform/console.h"
 
-namespace karven::testing {
+namespace karven::test_support {
 
 class RecordingConsole : public Console {
  public:
@@ -35,4 +35,4 @@ class RecordingConsole : public Console {
 // Makes control bytes readable in failure messages: ESC as "\e", CR as "\r", ...
 std::string visible(std::string_view bytes);
 
-}  // namespace karven::testing
+}  // namespace karven::test_support

@@ -12,10 +12,10 @@
 namespace karven {
 namespace {
 
-using testing::fixtureRecords;
-using testing::joinRecords;
-using testing::readFixture;
-using testing::SurveyRun;
+using test_support::fixtureRecords;
+using test_support::joinRecords;
+using test_support::readFixture;
+using test_support::SurveyRun;
 
 constexpr std::size_t kFullHeaderRecords = 17;
 constexpr std::size_t kGridRecords = 2 + 9;  // boundaries, size, 3 rows of 3 records

@@ -11,15 +11,15 @@
 namespace karven {
 namespace {
 
-using testing::appendReadings;
-using testing::distanceRecord;
-using testing::fixtureRecords;
-using testing::joinRecords;
-using testing::lineRecords;
-using testing::noteRecord;
-using testing::padded;
-using testing::readFixture;
-using testing::SurveyRun;
+using test_support::appendReadings;
+using test_support::distanceRecord;
+using test_support::fixtureRecords;
+using test_support::joinRecords;
+using test_support::lineRecords;
+using test_support::noteRecord;
+using test_support::padded;
+using test_support::readFixture;
+using test_support::SurveyRun;
 
 constexpr std::size_t kMinimalHeaderRecords = 14;
 constexpr float kUntouched = -999.0f;

@@ -12,10 +12,10 @@
 namespace karven {
 namespace {
 
-using testing::fixtureRecords;
-using testing::joinRecords;
-using testing::padded;
-using testing::readFixture;
+using test_support::fixtureRecords;
+using test_support::joinRecords;
+using test_support::padded;
+using test_support::readFixture;
 
 // Records of header_full.kuv, by position.
 constexpr std::size_t kGriddingRecord = 0;
@@ -115,8 +115,8 @@ TEST(RdheadTest, RecordEndingsOtherThanCrLf) {
   }
   for (const std::string& text : {lf, cr, unended}) {
     const HeaderRead r = readHeader(text);
-    EXPECT_FALSE(r.errorFlag) << testing::visible(text.substr(0, 40));
-    EXPECT_FALSE(r.endFlag) << testing::visible(text.substr(0, 40));
+    EXPECT_FALSE(r.errorFlag) << test_support::visible(text.substr(0, 40));
+    EXPECT_FALSE(r.endFlag) << test_support::visible(text.substr(0, 40));
     EXPECT_EQ(r.header.gridReference, (std::array<float, 3>{412500.0f, 6351000.0f, -12.5f}));
     EXPECT_EQ(r.nextRecord, "(end)");
   }

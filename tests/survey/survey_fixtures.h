@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace karven::testing {
+namespace karven::test_support {
 
 inline std::string readFixture(std::string_view name) {
   const std::string path = std::string(KARVEN_SOURCE_DIR) + "/tests/survey/fixtures/" + std::string(name);
@@ -48,4 +48,4 @@ inline std::string padded(std::string_view text, std::size_t length) {
   return out;
 }
 
-}  // namespace karven::testing
+}  // namespace karven::test_support

@@ -15,7 +15,7 @@
 #include "survey/rdhead.h"
 #include "tests/support/recording_console.h"
 
-namespace karven::testing {
+namespace karven::test_support {
 
 struct SurveyRun {
   RecordFile file;
@@ -77,4 +77,4 @@ inline std::string distanceRecord(const std::string& value, int position) {
   return "# DISTANCE   : " + (std::string(10, ' ') + value).substr(value.size()) + "     " + i5(position);
 }
 
-}  // namespace karven::testing
+}  // namespace karven::test_support

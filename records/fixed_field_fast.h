@@ -1,0 +1,100 @@
+#pragma once
+// Fw.d without allocating, for the fields floats fill in ordinary use:
+// decimals <= 9, width <= 18 and fewer than 2^52 units of the last decimal.
+// Inside that range it writes what the exact path writes; outside it, it
+// says so and writes nothing. Inlined with constant widths, no division is
+// left to the machine's divider.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "records/edit_output.h"
+#include "records/powers_of_ten.h"
+
+namespace karven {
+
+inline constexpr std::int32_t kFastFixedMaxWidth = 18;
+inline constexpr std::int32_t kFastFixedMaxDecimals = 9;
+
+namespace fixed_field_fast {
+
+// "00" to "99", two digits a step.
+struct DigitPairs {
+  char text[200];
+  constexpr DigitPairs() : text() {
+    for (int i = 0; i < 100; ++i) {
+      text[2 * i] = static_cast<char>('0' + i / 10);
+      text[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+  }
+};
+inline constexpr DigitPairs kDigitPairs;
+
+// Writes the decimal digits of units leftwards, ending just before end; at least count of them.
+[[gnu::always_inline]] inline char* digitsBefore(char* end, std::uint64_t units, std::int32_t count) {
+  char* p = end;
+  while (units >= 100 || count > 2) {
+    const auto pair = static_cast<std::size_t>(units % 100) * 2;
+    units /= 100;
+    p -= 2;
+    p[0] = kDigitPairs.text[pair];
+    p[1] = kDigitPairs.text[pair + 1];
+    count -= 2;
+  }
+  if (units >= 10 || count == 2) {
+    const auto pair = static_cast<std::size_t>(units) * 2;
+    p -= 2;
+    p[0] = kDigitPairs.text[pair];
+    p[1] = kDigitPairs.text[pair + 1];
+  } else if (units > 0 || count == 1) {
+    *--p = static_cast<char>('0' + units);
+  }
+  return p;
+}
+
+}  // namespace fixed_field_fast
+
+// Needs width <= kFastFixedMaxWidth and 0 <= decimals <= kFastFixedMaxDecimals.
+// False, with out untouched, for 2^52 units and more, infinities and NaN.
+[[gnu::always_inline]] inline bool writeFixedFieldFast(char* out, std::int32_t width, std::int32_t decimals,
+                                                       float value) {
+  using fixed_field_fast::digitsBefore;
+  // A float has 24 significant bits and 10^9 = 2^9 x 5^9 adds 21 more, so the
+  // scaled value is exact in a double; below 2^52 so is adding the half, and
+  // truncating then rounds the true value to nearest, ties away from zero.
+  const auto power = static_cast<double>(static_cast<std::int64_t>(kPowersOfTen[static_cast<std::size_t>(decimals)]));
+  const double scaled = std::fabs(static_cast<double>(value)) * power;
+  if (!(scaled < 0x1p52)) return false;
+  const auto units = static_cast<std::uint64_t>(scaled + 0.5);
+  const bool negative = value < 0.0f && units != 0;
+  // Every column but the sign and the point can hold a digit.
+  const std::int32_t digitRoom = width - 1 - (negative ? 1 : 0);
+  if (digitRoom < decimals || units >= kPowersOfTen[static_cast<std::size_t>(digitRoom)]) {
+    std::memset(out, '*', static_cast<std::size_t>(width));
+    return true;
+  }
+  const std::uint64_t scale = kPowersOfTen[static_cast<std::size_t>(decimals)];
+  const std::uint64_t whole = units / scale;
+  char* p = out + width;
+  if (decimals > 0) p = digitsBefore(p, units - whole * scale, decimals);
+  *--p = '.';
+  // A lone zero before the point only when there is a column left for it.
+  if (whole != 0) {
+    p = digitsBefore(p, whole, 1);
+  } else if (p - out > (negative ? 1 : 0)) {
+    *--p = '0';
+  }
+  if (negative) *--p = '-';
+  std::memset(out, ' ', static_cast<std::size_t>(p - out));
+  return true;
+}
+
+// Fw.d with the width and decimals known at compile time: the fast path,
+// and the exact one for what it leaves.
+template <std::int32_t Width, std::int32_t Decimals>
+[[gnu::always_inline]] inline void writeFixedFieldOf(char* out, float value) {
+  static_assert(Width >= 1 && Width <= kFastFixedMaxWidth && Decimals >= 0 && Decimals <= kFastFixedMaxDecimals);
+  if (!writeFixedFieldFast(out, Width, Decimals, value)) writeFixedFieldExact(out, Width, Decimals, value);
+}
+
+}  // namespace karven

@@ -1,0 +1,11 @@
+#include "records/format_walker.h"
+
+#include "platform/stop.h"
+
+namespace karven {
+
+void FormatWalker::stopForNoDataEdit(const Format& format) {
+  stopRun("format " + format.text() + " has no data edit");
+}
+
+}  // namespace karven

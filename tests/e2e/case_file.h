@@ -1,0 +1,90 @@
+#pragma once
+// A whole run of a built program kept as data: tests/e2e/cases/<name>/ holds
+// a `case` file saying what is run and what must come of it, and beside it
+// the bytes it needs and expects:
+//
+//   files/            copied into the run's scratch directory first
+//   stdin             the bytes on standard input (runs through pipes)
+//   expected.stdout   standard output, byte for byte (absent: nothing)
+//   expected.stderr   standard error, byte for byte (absent: nothing)
+//   expected/NAME     the scratch directory holds NAME with these bytes
+//
+// The `case` file has one "key: value" a line; "#" starts a comment line and
+// indented lines continue a "shows in order:" list. Keys:
+//
+//   program: karven | karven-convert
+//   args: ARG...            words split at blanks; 'a b' keeps its blank
+//   terminal: TYPE...       VT100, VT52 or ADM: the run is on a pseudo-terminal
+//                           with KUV/MONDEF.SYS naming the type, once for each
+//   copy: SOURCE [AS]       a file or folder of the source tree, into the
+//                           scratch directory as AS (default: its own name;
+//                           "." puts a folder's files at the top)
+//   wait: TEXT              the terminal shows TEXT after what the last wait saw
+//   type: TEXT              typed at once, as at the map-sheet prompt
+//   keys: TEXT              typed once the program reads keys (the form)
+//   status: N               the exit status
+//   expect: NAME SOURCE     NAME holds the bytes of SOURCE in the source tree
+//   unchanged: NAME         NAME still holds the bytes of files/NAME
+//   absent: NAME            NAME does not exist afterwards
+//   after: PROGRAM ARG...   then run through pipes in the same directory ...
+//   after status: N         ... ending with N (default 0)
+//   same: NAME NAME         the two files hold the same bytes
+//   shows: TEXT             the terminal got TEXT
+//   shows once: TEXT        ... exactly once
+//   shows in order:         ... each indented line below, in this order
+//   never shows: TEXT       the terminal never got TEXT
+//   ends with: TEXT         the terminal's last bytes
+//
+// TEXT is written in a notation for control bytes: ^F for Ctrl-F, \r \n \t \a
+// \e, \xHH, \\ \^ \< for the characters themselves; <Return> <Esc> <Del> <Up>
+// <Down> <Left> <Right> <PF1>..<PF4> for keys; <At ROW,COLUMN> <Clear>
+// <BlinkReverse> <Reverse> <Off> for what the terminal type sends; <N*C> for
+// N times the character C (<41*_>, <14* >). Trailing blanks of a line do not
+// count: write them as <N* >.
+#include <string>
+#include <vector>
+
+#include "tests/e2e/terminal_kinds.h"
+
+namespace karven::test_support {
+
+struct CaseStep {
+  enum class Kind { wait, type, keys } kind;
+  std::string text;  // in the notation
+};
+
+struct ScreenCheck {
+  enum class Kind { shows, showsOnce, showsInOrder, neverShows, endsWith } kind;
+  std::vector<std::string> texts;  // in the notation
+};
+
+struct NamedFile {
+  std::string name;
+  std::string source;
+};
+
+struct CaseFile {
+  std::string program;
+  std::vector<std::string> args;
+  std::vector<std::string> terminals;
+  std::vector<NamedFile> copies;  // source, then the name in the scratch directory
+  std::vector<CaseStep> steps;
+  int status = -1;
+  std::vector<NamedFile> expected;  // from the source tree
+  std::vector<std::string> unchanged;
+  std::vector<std::string> absent;
+  std::vector<std::string> after;  // the program, then its arguments
+  int afterStatus = 0;
+  std::vector<NamedFile> same;
+  std::vector<ScreenCheck> screen;
+};
+
+// Throws std::runtime_error naming the line for anything it does not know.
+CaseFile parseCaseFile(const std::string& text);
+
+// The bytes TEXT stands for on the terminal type (none for a run through
+// pipes, where the terminal's own notation is refused). Throws on an unknown
+// or unfinished notation.
+std::string expandNotation(const std::string& text, const TerminalKind* terminal);
+
+}  // namespace karven::test_support
