@@ -11,10 +11,10 @@
 namespace karven {
 namespace {
 
-using testing::convert;
-using testing::copyDemo;
-using testing::linesOf;
-using testing::ScratchDir;
+using test_support::convert;
+using test_support::copyDemo;
+using test_support::linesOf;
+using test_support::ScratchDir;
 
 TEST(BadOptions, EachHasItsOwnLineAndNothingIsCreated) {
   struct Case {

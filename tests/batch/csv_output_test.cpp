@@ -13,12 +13,12 @@
 namespace karven {
 namespace {
 
-using testing::convert;
-using testing::copyDemo;
-using testing::CsvTable;
-using testing::linesOf;
-using testing::readCsv;
-using testing::ScratchDir;
+using test_support::convert;
+using test_support::copyDemo;
+using test_support::CsvTable;
+using test_support::linesOf;
+using test_support::readCsv;
+using test_support::ScratchDir;
 
 std::size_t decimalsOf(const std::string& number) {
   const std::size_t point = number.find('.');

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
-namespace karven::testing {
+namespace karven::test_support {
 
 ProgramResult convert(const ScratchDir& dir, const std::vector<std::string>& args) {
   return runProgram(builtProgram("karven-convert"), args, "", dir.path(), 120);
@@ -50,4 +50,4 @@ CsvTable readCsv(const std::string& path) {
   return table;
 }
 
-}  // namespace karven::testing
+}  // namespace karven::test_support

@@ -11,7 +11,7 @@
 
 #include "tests/support/program_run.h"
 
-namespace karven::testing {
+namespace karven::test_support {
 
 // karven-convert in the directory.
 ProgramResult convert(const ScratchDir& dir, const std::vector<std::string>& args);
@@ -37,4 +37,4 @@ struct CsvTable {
 };
 CsvTable readCsv(const std::string& path);
 
-}  // namespace karven::testing
+}  // namespace karven::test_support

@@ -12,6 +12,7 @@
 
 #include "convert/amg_double.h"
 #include "convert/input_conversion.h"
+#include "tests/support/in_directory.h"
 
 namespace karven {
 namespace {
@@ -27,9 +28,9 @@ class CollectingSink final : public PointSink {
   std::vector<SurveyPoint> collected;
 };
 
+// Run in demo/, where the survey's name is one a FileName holds.
 std::vector<SurveyPoint> convertDemo(const std::string& survey, const MapSheet& sheet, bool legacy) {
-  // From the tests' working directory, tests/convert: a name a FileName holds.
-  const std::vector<FileName> names = {FileName("../../demo/" + survey)};
+  const std::vector<FileName> names = {FileName(survey)};
   ConversionJob job{sheet, names, FileName(), 0.0f};
   job.placement.legacy = legacy;
   auto header = std::make_unique<SurveyHeader>();
@@ -57,27 +58,29 @@ TEST(Placement, DoublePrecisionAgreesWithTheLegacyWithinItsSinglePrecision) {
                         {"HILL2.KUV", {0, 1000, 0, 600}},
                         {"CREEK.KUV", {0, 1000, 0, 600}},
                         {"RIDGE.KUV", {0, 1000, 0, 2000}}};
-  for (const Case& c : cases) {
-    const std::vector<SurveyPoint> legacy = convertDemo(c.survey, c.sheet, true);
-    const std::vector<SurveyPoint> precise = convertDemo(c.survey, c.sheet, false);
-    ASSERT_EQ(legacy.size(), precise.size()) << c.survey;
-    ASSERT_FALSE(legacy.empty()) << c.survey;
-    for (std::size_t i = 0; i < legacy.size(); ++i) {
-      const SurveyPoint& a = legacy[i];
-      const SurveyPoint& b = precise[i];
-      ASSERT_EQ(a.reading, b.reading);
-      ASSERT_EQ(a.value, b.value);
-      EXPECT_LE(std::fabs(a.localX - b.localX), floatSpacing(b.localX)) << c.survey << " point " << i;
-      EXPECT_LE(std::fabs(a.localY - b.localY), floatSpacing(b.localY)) << c.survey << " point " << i;
-      // One spacing of the float the legacy holds the coordinate in, its
-      // arithmetic's rounding over the distance, and the short degree factor
-      // over the whole turn a direction and bearing can reach.
-      const double distance = std::hypot(b.localX, b.localY);
-      const double slack = distance * (64 * std::numeric_limits<float>::epsilon() + 4 * std::numbers::pi * shortfall);
-      EXPECT_LE(std::fabs(a.mapX - b.mapX), floatSpacing(b.mapX) + slack) << c.survey << " point " << i;
-      EXPECT_LE(std::fabs(a.mapY - b.mapY), floatSpacing(b.mapY) + slack) << c.survey << " point " << i;
+  test_support::inDirectory(std::string(KARVEN_SOURCE_DIR) + "/demo", [&] {
+    for (const Case& c : cases) {
+      const std::vector<SurveyPoint> legacy = convertDemo(c.survey, c.sheet, true);
+      const std::vector<SurveyPoint> precise = convertDemo(c.survey, c.sheet, false);
+      ASSERT_EQ(legacy.size(), precise.size()) << c.survey;
+      ASSERT_FALSE(legacy.empty()) << c.survey;
+      for (std::size_t i = 0; i < legacy.size(); ++i) {
+        const SurveyPoint& a = legacy[i];
+        const SurveyPoint& b = precise[i];
+        ASSERT_EQ(a.reading, b.reading);
+        ASSERT_EQ(a.value, b.value);
+        EXPECT_LE(std::fabs(a.localX - b.localX), floatSpacing(b.localX)) << c.survey << " point " << i;
+        EXPECT_LE(std::fabs(a.localY - b.localY), floatSpacing(b.localY)) << c.survey << " point " << i;
+        // One spacing of the float the legacy holds the coordinate in, its
+        // arithmetic's rounding over the distance, and the short degree factor
+        // over the whole turn a direction and bearing can reach.
+        const double distance = std::hypot(b.localX, b.localY);
+        const double slack = distance * (64 * std::numeric_limits<float>::epsilon() + 4 * std::numbers::pi * shortfall);
+        EXPECT_LE(std::fabs(a.mapX - b.mapX), floatSpacing(b.mapX) + slack) << c.survey << " point " << i;
+        EXPECT_LE(std::fabs(a.mapY - b.mapY), floatSpacing(b.mapY) + slack) << c.survey << " point " << i;
+      }
     }
-  }
+  });
 }
 
 TEST(Placement, DoublePrecisionRotationIsExactOnWholeQuadrants) {

@@ -11,7 +11,7 @@
 namespace karven {
 namespace {
 
-using testing::ScratchDir;
+using test_support::ScratchDir;
 
 void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 

@@ -13,15 +13,15 @@
 namespace karven {
 namespace {
 
-using testing::client;
-using testing::convert;
-using testing::copyDemo;
-using testing::CsvTable;
-using testing::linesOf;
-using testing::readCsv;
-using testing::builtProgram;
-using testing::runProgram;
-using testing::ScratchDir;
+using test_support::client;
+using test_support::convert;
+using test_support::copyDemo;
+using test_support::CsvTable;
+using test_support::linesOf;
+using test_support::readCsv;
+using test_support::builtProgram;
+using test_support::runProgram;
+using test_support::ScratchDir;
 
 const std::vector<std::string> kRidge = {"--sheet", "0,1000,0,2000", "--datum", "AGD66", "--zone", "55"};
 

@@ -13,14 +13,14 @@
 namespace karven {
 namespace {
 
-using testing::client;
-using testing::convert;
-using testing::copyDemo;
-using testing::CsvTable;
-using testing::linesOf;
-using testing::openVector;
-using testing::readCsv;
-using testing::ScratchDir;
+using test_support::client;
+using test_support::convert;
+using test_support::copyDemo;
+using test_support::CsvTable;
+using test_support::linesOf;
+using test_support::openVector;
+using test_support::readCsv;
+using test_support::ScratchDir;
 
 std::vector<std::string> ridge(std::vector<std::string> more) {
   std::vector<std::string> args = {"--sheet", "0,1000,0,2000", "--output", "OUT"};
@@ -151,7 +151,7 @@ TEST(VectorOutput, AWriteThatFailsPartWayStopsAndKeepsTheFileAsGdalClosedIt) {
     const auto r = client(dir, {"sh", "-c",
                                 "trap '' XFSZ; ulimit -f 200; exec \"$0\" --sheet 0,1000,0,2000 --output OUT "
                                 "--datum AGD66 --zone 55 --to EPSG:7855 --format \"$1\" RIDGE",
-                                testing::builtProgram("karven-convert"), format});
+                                test_support::builtProgram("karven-convert"), format});
     EXPECT_EQ(r.exitStatus, 2) << format << ": " << r.err;
     const std::vector<std::string> lines = linesOf(r.err);
     ASSERT_FALSE(lines.empty()) << format;
