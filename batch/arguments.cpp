@@ -104,15 +104,6 @@ bool storeName(std::string_view given, std::string_view extension, FileName& nam
 bool BatchArguments::isXyz() const { return equalsIgnoringCase(format, kXyzFormat); }
 bool BatchArguments::isCsv() const { return equalsIgnoringCase(format, kCsvFormat); }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 std::string withDefaultExtension(std::string_view name, std::string_view extension) {
   std::string full(name);
   if (full.find('.') == std::string::npos) full.append(extension);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "batch/amg_grid.h"
+#include "batch/letter_case.h"
 #include "convert/file_name.h"
 #include "convert/map_sheet.h"
 
@@ -79,8 +80,5 @@ BatchRequest parseBatchArguments(std::span<const std::string_view> args, BatchAr
 
 // The name with the extension added when it holds no "." at all.
 std::string withDefaultExtension(std::string_view name, std::string_view extension);
-
-// Equal but for the letter case of ASCII letters.
-bool equalsIgnoringCase(std::string_view a, std::string_view b);
 
 }  // namespace karven

@@ -3,7 +3,8 @@
 #include <gdal_priv.h>
 
 #include <algorithm>
-#include <cctype>
+
+#include "batch/letter_case.h"
 
 namespace karven::gis {
 
@@ -43,11 +44,7 @@ std::vector<std::string> vectorFormatNames() {
   for (int i = 0; i < manager->GetDriverCount(); ++i) {
     if (const auto format = formatOf(*manager->GetDriver(i))) names.push_back(format->driver);
   }
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-      return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
-    });
-  });
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return lessIgnoringCase(a, b); });
   return names;
 }
 

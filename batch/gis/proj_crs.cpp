@@ -1,7 +1,6 @@
 #include "batch/gis/proj_crs.h"
 
-#include <algorithm>
-#include <cctype>
+#include "batch/letter_case.h"
 
 namespace karven::gis {
 
@@ -23,15 +22,9 @@ std::string columnName(std::string_view axis) {
   if (axis.substr(0, kGeodetic.size()) == kGeodetic) axis.remove_prefix(kGeodetic.size());
   std::string name;
   for (const char c : axis) {
-    name.push_back(c == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    name.push_back(c == ' ' ? '_' : lowerAscii(c));
   }
   return name;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
 }
 
 // Neither a code ("EPSG:7855", a URN), a WKT, a PROJ string nor PROJJSON: a
