@@ -98,6 +98,48 @@ bool chooseTransformation(const BatchArguments& arguments, const MapBounds& area
   return true;
 }
 
+// The run's output: what the format writes, behind the sink the conversion
+// hands its points to. Destroyed last to first, so that a stop part-way
+// closes each writer before the file under it.
+struct Output {
+  RecordFile file;  // the XYZ listing's or the CSV's
+  std::unique_ptr<PointSink> format;
+  std::unique_ptr<TransformingSink> transforming;
+
+  PointSink& sink() { return transforming ? *transforming : *format; }
+};
+
+// Created new, never over a file that exists; false after the refusal.
+bool createOutput(const BatchArguments& arguments, const std::string& name, const std::optional<VectorFormat>& vector,
+                  const Coordinates& coordinates, GisLoader& gis, BatchProgress& progress, Output& output) {
+  if (vector) {
+    auto layers = std::make_unique<VectorOutput>(progress);
+    if (!layers->claim(name)) {
+      refuseOutput(name, progress);
+      return false;
+    }
+    if (coordinates.ofOutput() == nullptr) {
+      progress.diagnostic(name +
+                          ": no CRS: without --datum and --zone its coordinates are on an unnamed grid (AMG as the "
+                          "headers give it)");
+    }
+    layers->open(gis.library(), *vector, coordinates.ofOutput());
+    output.format = std::move(layers);
+  } else {
+    if (!createOutput(name, output.file, progress)) return false;
+    if (arguments.isXyz()) {
+      output.format = std::make_unique<XyzListing>(output.file, arguments.formatGiven, progress);
+    } else {
+      output.format =
+          std::make_unique<CsvSink>(output.file, coordinates.target ? coordinates.target->columns() : MapColumns{});
+    }
+  }
+  if (coordinates.transformation) {
+    output.transforming = std::make_unique<TransformingSink>(*coordinates.transformation, *output.format);
+  }
+  return true;
+}
+
 int convert(const BatchArguments& arguments, BatchProgress& progress) {
   GisLoader gis;
   std::optional<VectorFormat> vector;
@@ -126,45 +168,16 @@ int convert(const BatchArguments& arguments, BatchProgress& progress) {
   }
   if (!chooseTransformation(arguments, area, gis, coordinates, progress)) return kExitStopped;
 
-  RecordFile file;
-  std::unique_ptr<PointSink> output;
-  if (vector) {
-    auto layers = std::make_unique<VectorOutput>(progress);
-    if (!layers->claim(outputName)) {
-      refuseOutput(outputName, progress);
-      progress.message(kAbnormalEndMessage);
-      return kExitAbnormal;
-    }
-    if (coordinates.ofOutput() == nullptr) {
-      progress.diagnostic(outputName +
-                          ": no CRS: without --datum and --zone its coordinates are on an unnamed grid (AMG as the "
-                          "headers give it)");
-    }
-    layers->open(gis.library(), *vector, coordinates.ofOutput());
-    output = std::move(layers);
-  } else {
-    if (!createOutput(outputName, file, progress)) {
-      progress.message(kAbnormalEndMessage);
-      return kExitAbnormal;
-    }
-    if (arguments.isXyz()) {
-      output = std::make_unique<XyzListing>(file, arguments.formatGiven, progress);
-    } else {
-      output = std::make_unique<CsvSink>(file, coordinates.target ? coordinates.target->columns() : MapColumns{});
-    }
+  Output output;
+  if (!createOutput(arguments, outputName, vector, coordinates, gis, progress, output)) {
+    progress.message(kAbnormalEndMessage);
+    return kExitAbnormal;
   }
-  std::unique_ptr<TransformingSink> transforming;
-  PointSink* sink = output.get();
-  if (coordinates.transformation) {
-    transforming = std::make_unique<TransformingSink>(*coordinates.transformation, *output);
-    sink = transforming.get();
-  }
-
   ConversionJob job{arguments.sheet, arguments.inputNames, FileName(outputName), records->header.baseLevel};
   // Only the XYZ listing on AMG keeps the legacy arithmetic.
   job.placement.legacy = arguments.isXyz() && !coordinates.transformation;
   job.placement.bearingCorrection = arguments.bearingCorrection;
-  const ConversionOutcome outcome = convertInputFiles(job, records->header, records->buffer, progress, *sink);
+  const ConversionOutcome outcome = convertInputFiles(job, records->header, records->buffer, progress, output.sink());
   return outcome == ConversionOutcome::normalEnd ? kExitNormal : kExitAbnormal;
 }
 

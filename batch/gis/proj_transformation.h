@@ -18,8 +18,12 @@ class ProjTransformation final : public Transformation {
  public:
   // The first of PROJ's candidates, best first, that can run here: only
   // operations whose grid files are installed, through an intermediate CRS
-  // where that does better (AGD66 to GDA2020 goes through GDA94), ballpark
-  // ones last. area, when not empty, is the area of interest.
+  // where that does better, ballpark ones last; area, when not empty, is the
+  // area of interest. Not proj_create_crs_to_crs_from_pj: it looks through
+  // GDA94 only when no direct operation exists, and the one direct AGD66 to
+  // GDA2020 operation covers the ACT alone, so everywhere else it would give
+  // a ballpark; and it leaves the choice to each point, so no one operation
+  // could be named before converting.
   static std::unique_ptr<ProjTransformation> choose(ProjContext& context, const ProjCrs& source,
                                                     const ProjCrs& target, const MapBounds& area,
                                                     std::string& reason);
