@@ -16,8 +16,8 @@ namespace {
 using test_support::client;
 using test_support::convert;
 using test_support::copyDemo;
-using test_support::CsvTable;
 using test_support::linesOf;
+using test_support::openVector;
 using test_support::readCsv;
 using test_support::builtProgram;
 using test_support::runProgram;
@@ -32,17 +32,31 @@ std::vector<std::string> ridgeWith(std::vector<std::string> more) {
   return args;
 }
 
-double number(const std::string& text) { return std::stod(text); }
+struct Position {
+  double x, y;
+};
+
+// The positions of a point layer, in full double precision.
+std::vector<Position> positionsIn(const std::string& path) {
+  std::vector<Position> positions;
+  const auto dataset = openVector(path);
+  if (!dataset) return positions;
+  for (const auto& feature : *dataset->GetLayerByName("points")) {
+    const OGRPoint* const point = feature->GetGeometryRef()->toPoint();
+    positions.push_back({point->getX(), point->getY()});
+  }
+  return positions;
+}
 
 // The survey's area in AGD66 longitudes and latitudes, from cs2cs, as
 // projinfo's --bbox takes it.
-std::string areaOf(const ScratchDir& dir, const CsvTable& amg) {
+std::string areaOf(const ScratchDir& dir, const std::vector<Position>& amg) {
   double minE = 1e99, minN = 1e99, maxE = -1e99, maxN = -1e99;
-  for (const auto& row : amg.rows) {
-    minE = std::min(minE, number(row[5]));
-    maxE = std::max(maxE, number(row[5]));
-    minN = std::min(minN, number(row[6]));
-    maxN = std::max(maxN, number(row[6]));
+  for (const Position& p : amg) {
+    minE = std::min(minE, p.x);
+    maxE = std::max(maxE, p.x);
+    minN = std::min(minN, p.y);
+    maxN = std::max(maxN, p.y);
   }
   std::ostringstream corners;
   corners.precision(12);
@@ -71,21 +85,22 @@ TEST(Transformation, CctRunningTheOperationProjinfoNamesAgreesWithinAMillimetre)
     if (c.what == std::string("RIDGE.KUV")) {
       copyDemo(dir, c.what);
     } else {
-      ASSERT_EQ(runProgram(builtProgram("make_survey"), {dir.file(c.what), "2", "10000", "5"}, "", dir.path()).exitStatus, 0);
+      ASSERT_EQ(runProgram(builtProgram("make_survey"), {dir.file(c.what), "2", "10000", "5"}, "", dir.path()).exitStatus,
+                0);
     }
-    const std::vector<std::string> grid = {"--sheet", c.sheet, "--datum", "AGD66", "--zone", "55", "--format", "csv"};
+    // The points on AMG, and the same points through --to, both as doubles.
+    const std::vector<std::string> grid = {"--sheet", c.sheet, "--datum", "AGD66", "--zone", "55", "--format", "GPKG"};
     std::vector<std::string> toAmg = grid;
     toAmg.insert(toAmg.end(), {"--output", "AMG", c.what});
     std::vector<std::string> toMga = grid;
     toMga.insert(toMga.end(), {"--output", "MGA", "--to", "EPSG:7855", c.what});
-    // The points on AMG, and the same points through --to.
     ASSERT_EQ(convert(dir, toAmg).exitStatus, 0) << c.what;
     const auto run = convert(dir, toMga);
     ASSERT_EQ(run.exitStatus, 0) << run.err;
-    const CsvTable amg = readCsv(dir.file("AMG.csv"));
-    const CsvTable mga = readCsv(dir.file("MGA.csv"));
-    ASSERT_EQ(amg.rows.size(), c.points) << c.what;
-    ASSERT_EQ(mga.rows.size(), amg.rows.size()) << c.what;
+    const std::vector<Position> amg = positionsIn(dir.file("AMG.gpkg"));
+    const std::vector<Position> mga = positionsIn(dir.file("MGA.gpkg"));
+    ASSERT_EQ(amg.size(), c.points) << c.what;
+    ASSERT_EQ(mga.size(), amg.size()) << c.what;
 
     // PROJ's best candidate for the area, as projinfo lists it: its name is
     // the one reported, its pipeline what cct runs.
@@ -106,25 +121,20 @@ TEST(Transformation, CctRunningTheOperationProjinfoNamesAgreesWithinAMillimetre)
     std::vector<std::string> pipeline = search;
     pipeline.insert(pipeline.end(), {"-o", "PROJ", "-q", "--single-line"});
     std::istringstream steps(client(dir, pipeline).out);
-    std::vector<std::string> cct = {"cct", "-d", "6"};
+    std::vector<std::string> cct = {"cct", "-d", "9"};
     for (std::string step; steps >> step;) cct.push_back(step);
 
-    // Every 97th point, and the last.
-    std::vector<std::size_t> picked;
-    for (std::size_t i = 0; i < amg.rows.size(); i += 97) picked.push_back(i);
-    picked.push_back(amg.rows.size() - 1);
     std::ostringstream input;
     input.precision(17);
-    for (const std::size_t i : picked) input << number(amg.rows[i][5]) << ' ' << number(amg.rows[i][6]) << " 0 0\n";
+    for (const Position& p : amg) input << p.x << ' ' << p.y << " 0 0\n";
     const auto moved = client(dir, cct, input.str());
     ASSERT_EQ(moved.exitStatus, 0) << moved.err;
     std::istringstream out(moved.out);
-    for (const std::size_t i : picked) {
+    for (std::size_t i = 0; i < mga.size(); ++i) {
       double easting = 0, northing = 0, z = 0, t = 0;
       ASSERT_TRUE(out >> easting >> northing >> z >> t) << moved.out;
-      // The AMG input has 3 decimals: half a millimetre of rounding in, half out.
-      EXPECT_NEAR(number(mga.rows[i][5]), easting, 0.001) << c.what << " point " << i;
-      EXPECT_NEAR(number(mga.rows[i][6]), northing, 0.001) << c.what << " point " << i;
+      EXPECT_NEAR(mga[i].x, easting, 0.001) << c.what << " point " << i;
+      EXPECT_NEAR(mga[i].y, northing, 0.001) << c.what << " point " << i;
     }
   }
 }
