@@ -203,7 +203,8 @@ bool RecordFile::fill() {
   }
 }
 
-bool RecordFile::nextRecord(std::string_view& record) {
+// Inlined into the read statement, which takes a record each time its format is reused.
+[[gnu::always_inline]] inline bool RecordFile::takeRecord(std::string_view& record) {
   if (!open_ || writing_) return false;
   std::size_t scanFrom = cursor_;
   // A record longer than kMaxRecord: its first columns are kept aside and the
@@ -276,6 +277,8 @@ bool RecordFile::nextRecord(std::string_view& record) {
   }
 }
 
+bool RecordFile::nextRecord(std::string_view& record) { return takeRecord(record); }
+
 void RecordFile::backspace() {
   if (!open_ || writing_ || lastRecordStart_ < 0) return;
   if (lastRecordStart_ >= bufferStart_) {
@@ -319,7 +322,7 @@ ReadStatus RecordFile::read(const Format& format, std::span<const DataItem> item
   for (const DataItem& item : items) {
     for (std::int32_t k = 0; k < item.count; ++k) {
       const FormatWalker::Field field = walker.next(static_cast<std::size_t>(item.textLength));
-      if (field.newRecord && !nextRecord(record)) return readFailed_ ? ReadStatus::error : ReadStatus::endOfFile;
+      if (field.newRecord && !takeRecord(record)) return readFailed_ ? ReadStatus::error : ReadStatus::endOfFile;
       if (!convert(item, k, field, record)) return ReadStatus::error;
     }
   }

@@ -69,6 +69,7 @@ class RecordFile {
   void writeRecord(std::string_view record);
 
  private:
+  bool takeRecord(std::string_view& record);  // nextRecord, inlined where a read statement reuses its format
   bool startWriting(int fd);
   bool fill();
   void flushOutput();
