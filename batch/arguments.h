@@ -15,9 +15,9 @@ namespace karven {
 
 inline constexpr std::string_view kBatchUsage =
     "Usage: karven-convert --sheet W,E,S,N --output NAME INPUT...\n"
-    "       karven-convert --sheet W,E,S,N --output NAME --format FORMAT\n"
-    "                      [--datum AGD66|AGD84 --zone Z [--to CRS [--allow-ballpark]]]\n"
-    "                      [--bearing-correction DEG] INPUT...\n"
+    "       karven-convert --sheet W,E,S,N --output NAME [--format FORMAT]\n"
+    "           [--datum AGD66|AGD84 --zone Z [--to CRS [--allow-ballpark]]]\n"
+    "           [--bearing-correction DEG] INPUT...\n"
     "\n"
     "Converts survey files into one new XYZ file on the Australian Map Grid,\n"
     "byte for byte as the interactive run converts them; or, in double\n"

@@ -19,6 +19,8 @@ class GdalErrors {
 
   void setNote(GisNote note) { note_ = std::move(note); }
   bool failed() const { return !failures_.empty(); }
+  // Forgets what came before (a driver that failed to register, say).
+  void clear() { failures_.clear(); }
   // The failures reported since the last call, joined; "no reason given" when none.
   std::string takeFailures();
 

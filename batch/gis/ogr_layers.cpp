@@ -35,6 +35,7 @@ double asWritten(float value) {
 OgrLayers::OgrLayers(const VectorFormat& format, const std::string& path, std::string_view shownAs,
                      const std::string& wkt, GdalErrors& errors)
     : errors_(errors), shownAs_(shownAs) {
+  errors_.clear();
   GDALDriver* const driver = GetGDALDriverManager()->GetDriverByName(format.driver.c_str());
   if (driver == nullptr) fail("no GDAL driver " + format.driver);
   dataset_.reset(driver->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
