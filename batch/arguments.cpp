@@ -1,6 +1,7 @@
 #include "batch/arguments.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <utility>
 
@@ -13,6 +14,12 @@ namespace {
 
 constexpr std::string_view kSheetOption = "--sheet";
 constexpr std::string_view kOutputOption = "--output";
+constexpr std::string_view kFormatOption = "--format";
+constexpr std::string_view kDatumOption = "--datum";
+constexpr std::string_view kZoneOption = "--zone";
+constexpr std::string_view kToOption = "--to";
+constexpr std::string_view kBearingCorrectionOption = "--bearing-correction";
+constexpr std::string_view kAllowBallparkOption = "--allow-ballpark";
 
 // One boundary, read as the console prompt reads it, so that the same typed
 // value gives the same float. Only a single number is taken: the prompt's
@@ -80,6 +87,28 @@ bool optionValue(std::span<const std::string_view> args, std::size_t& i, std::st
   return false;
 }
 
+// The whole text as one number, as std::from_chars reads it (a leading "+" allowed).
+template <typename Number>
+bool readNumber(std::string_view text, Number& value) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return false;
+  Number read{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
+  if (error != std::errc{} || end != text.data() + text.size()) return false;
+  value = read;
+  return true;
+}
+
+bool readDatum(std::string_view text, AmgDatum& datum) {
+  for (const AmgDatum known : {AmgDatum::agd66, AmgDatum::agd84}) {
+    if (equalsIgnoringCase(text, datumName(known))) {
+      datum = known;
+      return true;
+    }
+  }
+  return false;
+}
+
 bool storeName(std::string_view given, std::string_view extension, FileName& name, std::string& message) {
   const std::string full = withDefaultExtension(given, extension);
   if (full.size() > static_cast<std::size_t>(FileName::length)) {
@@ -91,6 +120,9 @@ bool storeName(std::string_view given, std::string_view extension, FileName& nam
 }
 
 }  // namespace
+
+bool BatchArguments::isXyz() const { return equalsIgnoringCase(format, kXyzFormat); }
+bool BatchArguments::isCsv() const { return equalsIgnoringCase(format, kCsvFormat); }
 
 std::string withDefaultExtension(std::string_view name, std::string_view extension) {
   std::string full(name);
@@ -104,9 +136,17 @@ BatchRequest parseBatchArguments(std::span<const std::string_view> args, BatchAr
     message = std::move(reason);
     return BatchRequest::usageError;
   };
+  const auto badOption = [&message](std::string reason) {
+    message = std::move(reason);
+    return BatchRequest::badOption;
+  };
   bool sheetGiven = false;
   bool outputGiven = false;
   bool optionsEnded = false;
+  std::optional<AmgDatum> datum;
+  std::optional<std::int32_t> zone;
+  bool toGiven = false;
+  bool correctionGiven = false;
   std::vector<std::string_view> inputs;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
@@ -119,6 +159,10 @@ BatchRequest parseBatchArguments(std::span<const std::string_view> args, BatchAr
       continue;
     }
     if (arg == "--help" || arg == "-h") return BatchRequest::help;
+    if (arg == kAllowBallparkOption) {
+      arguments.allowBallpark = true;
+      continue;
+    }
     std::string_view value;
     bool missing = false;
     if (optionValue(args, i, kSheetOption, value, missing)) {
@@ -131,8 +175,44 @@ BatchRequest parseBatchArguments(std::span<const std::string_view> args, BatchAr
     } else if (optionValue(args, i, kOutputOption, value, missing)) {
       if (missing) return refuse("--output needs a file name");
       if (outputGiven) return refuse("--output given twice");
-      if (!storeName(value, ".XYZ", arguments.outputName, message)) return BatchRequest::usageError;
+      if (value.empty()) return refuse("--output needs a file name");
+      arguments.output = std::string(value);
       outputGiven = true;
+    } else if (optionValue(args, i, kFormatOption, value, missing)) {
+      if (missing || value.empty()) return refuse("--format needs a format name");
+      if (arguments.formatGiven) return refuse("--format given twice");
+      arguments.format = std::string(value);
+      arguments.formatGiven = true;
+    } else if (optionValue(args, i, kDatumOption, value, missing)) {
+      if (missing) return refuse("--datum needs AGD66 or AGD84");
+      if (datum) return refuse("--datum given twice");
+      AmgDatum read{};
+      if (!readDatum(value, read)) {
+        return badOption("unknown datum \"" + std::string(value) + "\": --datum takes AGD66 or AGD84");
+      }
+      datum = read;
+    } else if (optionValue(args, i, kZoneOption, value, missing)) {
+      if (missing) return refuse("--zone needs an AMG zone number");
+      if (zone) return refuse("--zone given twice");
+      std::int32_t read = 0;
+      if (!readNumber(value, read) || read < kFirstAmgZone || read > kLastAmgZone) {
+        return badOption("zone \"" + std::string(value) + "\" is not an AMG zone: --zone takes 49 to 56");
+      }
+      zone = read;
+    } else if (optionValue(args, i, kToOption, value, missing)) {
+      if (missing || value.empty()) return refuse("--to needs a CRS");
+      if (toGiven) return refuse("--to given twice");
+      arguments.targetCrs = std::string(value);
+      toGiven = true;
+    } else if (optionValue(args, i, kBearingCorrectionOption, value, missing)) {
+      if (missing) return refuse("--bearing-correction needs a number of degrees");
+      if (correctionGiven) return refuse("--bearing-correction given twice");
+      double read = 0.0;
+      if (!readNumber(value, read) || !std::isfinite(read)) {
+        return badOption("--bearing-correction takes a number of degrees, not \"" + std::string(value) + "\"");
+      }
+      arguments.bearingCorrection = read;
+      correctionGiven = true;
     } else {
       return refuse("unknown option " + std::string(arg));
     }
@@ -140,6 +220,20 @@ BatchRequest parseBatchArguments(std::span<const std::string_view> args, BatchAr
   if (!sheetGiven) return refuse("--sheet is required");
   if (!outputGiven) return refuse("--output is required");
   if (inputs.empty()) return refuse("no input file given");
+  if (toGiven && (!datum || !zone)) {
+    return badOption("--to needs --datum and --zone: the datum and AMG zone the headers' grid references are on");
+  }
+  if (datum.has_value() != zone.has_value()) {
+    return badOption(datum ? "--datum needs --zone: the AMG zone the headers' grid references are on"
+                           : "--zone needs --datum: the datum the headers' grid references are on");
+  }
+  if (datum) arguments.grid = AmgGrid{*datum, *zone};
+  if (arguments.isXyz()) {
+    if (!storeName(arguments.output, ".XYZ", arguments.outputName, message)) return BatchRequest::usageError;
+    arguments.output = std::string(arguments.outputName.trimmed());
+  } else if (arguments.isCsv()) {
+    arguments.output = withDefaultExtension(arguments.output, ".csv");
+  }
   arguments.inputNames.clear();
   for (const std::string_view input : inputs) {
     FileName name;

@@ -18,7 +18,7 @@ bool isRefusedGrid(const SurveyHeader& header, bool endFlag, bool refuseGridded)
 }
 
 // One listed name, opened on a connection of its own.
-InputVerdict checkListed(std::string_view listed, SurveyHeader& header, bool refuseGridded) {
+InputVerdict checkListed(std::string_view listed, SurveyHeader& header, bool refuseGridded, const HeaderVisit& visit) {
   // The conversion takes a listed name by its first 50 characters: a longer
   // one would be checked under one name and converted under another.
   if (LLEN(listed) > FileName::length) return InputVerdict::listedNameTooLong;
@@ -29,12 +29,14 @@ InputVerdict checkListed(std::string_view listed, SurveyHeader& header, bool ref
   RDHEAD(input, header, errorFlag, endFlag);
   if (errorFlag) return InputVerdict::listedInvalid;
   if (isRefusedGrid(header, endFlag, refuseGridded)) return InputVerdict::gridded;
+  if (visit && !endFlag) visit(listed, header);
   return InputVerdict::accepted;
 }
 
 }  // namespace
 
-InputCheck checkInputFile(std::string_view name, SurveyHeader& header, bool refuseGridded) {
+InputCheck checkInputFile(std::string_view name, SurveyHeader& header, bool refuseGridded,
+                          const HeaderVisit& visit) {
   RecordFile check;
   if (!check.openExisting(name)) return {InputVerdict::doesNotExist, false, {}};
   bool errorFlag = false;
@@ -42,6 +44,7 @@ InputCheck checkInputFile(std::string_view name, SurveyHeader& header, bool refu
   RDHEAD(check, header, errorFlag, endFlag);
   if (!errorFlag) {
     if (isRefusedGrid(header, endFlag, refuseGridded)) return {InputVerdict::gridded, false, std::string(name)};
+    if (visit && !endFlag) visit(name, header);
     return {};
   }
   // Not a survey header: a list of survey file names, one per record.
@@ -50,7 +53,7 @@ InputCheck checkInputFile(std::string_view name, SurveyHeader& header, bool refu
   while (check.nextRecord(record)) {
     const FixedText<80> listed(record);
     const std::string_view listedName = listed.view().substr(0, static_cast<std::size_t>(LLEN(listed.view())));
-    const InputVerdict verdict = checkListed(listedName, header, refuseGridded);
+    const InputVerdict verdict = checkListed(listedName, header, refuseGridded, visit);
     if (verdict != InputVerdict::accepted) return refusal(verdict, listedName);
   }
   if (check.readFailed()) return refusal(InputVerdict::listUnreadable, {});

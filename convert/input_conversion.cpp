@@ -4,6 +4,7 @@
 #include <string>
 
 #include "convert/line_conversion.h"
+#include "convert/xyz_sink.h"
 #include "platform/stop.h"
 #include "records/record_file.h"
 #include "survey/rddata.h"
@@ -32,7 +33,8 @@ struct Run {
   SurveyHeader& header;
   LineBuffer& buffer;
   ConversionObserver& observer;
-  RecordFile& output;
+  PointSink& sink;
+  LineConversion lineConversion;
   ConversionState state;
 };
 
@@ -62,7 +64,7 @@ bool convertLines(Run& run, RecordFile& input) {
       ++state.fileLines;
       ++state.lineCount;
       run.observer.lineRead(LineFigures::of(buffer, state.lineCount));
-      const std::int32_t points = convertLine(buffer, run.job.sheet, run.header, run.output);
+      const std::int32_t points = run.lineConversion.convert(buffer, run.job.sheet, run.header, run.sink);
       run.observer.lineConverted(points);
     }
   } while (!state.endFlag);
@@ -122,6 +124,7 @@ bool convertEntries(Run& run) {
       if (!input.openExisting(state.currentInput.trimmed())) break;
       state.statusText = processingStatus(state.currentInput);
       run.observer.starting({state.currentInput, state.statusText, state.listMode});
+      run.sink.fileStarted(state.currentInput.trimmed());
       if (!convertSurveyFile(run, input)) return false;
       if (!state.listMode) break;
     }
@@ -140,23 +143,29 @@ FixedText<30> processingStatus(const FileName& currentInput) {
 
 ConversionOutcome convertInputFiles(const ConversionJob& job, SurveyHeader& header, LineBuffer& buffer,
                                     ConversionObserver& observer) {
+  // On a stop the output's destructor still writes out what was converted.
   RecordFile output;
   if (!output.openForWrite(job.outputName.trimmed())) {
     observer.finished(ConversionOutcome::outputNotOpened);
     return ConversionOutcome::outputNotOpened;
   }
+  XyzSink sink(output);
+  return convertInputFiles(job, header, buffer, observer, sink);
+}
+
+ConversionOutcome convertInputFiles(const ConversionJob& job, SurveyHeader& header, LineBuffer& buffer,
+                                    ConversionObserver& observer, PointSink& sink) {
   buffer.readingCount = 0;
   buffer.noteCount = 0;
   buffer.distanceCount = 0;
   header.baseLevel = job.baseStationLevel;
   observer.progressReset(LineFigures::of(buffer, 0));
 
-  // On a stop the output's destructor still writes out what was converted.
-  Run run{job, header, buffer, observer, output, {}};
+  Run run{job, header, buffer, observer, sink, LineConversion(job.placement), {}};
   const bool readerError = !convertEntries(run);
-  // Closed before the last word, so that a failing flush is never preceded
-  // by a normal end.
-  output.close();
+  // Finished before the last word, so that a failing write is never
+  // preceded by a normal end.
+  sink.finish();
   const ConversionOutcome outcome = readerError ? ConversionOutcome::readerError : ConversionOutcome::normalEnd;
   observer.finished(outcome);
   return outcome;

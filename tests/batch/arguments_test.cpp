@@ -65,6 +65,32 @@ TEST(BatchArguments, SheetValuesSeparatedByBlanksOrCommasAsAtThePrompt) {
   }
 }
 
+TEST(BatchArguments, FormatsAndCoordinates) {
+  const Parsed p = parse({"--sheet", "0,1,0,1", "--output", "OUT", "--format", "GPKG", "--datum", "agd84", "--zone=54",
+                          "--to=EPSG:7854", "--allow-ballpark", "--bearing-correction", "+11.25", "A"});
+  ASSERT_EQ(p.request, BatchRequest::convert) << p.message;
+  EXPECT_EQ(p.arguments.format, "GPKG");
+  EXPECT_TRUE(p.arguments.formatGiven);
+  // The GIS format's extension is its driver's, added once GDAL is asked.
+  EXPECT_EQ(p.arguments.output, "OUT");
+  ASSERT_TRUE(p.arguments.grid.has_value());
+  EXPECT_EQ(p.arguments.grid->datum, AmgDatum::agd84);
+  EXPECT_EQ(p.arguments.grid->zone, 54);
+  EXPECT_EQ(p.arguments.targetCrs, "EPSG:7854");
+  EXPECT_TRUE(p.arguments.allowBallpark);
+  EXPECT_EQ(p.arguments.bearingCorrection, 11.25);
+
+  const Parsed csv = parse({"--sheet", "0,1,0,1", "--output", "OUT", "--format", "CSV", "A"});
+  ASSERT_EQ(csv.request, BatchRequest::convert) << csv.message;
+  EXPECT_TRUE(csv.arguments.isCsv());
+  EXPECT_EQ(csv.arguments.output, "OUT.csv");
+  const Parsed xyz = parse({"--sheet", "0,1,0,1", "--output", "OUT", "A"});
+  EXPECT_TRUE(xyz.arguments.isXyz());
+  EXPECT_FALSE(xyz.arguments.formatGiven);
+  EXPECT_FALSE(xyz.arguments.grid.has_value());
+  EXPECT_EQ(xyz.arguments.bearingCorrection, 0.0);
+}
+
 TEST(BatchArguments, Help) {
   EXPECT_EQ(parse({"--help"}).request, BatchRequest::help);
   EXPECT_EQ(parse({"--sheet", "1,2,3,4", "-h"}).request, BatchRequest::help);
