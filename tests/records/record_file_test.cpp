@@ -205,7 +205,7 @@ TEST(Records, AnOverlongRecordKeepsItsFirstColumnsAndTheNextRecordFollows) {
 // A file of NULs (a disk that lost power while writing) has no record end at
 // all: reading it must not need memory in proportion to its size.
 TEST(Records, AFileWithoutRecordEndsIsReadInBoundedMemory) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "an address space limit does not work beside the sanitizer's shadow memory";
 #else
   TempDir dir;
