@@ -13,6 +13,10 @@ namespace karven {
 namespace {
 
 constexpr std::string_view kSheetOption = "--sheet";
+constexpr std::string_view kJobsOption = "--jobs";
+constexpr std::string_view kShortJobsOption = "-j";
+// Beyond this more threads only wait for the reader.
+constexpr std::int32_t kMostThreads = 256;
 constexpr std::string_view kOutputOption = "--output";
 constexpr std::string_view kFormatOption = "--format";
 constexpr std::string_view kDatumOption = "--datum";
@@ -96,6 +100,20 @@ bool readNumber(std::string_view text, Number& value) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
   if (error != std::errc{} || end != text.data() + text.size()) return false;
   value = read;
+  return true;
+}
+
+// -j N, -jN, --jobs N or --jobs=N.
+bool jobsValue(std::span<const std::string_view> args, std::size_t& i, std::string_view& value, bool& missing) {
+  if (optionValue(args, i, kJobsOption, value, missing) || optionValue(args, i, kShortJobsOption, value, missing)) {
+    return true;
+  }
+  const std::string_view arg = args[i];
+  if (arg.size() <= kShortJobsOption.size() || arg.substr(0, kShortJobsOption.size()) != kShortJobsOption) {
+    return false;
+  }
+  value = arg.substr(kShortJobsOption.size());
+  missing = false;
   return true;
 }
 
@@ -204,6 +222,15 @@ BatchRequest parseBatchArguments(std::span<const std::string_view> args, BatchAr
       if (toGiven) return refuse("--to given twice");
       arguments.targetCrs = std::string(value);
       toGiven = true;
+    } else if (jobsValue(args, i, value, missing)) {
+      if (missing) return refuse("-j needs a number of threads");
+      if (arguments.threads != 0) return refuse("-j given twice");
+      std::int32_t read = 0;
+      if (!readNumber(value, read) || read < 1 || read > kMostThreads) {
+        return badOption("-j takes a number of threads from 1 to " + std::to_string(kMostThreads) + ", not \"" +
+                         std::string(value) + "\"");
+      }
+      arguments.threads = read;
     } else if (optionValue(args, i, kBearingCorrectionOption, value, missing)) {
       if (missing) return refuse("--bearing-correction needs a number of degrees");
       if (correctionGiven) return refuse("--bearing-correction given twice");

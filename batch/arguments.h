@@ -41,6 +41,8 @@ inline constexpr std::string_view kBatchUsage =
     "  --allow-ballpark accept a transformation without a real datum shift\n"
     "  --bearing-correction DEG\n"
     "                   added to every header's bearing (default 0)\n"
+    "  -j N, --jobs N   convert with N threads (default: the online cores); the\n"
+    "                   output is the same for every N\n"
     "  --help           show this text\n"
     "\n"
     "Exit status: 0 normal end; 1 aborted (a file refused, a survey file the\n"
@@ -64,6 +66,7 @@ struct BatchArguments {
   std::string targetCrs;  // empty when --to is not given
   bool allowBallpark = false;
   double bearingCorrection = 0.0;
+  std::int32_t threads = 0;  // -j; 0 when not given: the online cores
 
   bool isXyz() const;
   bool isCsv() const;

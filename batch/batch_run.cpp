@@ -1,8 +1,10 @@
 #include "batch/batch_run.h"
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "batch/arguments.h"
 #include "batch/checks.h"
@@ -177,6 +179,8 @@ int convert(const BatchArguments& arguments, BatchProgress& progress) {
   // Only the XYZ listing on AMG keeps the legacy arithmetic.
   job.placement.legacy = arguments.isXyz() && !coordinates.transformation;
   job.placement.bearingCorrection = arguments.bearingCorrection;
+  job.threads = arguments.threads != 0 ? arguments.threads
+                                       : static_cast<std::int32_t>(std::max(std::thread::hardware_concurrency(), 1u));
   const ConversionOutcome outcome = convertInputFiles(job, records->header, records->buffer, progress, output.sink());
   // A line cut off at the end of a file was not converted: a script must hear of it.
   return outcome == ConversionOutcome::normalEnd && progress.linesCutOff() == 0 ? kExitNormal : kExitAbnormal;

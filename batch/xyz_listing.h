@@ -20,6 +20,8 @@ class XyzListing final : public PointSink {
   void points(std::span<const SurveyPoint> points) override { records_.points(points); }
   void lineEnded() override { records_.lineEnded(); }
   void finish() override;
+  const LineFormatter* formatter() const override { return records_.formatter(); }
+  void formattedLine(const FormattedLine& line) override { records_.formattedLine(line); }
 
  private:
   XyzSink records_;

@@ -1,9 +1,13 @@
 #include "convert/input_conversion.h"
 
 #include <cstdint>
+#include <exception>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "convert/line_conversion.h"
+#include "convert/line_workers.h"
 #include "convert/xyz_sink.h"
 #include "platform/stop.h"
 #include "records/record_file.h"
@@ -36,6 +40,7 @@ struct Run {
   PointSink& sink;
   LineConversion lineConversion;
   ConversionState state;
+  std::unique_ptr<LineWorkers> workers;  // with more than one thread
 };
 
 // Where the reader stopped in the file: the line it was reading.
@@ -43,8 +48,48 @@ ReaderFault faultAt(const Run& run, const RecordFile& input, std::int32_t survey
   return {run.state.currentInput, surveyLine, input.recordNumber(), what};
 }
 
+// A line the workers are done with, into the sink.
+void writeLine(Run& run, const LineWorkers::Line& line) {
+  if (line.failure) std::rethrow_exception(line.failure);
+  if (!line.points.empty()) {
+    if (run.sink.formatter() != nullptr) {
+      run.sink.formattedLine(line.formatted);
+    } else {
+      run.sink.lineStarted(line.track.lineId());
+      run.sink.points(line.points);
+      run.sink.lineEnded();
+    }
+  }
+  run.observer.lineConverted(static_cast<std::int32_t>(line.points.size()));
+}
+
+// The lines the workers are done with, oldest first; every line in flight when all is set.
+void writeDoneLines(Run& run, bool all) {
+  if (!run.workers) return;
+  while (const LineWorkers::Line* line = run.workers->oldest(all)) {
+    writeLine(run, *line);
+    run.workers->release();
+  }
+}
+
+// The line just read, converted here or handed to the workers.
+void convertLine(Run& run) {
+  if (!run.workers) {
+    const std::int32_t points = run.lineConversion.convert(run.buffer, run.job.sheet, run.header, run.sink);
+    run.observer.lineConverted(points);
+    return;
+  }
+  while (run.workers->full()) {
+    writeLine(run, *run.workers->oldest(true));
+    run.workers->release();
+  }
+  run.workers->submit(run.buffer);
+  writeDoneLines(run, false);
+}
+
 // The survey lines of one file, each converted as it is read; false on a reader error.
 bool convertLines(Run& run, RecordFile& input) {
+  if (run.workers) run.workers->useHeader(run.header);
   LineBuffer& buffer = run.buffer;
   ConversionState& state = run.state;
   do {
@@ -52,7 +97,16 @@ bool convertLines(Run& run, RecordFile& input) {
     // inside a line; only a line whose line records and readings were all
     // read is counted and converted.
     DataFault fault = DataFault::none;
-    const bool lineRead = RDDATA(input, run.header, buffer, run.observer, state.errorFlag, state.endFlag, fault);
+    bool lineRead = false;
+    try {
+      lineRead = RDDATA(input, run.header, buffer, run.observer, state.errorFlag, state.endFlag, fault);
+    } catch (...) {
+      // A stop keeps what was converted before it, as it does on one thread.
+      writeDoneLines(run, true);
+      throw;
+    }
+    // Every line read before is written before anything else is said.
+    if (state.errorFlag || fault == DataFault::cutOff) writeDoneLines(run, true);
     if (state.errorFlag) {
       run.observer.readerRefused(faultAt(run, input, state.fileLines + 1, describeDataFault(fault)));
       return false;
@@ -64,10 +118,10 @@ bool convertLines(Run& run, RecordFile& input) {
       ++state.fileLines;
       ++state.lineCount;
       run.observer.lineRead(LineFigures::of(buffer, state.lineCount));
-      const std::int32_t points = run.lineConversion.convert(buffer, run.job.sheet, run.header, run.sink);
-      run.observer.lineConverted(points);
+      convertLine(run);
     }
   } while (!state.endFlag);
+  writeDoneLines(run, true);
   return true;
 }
 
@@ -161,8 +215,12 @@ ConversionOutcome convertInputFiles(const ConversionJob& job, SurveyHeader& head
   header.baseLevel = job.baseStationLevel;
   observer.progressReset(LineFigures::of(buffer, 0));
 
-  Run run{job, header, buffer, observer, sink, LineConversion(job.placement), {}};
+  Run run{job, header, buffer, observer, sink, LineConversion(job.placement), {}, nullptr};
+  if (job.threads > 1) {
+    run.workers = std::make_unique<LineWorkers>(job.threads - 1, run.lineConversion, job.sheet, sink.formatter());
+  }
   const bool readerError = !convertEntries(run);
+  run.workers.reset();
   // Finished before the last word, so that a failing write is never
   // preceded by a normal end.
   sink.finish();

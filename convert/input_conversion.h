@@ -22,6 +22,9 @@ struct ConversionJob {
   FileName outputName;                   // the XYZ file: an existing file, written from its start
   float baseStationLevel = 0.0f;         // the header's base level until a file gives its own
   Placement placement{};
+  // Above 1, the lines are placed and formatted by this many threads less
+  // one while this one reads and writes; the output is the same.
+  std::int32_t threads = 1;
 };
 
 // Every entry of the job in turn, into the XYZ file the job names. The

@@ -15,35 +15,49 @@ std::int32_t readingsOf(const LineBuffer& buffer) { return std::min(buffer.readi
 
 }  // namespace
 
-float lineIdOf(const LineBuffer& buffer) {
-  const bool northSouth = buffer.lineDirection == 0.0f || buffer.lineDirection == 180.0f;
-  return northSouth ? buffer.startX : buffer.startY;
+float lineIdOf(const LineBuffer& buffer) { return LineTrack::of(buffer).lineId(); }
+
+LineTrack LineTrack::of(const LineBuffer& buffer) {
+  const auto n = static_cast<std::size_t>(std::max(readingsOf(buffer), 0));
+  return {buffer.startX, buffer.startY, buffer.endX, buffer.endY, buffer.lineDirection, {buffer.readings.data(), n}};
+}
+
+float LineTrack::lineId() const {
+  const bool northSouth = lineDirection == 0.0f || lineDirection == 180.0f;
+  return northSouth ? startX : startY;
 }
 
 std::int32_t LineConversion::convert(const LineBuffer& buffer, const MapSheet& sheet, const SurveyHeader& header,
                                      PointSink& sink) {
-  points_.clear();
-  // Once the longest line so far fits, no line allocates.
-  points_.reserve(static_cast<std::size_t>(std::max(readingsOf(buffer), 0) + 1) / 2);
-  if (placement_.legacy) {
-    placeLegacy(buffer, sheet, header);
-  } else {
-    placePrecise(buffer, sheet, header);
-  }
+  const LineTrack line = LineTrack::of(buffer);
+  place(line, sheet, header, points_);
   if (points_.empty()) return 0;
-  sink.lineStarted(lineIdOf(buffer));
+  sink.lineStarted(line.lineId());
   sink.points(points_);
   sink.lineEnded();
   return static_cast<std::int32_t>(points_.size());
 }
 
-void LineConversion::placeLegacy(const LineBuffer& buffer, const MapSheet& sheet, const SurveyHeader& header) {
-  const std::int32_t n = readingsOf(buffer);
-  const float x0 = buffer.startX;
-  const float y0 = buffer.startY;
+void LineConversion::place(const LineTrack& line, const MapSheet& sheet, const SurveyHeader& header,
+                           std::vector<SurveyPoint>& points) const {
+  points.clear();
+  // Once the longest line so far fits, no line allocates.
+  points.reserve((line.readings.size() + 1) / 2);
+  if (placement_.legacy) {
+    placeLegacy(line, sheet, header, points);
+  } else {
+    placePrecise(line, sheet, header, points);
+  }
+}
+
+void LineConversion::placeLegacy(const LineTrack& line, const MapSheet& sheet, const SurveyHeader& header,
+                                 std::vector<SurveyPoint>& points) const {
+  const auto n = static_cast<std::int32_t>(line.readings.size());
+  const float x0 = line.startX;
+  const float y0 = line.startY;
   // Differences rounded to single precision before use.
-  const float dx = buffer.endX - x0;
-  const float dy = buffer.endY - y0;
+  const float dx = line.endX - x0;
+  const float dy = line.endY - y0;
   const float readingsOnLine = static_cast<float>(n);
   // A correction of 0 leaves the header's bearing untouched, to the bit.
   SurveyHeader corrected;
@@ -69,23 +83,24 @@ void LineConversion::placeLegacy(const LineBuffer& buffer, const MapSheet& sheet
     float easting;
     float northing;
     AMG(*grid, localX, localY, easting, northing);
-    points_.push_back({j, buffer.readings[static_cast<std::size_t>(j - 1)], localX, localY, easting, northing});
+    points.push_back({j, line.readings[static_cast<std::size_t>(j - 1)], localX, localY, easting, northing});
   }
 }
 
-void LineConversion::placePrecise(const LineBuffer& buffer, const MapSheet& sheet, const SurveyHeader& header) {
-  const std::int32_t n = readingsOf(buffer);
+void LineConversion::placePrecise(const LineTrack& line, const MapSheet& sheet, const SurveyHeader& header,
+                                  std::vector<SurveyPoint>& points) const {
+  const auto n = static_cast<std::int32_t>(line.readings.size());
   const GridPlacement grid(header.preciseGridReference[0], header.preciseGridReference[1],
                            header.preciseGridReference[2] + placement_.bearingCorrection);
-  const float x0 = buffer.startX;
-  const float y0 = buffer.startY;
-  const float dx = buffer.endX - x0;
-  const float dy = buffer.endY - y0;
+  const float x0 = line.startX;
+  const float y0 = line.startY;
+  const float dx = line.endX - x0;
+  const float dy = line.endY - y0;
   const float readingsOnLine = static_cast<float>(n);
   const double preciseX0 = x0;
   const double preciseY0 = y0;
-  const double preciseDx = static_cast<double>(buffer.endX) - preciseX0;
-  const double preciseDy = static_cast<double>(buffer.endY) - preciseY0;
+  const double preciseDx = static_cast<double>(line.endX) - preciseX0;
+  const double preciseDy = static_cast<double>(line.endY) - preciseY0;
 
   for (std::int32_t j = 1; j <= n; j += 2) {
     // The same readings as the XYZ listing keeps: the sheet is tested on the
@@ -98,7 +113,7 @@ void LineConversion::placePrecise(const LineBuffer& buffer, const MapSheet& shee
     double easting;
     double northing;
     grid.place(localX, localY, easting, northing);
-    points_.push_back({j, buffer.readings[static_cast<std::size_t>(j - 1)], localX, localY, easting, northing});
+    points.push_back({j, line.readings[static_cast<std::size_t>(j - 1)], localX, localY, easting, northing});
   }
 }
 

@@ -3,6 +3,7 @@
 // kept when its local position lies inside the map sheet, moved onto the
 // map grid, and handed to the sink.
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "convert/map_sheet.h"
@@ -24,6 +25,17 @@ struct Placement {
 // south (direction exactly 0 or 180), the start northing otherwise.
 float lineIdOf(const LineBuffer& buffer);
 
+// What placing a line reads of it: a copy of this outlives the buffer's next read.
+struct LineTrack {
+  float startX = 0.0f, startY = 0.0f;
+  float endX = 0.0f, endY = 0.0f;
+  float lineDirection = 0.0f;
+  std::span<const float> readings;
+
+  static LineTrack of(const LineBuffer& buffer);
+  float lineId() const;
+};
+
 class LineConversion {
  public:
   explicit LineConversion(Placement placement = {}) : placement_(placement) {}
@@ -32,9 +44,16 @@ class LineConversion {
   // none leaves no trace in the sink at all.
   std::int32_t convert(const LineBuffer& buffer, const MapSheet& sheet, const SurveyHeader& header, PointSink& sink);
 
+  // The line's points inside the sheet, in order, into points; the conversion
+  // itself is left unchanged, so that several threads may place at once.
+  void place(const LineTrack& line, const MapSheet& sheet, const SurveyHeader& header,
+             std::vector<SurveyPoint>& points) const;
+
  private:
-  void placeLegacy(const LineBuffer& buffer, const MapSheet& sheet, const SurveyHeader& header);
-  void placePrecise(const LineBuffer& buffer, const MapSheet& sheet, const SurveyHeader& header);
+  void placeLegacy(const LineTrack& line, const MapSheet& sheet, const SurveyHeader& header,
+                   std::vector<SurveyPoint>& points) const;
+  void placePrecise(const LineTrack& line, const MapSheet& sheet, const SurveyHeader& header,
+                    std::vector<SurveyPoint>& points) const;
 
   Placement placement_;
   std::vector<SurveyPoint> points_;  // the line's, kept for the next line's

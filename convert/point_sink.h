@@ -8,6 +8,9 @@
 
 namespace karven {
 
+struct FormattedLine;
+class LineFormatter;
+
 struct SurveyPoint {
   std::int32_t reading = 0;  // the reading's index on its line, from 1
   float value = 0.0f;        // the reading
@@ -30,6 +33,11 @@ class PointSink {
   // Everything written out and closed; a failure stops the run. Called
   // once, after the last line, also when a reader error ended the run.
   virtual void finish() = 0;
+
+  // A sink whose lines can be formatted on other threads gives the formatter;
+  // it then takes a whole formatted line in place of the three calls above.
+  virtual const LineFormatter* formatter() const { return nullptr; }
+  virtual void formattedLine(const FormattedLine& line) { (void)line; }
 };
 
 }  // namespace karven

@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "convert/formatted_line.h"
 #include "convert/point_sink.h"
 #include "records/record_file.h"
 
@@ -13,7 +14,7 @@ namespace karven {
 // A line record opens the line's points and is repeated before every 2048 more.
 inline constexpr std::int32_t kPointsPerLineRecord = 2048;
 
-class XyzSink final : public PointSink {
+class XyzSink final : public PointSink, public LineFormatter {
  public:
   // Writes to the output, which stays open until finish.
   explicit XyzSink(RecordFile& output) : output_(output) {}
@@ -24,6 +25,10 @@ class XyzSink final : public PointSink {
   void lineEnded() override {}
   void finish() override { output_.close(); }
 
+  const LineFormatter* formatter() const override { return this; }
+  void formattedLine(const FormattedLine& line) override;
+  void format(float lineId, std::span<const SurveyPoint> points, FormattedLine& line) const override;
+
   // Values too wide for their columns, written as asterisks.
   std::int64_t overflowedValues() const { return overflowed_; }
 
@@ -32,6 +37,7 @@ class XyzSink final : public PointSink {
   float lineId_ = 0.0f;
   std::int32_t pointsInLine_ = 0;
   std::int64_t overflowed_ = 0;
+  FormattedLine scratch_;
 };
 
 }  // namespace karven

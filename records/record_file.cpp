@@ -355,6 +355,12 @@ void RecordFile::writeRecord(std::string_view record) {
   if (outBuffer_.size() >= kFlushAt) flushOutput();
 }
 
+void RecordFile::writeRecords(std::string_view records) {
+  if (!open_ || !writing_) stopRun("write to file " + name_ + " that is not open for writing");
+  outBuffer_.append(records);
+  if (outBuffer_.size() >= kFlushAt) flushOutput();
+}
+
 void RecordFile::write(const Format& format, std::span<const OutValue> values) {
   FormatWalker walker(format);
   scratch_.clear();

@@ -69,6 +69,8 @@ class RecordFile {
   }
   // One record of the given characters, CR LF added.
   void writeRecord(std::string_view record);
+  // Records already ended, written as they stand.
+  void writeRecords(std::string_view records);
 
  private:
   bool takeRecord(std::string_view& record);  // nextRecord, inlined where a read statement reuses its format
