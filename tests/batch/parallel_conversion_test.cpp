@@ -1,0 +1,182 @@
+// karven-convert -j N: the same bytes, messages and exit status for every
+// N, on generated surveys, including a reader error half-way and a cut-off
+// last line; a write failure part-way stops the run with no thread left.
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "batch/batch_run.h"
+#include "platform/stop.h"
+#include "tests/support/program_run.h"
+
+namespace karven {
+namespace {
+
+using test_support::builtProgram;
+using test_support::runProgram;
+using test_support::ScratchDir;
+
+class StringStream final : public BatchStream {
+ public:
+  void write(std::string_view more) override { text.append(more); }
+  bool isTerminal() const override { return false; }
+  std::string text;
+};
+
+struct BatchRun {
+  int status = -1;
+  std::string xyz;
+  std::string err;
+};
+
+// Generator's grid: a line every 50 from x = 1000.
+constexpr std::string_view kWholeSheet = "0,1000000,0,1000000";
+constexpr std::string_view kSomeLines = "1120,1480,0,1000000";
+constexpr std::string_view kLineStart = "# LINE START";
+
+BatchRun convertWith(const ScratchDir& dir, const std::string& survey, std::string_view sheet, int threads) {
+  const std::string name = "OUT" + std::to_string(threads) + ".XYZ";
+  const std::string output = dir.file(name);
+  std::filesystem::remove(output);
+  const std::string jobs = std::to_string(threads);
+  const std::string input = dir.file(survey);
+  const std::vector<std::string_view> args = {"--sheet", sheet, "--output", output, "-j", jobs, input};
+  StringStream out;
+  StringStream err;
+  BatchProgress progress(err);
+  BatchRun run;
+  run.status = runBatchConvert(args, out, progress);
+  if (dir.exists(name)) run.xyz = dir.read(name);
+  run.err = err.text;
+  return run;
+}
+
+std::string generated(const ScratchDir& dir, int lines, int readings) {
+  const std::string name = "S" + std::to_string(lines) + "X" + std::to_string(readings) + ".KUV";
+  const auto made = runProgram(builtProgram("make_survey"),
+                               {dir.file(name), std::to_string(lines), std::to_string(readings), "7"}, "", dir.path());
+  EXPECT_EQ(made.exitStatus, 0);
+  return dir.read(name);
+}
+
+// Where line `line` (from 1) of the survey text begins.
+std::size_t lineStart(const std::string& survey, int line) {
+  std::size_t at = 0;
+  for (int i = 0; i < line; ++i) at = survey.find(kLineStart, at + (i > 0 ? 1 : 0));
+  return at;
+}
+
+enum class Damage { none, badReading, cutOffLast };
+
+struct Case {
+  const char* label;
+  int lines;
+  int readings;  // over 4096 on a line: its line record is repeated
+  std::string_view sheet;
+  Damage damage;
+};
+
+// The survey text with its damage: a reading of line 6 that is no number,
+// or the last line ended half-way through its readings.
+std::string damaged(std::string survey, Damage damage) {
+  if (damage == Damage::badReading) {
+    const std::size_t readings = survey.find("# READINGS", lineStart(survey, 6));
+    survey[survey.find('\n', readings) + 1] = 'X';
+  } else if (damage == Damage::cutOffLast) {
+    const std::size_t last = survey.rfind(kLineStart);
+    survey.resize(survey.find("# READINGS", last) + (survey.size() - last) / 2);
+  }
+  return survey;
+}
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.label; }
+
+class ParallelConversion : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ParallelConversion, GivesTheBytesOfOneThreadForEveryNumberOfThreads) {
+  const Case& c = GetParam();
+  ScratchDir dir;
+  dir.write("IN.KUV", damaged(generated(dir, c.lines, c.readings), c.damage));
+  const BatchRun one = convertWith(dir, "IN.KUV", c.sheet, 1);
+  ASSERT_FALSE(one.xyz.empty());
+  for (const int threads : {2, 8}) {
+    SCOPED_TRACE(threads);
+    const BatchRun many = convertWith(dir, "IN.KUV", c.sheet, threads);
+    EXPECT_EQ(many.status, one.status);
+    EXPECT_EQ(many.err, one.err);
+    EXPECT_TRUE(many.xyz == one.xyz) << "the XYZ bytes differ";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Surveys, ParallelConversion,
+                         ::testing::Values(Case{"many_short_lines", 400, 100, kWholeSheet, Damage::none},
+                                           Case{"line_records_repeated", 12, 9000, kWholeSheet, Damage::none},
+                                           Case{"lines_outside_the_sheet", 60, 500, kSomeLines, Damage::none},
+                                           Case{"reader_error_half_way", 12, 5000, kWholeSheet, Damage::badReading},
+                                           Case{"last_line_cut_off", 30, 3000, kWholeSheet, Damage::cutOffLast}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(ParallelConversionErrors, AReaderErrorKeepsExactlyTheLinesBeforeIt) {
+  ScratchDir dir;
+  const std::string survey = generated(dir, 12, 5000);
+  dir.write("BAD.KUV", damaged(survey, Damage::badReading));
+  dir.write("FIRST5.KUV", survey.substr(0, lineStart(survey, 6)));
+  const BatchRun before = convertWith(dir, "FIRST5.KUV", kWholeSheet, 1);
+  const BatchRun broken = convertWith(dir, "BAD.KUV", kWholeSheet, 8);
+  EXPECT_EQ(broken.status, kExitAbnormal);
+  ASSERT_FALSE(before.xyz.empty());
+  EXPECT_TRUE(broken.xyz == before.xyz) << "not the records of lines 1 to 5 alone";
+}
+
+std::size_t threadsRunning() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+  return count;
+}
+
+// Files grow no larger than this while it lives; a write past it fails.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, saved_.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  rlimit saved_{};
+  sighandler_t previous_;
+};
+
+TEST(ParallelConversionErrors, AWriteFailurePartWayStopsWithNoThreadLeft) {
+  ScratchDir dir;
+  generated(dir, 200, 2000);
+  const std::size_t before = threadsRunning();
+  {
+    const FileSizeLimit limit(1 << 20);
+    EXPECT_THROW(convertWith(dir, "S200X2000.KUV", kWholeSheet, 8), Stop);
+  }
+  EXPECT_EQ(threadsRunning(), before);
+
+  // The program itself: the diagnostic and status 2, in good time.
+  const std::string script = "ulimit -f 1024; trap '' XFSZ; exec \"$0\" -j 8 --sheet " + std::string(kWholeSheet) +
+                             " --output OUT S200X2000";
+  const auto run = runProgram("/bin/sh", {"-c", script, builtProgram("karven-convert")}, "", dir.path(), 60);
+  EXPECT_EQ(run.exitStatus, kExitStopped);
+  EXPECT_NE(run.err.find("karven-convert: cannot write file OUT.XYZ"), std::string::npos) << run.err;
+}
+
+}  // namespace
+}  // namespace karven
