@@ -163,6 +163,8 @@ class FileSizeLimit {
 TEST(ParallelConversionErrors, AWriteFailurePartWayStopsWithNoThreadLeft) {
   ScratchDir dir;
   generated(dir, 200, 2000);
+  // A whole run first, so that threads a sanitizer starts with the first ones are counted too.
+  ASSERT_EQ(convertWith(dir, "S200X2000.KUV", kWholeSheet, 8).status, kExitNormal);
   const std::size_t before = threadsRunning();
   {
     const FileSizeLimit limit(1 << 20);
