@@ -1,7 +1,8 @@
 // karven-convert end to end on generated surveys of about 7 MB and 70 MB,
 // beside `cat FILE > /dev/null` of the same file in the same run: MB of
 // survey input per second, points written per second, the converter's peak
-// resident memory, and the ratio of its rate to cat's.
+// resident memory, and the ratio of its rate to cat's; each survey also
+// with -j 1, beside the default (a thread per online core), and their ratio.
 //
 // Then the output formats on a 62 MB survey (1000 lines of 10 000 readings,
 // 5 million points, on a real AMG grid reference): xyz, csv on AMG, csv and
@@ -26,6 +27,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/support/survey_generator.h"
@@ -214,6 +216,7 @@ int main(int argc, char** argv) {
   std::printf("survey %s: %lld bytes, %d lines of %d readings\n", big.label.c_str(),
               static_cast<long long>(big.bytes), bigShape.lines, bigShape.readingsPerLine);
   const Conversion xyz{"xyz", {}, "OUT.XYZ"};
+  const Conversion xyzOneThread{"xyz-j1", {"-j", "1"}, "ONE.XYZ"};
   const std::vector<Conversion> formats = {
       xyz,
       {"csv", {"--format", "csv"}, "OUT.csv"},
@@ -243,10 +246,17 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("karven-convert/" + survey.label).c_str(), convert, &survey, &converter, &xyz)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
+    benchmark::RegisterBenchmark(("karven-convert-j1/" + survey.label).c_str(), convert, &survey, &converter,
+                                 &xyzOneThread)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark(("cat/" + survey.label).c_str(), cat, &survey)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   }
+  benchmark::RegisterBenchmark(("karven-convert-j1/" + big.label).c_str(), convert, &big, &converter, &xyzOneThread)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
   for (const Conversion& format : formats) {
     benchmark::RegisterBenchmark(("karven-convert/" + format.label + "/" + big.label).c_str(), convert, &big,
                                  &converter, &format)
@@ -285,6 +295,19 @@ int main(int argc, char** argv) {
               seconds("karven-convert/csv-MGA2020/" + big.label) / xyzSeconds,
               seconds("karven-convert/GPKG-MGA2020/" + big.label) / seconds(ogr));
 
+  // The default -j beside -j 1, per survey.
+  const unsigned cores = std::max(std::thread::hardware_concurrency(), 1u);
+  const auto threads = [&](const Survey& survey, const std::string& defaultName) {
+    const std::string oneName = "karven-convert-j1/" + survey.label;
+    const double bytes = static_cast<double>(survey.bytes);
+    const double one = seconds(oneName);
+    const double all = seconds(defaultName);
+    std::printf("%s: -j 1 %.3f s (peak RSS %.1f MB), default -j (%u cores) %.3f s (peak RSS %.1f MB); -j 1 / default %.2f\n",
+                survey.label.c_str(), one * bytes, peakOf(oneName), cores, all * bytes, peakOf(defaultName),
+                one / all);
+  };
+  for (const Survey& survey : surveys) threads(survey, "karven-convert/" + survey.label);
+  threads(big, "karven-convert/xyz/" + big.label);
   for (const Survey& survey : surveys) {
     const auto converted = reporter.counters.find("karven-convert/" + survey.label + "/real_time");
     const auto copied = reporter.counters.find("cat/" + survey.label + "/real_time");

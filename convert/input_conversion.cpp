@@ -50,7 +50,6 @@ ReaderFault faultAt(const Run& run, const RecordFile& input, std::int32_t survey
 
 // A line the workers are done with, into the sink.
 void writeLine(Run& run, const LineWorkers::Line& line) {
-  if (line.failure) std::rethrow_exception(line.failure);
   if (!line.points.empty()) {
     if (run.sink.formatter() != nullptr) {
       run.sink.formattedLine(line.formatted);
@@ -63,13 +62,18 @@ void writeLine(Run& run, const LineWorkers::Line& line) {
   run.observer.lineConverted(static_cast<std::int32_t>(line.points.size()));
 }
 
-// The lines the workers are done with, oldest first; every line in flight when all is set.
+void writeBatch(Run& run, const LineWorkers::Batch& batch) {
+  if (batch.failure) std::rethrow_exception(batch.failure);
+  for (std::size_t i = 0; i < batch.count; ++i) writeLine(run, batch.lines[i]);
+  run.workers->release();
+}
+
+// The batches the workers are done with, oldest first; with all, every line
+// read so far, once the workers are done with it.
 void writeDoneLines(Run& run, bool all) {
   if (!run.workers) return;
-  while (const LineWorkers::Line* line = run.workers->oldest(all)) {
-    writeLine(run, *line);
-    run.workers->release();
-  }
+  if (all) run.workers->handOver();
+  while (const LineWorkers::Batch* batch = run.workers->oldest(all)) writeBatch(run, *batch);
 }
 
 // The line just read, converted here or handed to the workers.
@@ -79,11 +83,8 @@ void convertLine(Run& run) {
     run.observer.lineConverted(points);
     return;
   }
-  while (run.workers->full()) {
-    writeLine(run, *run.workers->oldest(true));
-    run.workers->release();
-  }
-  run.workers->submit(run.buffer);
+  while (run.workers->full()) writeBatch(run, *run.workers->oldest(true));
+  run.workers->add(run.buffer);
   writeDoneLines(run, false);
 }
 

@@ -6,8 +6,12 @@ namespace karven {
 
 namespace {
 
-// Enough for every worker to find a line while the writer catches up.
-constexpr std::size_t kLinesPerWorker = 4;
+// Enough for every worker to find a batch while the writer catches up.
+constexpr std::size_t kBatchesPerWorker = 2;
+// A batch is handed over at this many readings, or lines: a few hundred
+// microseconds of work, beside a few of handing it over.
+constexpr std::size_t kBatchReadings = 8192;
+constexpr std::size_t kMostLinesPerBatch = 16;
 
 }  // namespace
 
@@ -15,8 +19,8 @@ LineWorkers::LineWorkers(std::int32_t workers, const LineConversion& conversion,
                          const LineFormatter* formatter)
     : conversion_(conversion), sheet_(sheet), formatter_(formatter) {
   const auto count = static_cast<std::size_t>(std::max(workers, 1));
-  lines_.resize(count * kLinesPerWorker);
-  done_.assign(lines_.size(), 0);
+  batches_.resize(count * kBatchesPerWorker);
+  done_.assign(batches_.size(), 0);
   threads_.reserve(count);
   for (std::size_t i = 0; i < count; ++i) threads_.emplace_back([this](std::stop_token stop) { work(stop); });
 }
@@ -29,59 +33,74 @@ LineWorkers::~LineWorkers() {
 
 void LineWorkers::useHeader(const SurveyHeader& header) { header_ = header; }
 
-void LineWorkers::submit(const LineBuffer& buffer) {
-  // No worker touches this slot until the line is queued.
-  Line& line = lines_[submitted_ % lines_.size()];
+void LineWorkers::add(const LineBuffer& buffer) {
+  // No worker touches the batch being filled until it is handed over.
+  Batch& batch = batches_[queued_ % batches_.size()];
+  if (batch.count == batch.lines.size()) batch.lines.emplace_back();
+  Line& line = batch.lines[batch.count++];
   const LineTrack track = LineTrack::of(buffer);
   line.readings.assign(track.readings.begin(), track.readings.end());
   line.track = track;
   line.track.readings = line.readings;
-  line.failure = nullptr;
-  ++submitted_;
+  batch.readings += line.readings.size();
+  if (batch.readings >= kBatchReadings || batch.count == kMostLinesPerBatch) handOver();
+}
+
+void LineWorkers::handOver() {
+  if (full() || batches_[queued_ % batches_.size()].count == 0) return;
+  ++queued_;
   {
     const std::lock_guard lock(mutex_);
-    queued_ = submitted_;
+    handedOver_ = queued_;
   }
   work_.notify_one();
 }
 
-const LineWorkers::Line* LineWorkers::oldest(bool wait) {
-  if (empty()) return nullptr;
-  const std::size_t slot = released_ % lines_.size();
+const LineWorkers::Batch* LineWorkers::oldest(bool wait) {
+  if (queued_ == released_) return nullptr;
+  const std::size_t slot = released_ % batches_.size();
   std::unique_lock lock(mutex_);
   if (!done_[slot]) {
     if (!wait) return nullptr;
     finished_.wait(lock, [&] { return done_[slot] != 0; });
   }
-  return &lines_[slot];
+  return &batches_[slot];
 }
 
 void LineWorkers::release() {
+  const std::size_t slot = released_ % batches_.size();
   {
     const std::lock_guard lock(mutex_);
-    done_[released_ % lines_.size()] = 0;
+    done_[slot] = 0;
   }
+  Batch& batch = batches_[slot];
+  batch.count = 0;
+  batch.readings = 0;
+  batch.failure = nullptr;
   ++released_;
 }
 
 void LineWorkers::work(std::stop_token stop) {
   std::unique_lock lock(mutex_);
   for (;;) {
-    if (!work_.wait(lock, stop, [&] { return taken_ < queued_; })) return;
-    const std::size_t slot = taken_++ % lines_.size();
+    if (!work_.wait(lock, stop, [&] { return taken_ < handedOver_; })) return;
+    const std::size_t slot = taken_++ % batches_.size();
     lock.unlock();
-    Line& line = lines_[slot];
+    Batch& batch = batches_[slot];
     try {
-      conversion_.place(line.track, sheet_, header_, line.points);
-      if (formatter_ != nullptr && !line.points.empty()) {
-        formatter_->format(line.track.lineId(), line.points, line.formatted);
+      for (std::size_t i = 0; i < batch.count; ++i) {
+        Line& line = batch.lines[i];
+        conversion_.place(line.track, sheet_, header_, line.points);
+        if (formatter_ != nullptr && !line.points.empty()) {
+          formatter_->format(line.track.lineId(), line.points, line.formatted);
+        }
       }
     } catch (...) {
-      line.failure = std::current_exception();
+      batch.failure = std::current_exception();
     }
     lock.lock();
     done_[slot] = 1;
-    finished_.notify_all();
+    finished_.notify_one();
   }
 }
 

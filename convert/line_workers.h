@@ -1,9 +1,12 @@
 #pragma once
 // Survey lines placed, and formatted when the sink has a formatter, by
 // worker threads while the next lines are read; the one writer takes them
-// back in the order they were read. A fixed number of lines is in flight,
-// a few per worker, whatever the size of the file.
+// back in the order they were read. Short lines go to the workers a batch
+// at a time, so that handing them over costs little beside their work. A
+// fixed number of batches is in flight, a few per worker, whatever the size
+// of the file.
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <mutex>
@@ -27,6 +30,12 @@ class LineWorkers {
     std::vector<float> readings;
     std::vector<SurveyPoint> points;
     FormattedLine formatted;  // with a formatter, and points
+  };
+  // Lines handed over together, in the order they were read.
+  struct Batch {
+    std::vector<Line> lines;  // the first count are the batch's; the rest keep their storage
+    std::size_t count = 0;
+    std::size_t readings = 0;
     std::exception_ptr failure;
   };
 
@@ -39,14 +48,17 @@ class LineWorkers {
   // The header the lines that follow are placed by; only with no line in flight.
   void useHeader(const SurveyHeader& header);
 
-  bool full() const { return submitted_ - released_ == lines_.size(); }
-  bool empty() const { return submitted_ == released_; }
-  // A copy of the buffer's line handed to the workers; only when not full.
-  void submit(const LineBuffer& buffer);
-  // The oldest line in flight once it is done, waiting for it when wait is
-  // set; nullptr when none is in flight, or it is not done and wait is not set.
-  const Line* oldest(bool wait);
-  // The oldest line's slot given back.
+  // Every batch in flight: the next line waits for the oldest to be written.
+  bool full() const { return queued_ - released_ == batches_.size(); }
+  // A copy of the buffer's line for the workers, in the batch being filled,
+  // which is handed over once it holds enough; only when not full.
+  void add(const LineBuffer& buffer);
+  // The batch being filled handed over as it is.
+  void handOver();
+  // The oldest batch handed over once it is done, waiting for it when wait
+  // is set; nullptr when none is in flight, or it is not done and wait is not set.
+  const Batch* oldest(bool wait);
+  // The oldest batch's slot given back.
   void release();
 
  private:
@@ -56,12 +68,12 @@ class LineWorkers {
   const MapSheet& sheet_;
   const LineFormatter* formatter_;
   SurveyHeader header_;
-  std::vector<Line> lines_;         // slot of line number n: n % size
-  std::vector<char> done_;          // per slot, under mutex_
-  std::uint64_t submitted_ = 0;     // written by the writer alone
-  std::uint64_t taken_ = 0;         // under mutex_
-  std::uint64_t released_ = 0;      // written by the writer alone
-  std::uint64_t queued_ = 0;        // submitted_ as the workers see it, under mutex_
+  std::vector<Batch> batches_;     // slot of batch number n: n % size
+  std::vector<char> done_;         // per slot, under mutex_
+  std::uint64_t queued_ = 0;       // batches handed over; written by the writer alone
+  std::uint64_t released_ = 0;     // written by the writer alone
+  std::uint64_t handedOver_ = 0;   // queued_ as the workers see it, under mutex_
+  std::uint64_t taken_ = 0;        // under mutex_
   std::mutex mutex_;
   std::condition_variable_any work_;
   std::condition_variable finished_;
