@@ -105,6 +105,12 @@ bool parseFormat(std::string_view text, std::vector<EditDescriptor>& edits) {
 Format::Format(std::string_view text) : text_(text) {
   if (!parseFormat(text, edits_)) stopRun("malformed format " + text_);
   for (const auto& e : edits_) hasDataEdit_ = hasDataEdit_ || e.consumesItem();
+  const auto sameInteger = [&](const EditDescriptor& e) {
+    return e.kind == EditDescriptor::Kind::I && e.width == edits_.front().width;
+  };
+  if (!edits_.empty() && edits_.front().width > 0 && std::all_of(edits_.begin(), edits_.end(), sameInteger)) {
+    integerFieldWidth_ = edits_.front().width;
+  }
 }
 
 }  // namespace karven

@@ -26,11 +26,15 @@ class Format {
   std::span<const EditDescriptor> edits() const { return edits_; }
   const std::string& text() const { return text_; }
   bool hasDataEdit() const { return hasDataEdit_; }
+  // The width of every field of a format of Iw fields alone, all as wide,
+  // such as (12I6); 0 for any other.
+  std::int32_t integerFieldWidth() const { return integerFieldWidth_; }
 
  private:
   std::string text_;
   std::vector<EditDescriptor> edits_;
   bool hasDataEdit_ = false;
+  std::int32_t integerFieldWidth_ = 0;
 };
 
 // Where a parse hands each edit descriptor with its repeat count; false

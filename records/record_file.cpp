@@ -325,12 +325,39 @@ void RecordFile::rewind() {
 ReadStatus RecordFile::read(const Format& format, std::span<const DataItem> items) {
   std::string_view record;
   if (!nextRecord(record)) return readFailed_ ? ReadStatus::error : ReadStatus::endOfFile;
+  if (items.size() == 1 && items[0].type == ItemType::Real && format.integerFieldWidth() > 0) {
+    return readIntegerFields(format, items[0], record);
+  }
   FormatWalker walker(format);
   for (const DataItem& item : items) {
     for (std::int32_t k = 0; k < item.count; ++k) {
       const FormatWalker::Field field = walker.next(static_cast<std::size_t>(item.textLength));
       if (field.newRecord && !takeRecord(record)) return readFailed_ ? ReadStatus::error : ReadStatus::endOfFile;
       if (!convert(item, k, field, record)) return ReadStatus::error;
+    }
+  }
+  return ReadStatus::ok;
+}
+
+// Survey readings, (12I6): the walker's columns worked out directly, every
+// field converted as convert() converts it.
+ReadStatus RecordFile::readIntegerFields(const Format& format, const DataItem& item, std::string_view record) {
+  const auto width = static_cast<std::size_t>(format.integerFieldWidth());
+  const std::size_t perRecord = format.edits().size();
+  auto* value = static_cast<float*>(item.target);
+  std::size_t column = 0;
+  for (std::int32_t k = 0; k < item.count; ++k) {
+    if (column == perRecord * width) {
+      if (!takeRecord(record)) return readFailed_ ? ReadStatus::error : ReadStatus::endOfFile;
+      column = 0;
+    }
+    const std::string_view field = fieldAt(record, column, width);
+    column += width;
+    std::int32_t plain;
+    if (readPlainInteger(field, plain)) {
+      value[k] = static_cast<float>(plain);
+    } else if (!readIntegerField(field, value[k])) {
+      return ReadStatus::error;
     }
   }
   return ReadStatus::ok;

@@ -74,6 +74,7 @@ class RecordFile {
 
  private:
   bool takeRecord(std::string_view& record);  // nextRecord, inlined where a read statement reuses its format
+  ReadStatus readIntegerFields(const Format& format, const DataItem& item, std::string_view record);
   bool startWriting(int fd);
   bool fill();
   void flushOutput();
