@@ -75,6 +75,9 @@ inline constexpr DigitPairs kDigitPairs;
   }
   const std::uint64_t scale = kPowersOfTen[static_cast<std::size_t>(decimals)];
   const std::uint64_t whole = units / scale;
+  // Blanks first over the whole field: of a width known when inlined, a
+  // few stores rather than a call for the columns left of the digits.
+  std::memset(out, ' ', static_cast<std::size_t>(width));
   char* p = out + width;
   if (decimals > 0) p = digitsBefore(p, units - whole * scale, decimals);
   *--p = '.';
@@ -85,7 +88,6 @@ inline constexpr DigitPairs kDigitPairs;
     *--p = '0';
   }
   if (negative) *--p = '-';
-  std::memset(out, ' ', static_cast<std::size_t>(p - out));
   return true;
 }
 

@@ -354,7 +354,7 @@ ReadStatus RecordFile::readIntegerFields(const Format& format, const DataItem& i
     const std::string_view field = fieldAt(record, column, width);
     column += width;
     std::int32_t plain;
-    if (readPlainInteger(field, plain)) {
+    if (readAllDigits(field, plain) || readPlainInteger(field, plain)) {
       value[k] = static_cast<float>(plain);
     } else if (!readIntegerField(field, value[k])) {
       return ReadStatus::error;
