@@ -93,5 +93,28 @@ TEST(IntegerInput, BlanksSignsAndErrors) {
   EXPECT_EQ(r, -15.0f);
 }
 
+// Every field the eight-byte path takes, it reads as the general Iw input
+// does; every other it leaves to it: the bytes just outside '0' to '9'
+// (slash, colon), blanks, signs, and the widths it does not take.
+TEST(IntegerInput, DigitsAloneAgreeWithTheGeneralPath) {
+  const struct {
+    const char* field;
+    bool taken;
+  } cases[] = {
+      {"0", true},        {"9", true},         {"07", true},        {"560002", true},    {"999999", true},
+      {"1234567", true},  {"99999999", true},  {"00000000", true},  {"56/002", false},   {"5600:2", false},
+      {" 56002", false},  {"-56002", false},   {"56002 ", false},   {"", false},         {"123456789", false},
+      {"\x80" "23456", false}, {"5600\xb9" "2", false},
+  };
+  for (const auto& c : cases) {
+    std::int32_t fast = -999;
+    EXPECT_EQ(readAllDigits(c.field, fast), c.taken) << "'" << c.field << "'";
+    if (!c.taken) continue;
+    std::int32_t general = -999;
+    ASSERT_TRUE(readIntegerField(c.field, general)) << "'" << c.field << "'";
+    EXPECT_EQ(fast, general) << "'" << c.field << "'";
+  }
+}
+
 }  // namespace
 }  // namespace karven
