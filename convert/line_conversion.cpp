@@ -40,18 +40,16 @@ std::int32_t LineConversion::convert(const LineBuffer& buffer, const MapSheet& s
 
 void LineConversion::place(const LineTrack& line, const MapSheet& sheet, const SurveyHeader& header,
                            std::vector<SurveyPoint>& points) const {
-  points.clear();
-  // Once the longest line so far fits, no line allocates.
-  points.reserve((line.readings.size() + 1) / 2);
-  if (placement_.legacy) {
-    placeLegacy(line, sheet, header, points);
-  } else {
-    placePrecise(line, sheet, header, points);
-  }
+  // Room for every point, then cut to those placed: written in place, and
+  // once the longest line so far fits, no line allocates.
+  points.resize((line.readings.size() + 1) / 2);
+  const std::size_t placed =
+      placement_.legacy ? placeLegacy(line, sheet, header, points) : placePrecise(line, sheet, header, points);
+  points.resize(placed);
 }
 
-void LineConversion::placeLegacy(const LineTrack& line, const MapSheet& sheet, const SurveyHeader& header,
-                                 std::vector<SurveyPoint>& points) const {
+std::size_t LineConversion::placeLegacy(const LineTrack& line, const MapSheet& sheet, const SurveyHeader& header,
+                                        std::vector<SurveyPoint>& points) const {
   const auto n = static_cast<std::int32_t>(line.readings.size());
   const float x0 = line.startX;
   const float y0 = line.startY;
@@ -68,6 +66,7 @@ void LineConversion::placeLegacy(const LineTrack& line, const MapSheet& sheet, c
     grid = &corrected;
   }
 
+  std::size_t placed = 0;
   for (std::int32_t j = 1; j <= n; j += 2) {
     // Reading J stands at (J - 1) / N of the way: the last one a spacing short of the end.
     const float fraction = static_cast<float>(j - 1) / readingsOnLine;
@@ -83,12 +82,13 @@ void LineConversion::placeLegacy(const LineTrack& line, const MapSheet& sheet, c
     float easting;
     float northing;
     AMG(*grid, localX, localY, easting, northing);
-    points.push_back({j, line.readings[static_cast<std::size_t>(j - 1)], localX, localY, easting, northing});
+    points[placed++] = {j, line.readings[static_cast<std::size_t>(j - 1)], localX, localY, easting, northing};
   }
+  return placed;
 }
 
-void LineConversion::placePrecise(const LineTrack& line, const MapSheet& sheet, const SurveyHeader& header,
-                                  std::vector<SurveyPoint>& points) const {
+std::size_t LineConversion::placePrecise(const LineTrack& line, const MapSheet& sheet, const SurveyHeader& header,
+                                         std::vector<SurveyPoint>& points) const {
   const auto n = static_cast<std::int32_t>(line.readings.size());
   const GridPlacement grid(header.preciseGridReference[0], header.preciseGridReference[1],
                            header.preciseGridReference[2] + placement_.bearingCorrection);
@@ -102,6 +102,7 @@ void LineConversion::placePrecise(const LineTrack& line, const MapSheet& sheet, 
   const double preciseDx = static_cast<double>(line.endX) - preciseX0;
   const double preciseDy = static_cast<double>(line.endY) - preciseY0;
 
+  std::size_t placed = 0;
   for (std::int32_t j = 1; j <= n; j += 2) {
     // The same readings as the XYZ listing keeps: the sheet is tested on the
     // single-precision local position.
@@ -113,8 +114,9 @@ void LineConversion::placePrecise(const LineTrack& line, const MapSheet& sheet, 
     double easting;
     double northing;
     grid.place(localX, localY, easting, northing);
-    points.push_back({j, line.readings[static_cast<std::size_t>(j - 1)], localX, localY, easting, northing});
+    points[placed++] = {j, line.readings[static_cast<std::size_t>(j - 1)], localX, localY, easting, northing};
   }
+  return placed;
 }
 
 }  // namespace karven

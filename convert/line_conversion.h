@@ -50,10 +50,11 @@ class LineConversion {
              std::vector<SurveyPoint>& points) const;
 
  private:
-  void placeLegacy(const LineTrack& line, const MapSheet& sheet, const SurveyHeader& header,
-                   std::vector<SurveyPoint>& points) const;
-  void placePrecise(const LineTrack& line, const MapSheet& sheet, const SurveyHeader& header,
-                    std::vector<SurveyPoint>& points) const;
+  // Both fill points from its start and return how many they placed.
+  std::size_t placeLegacy(const LineTrack& line, const MapSheet& sheet, const SurveyHeader& header,
+                          std::vector<SurveyPoint>& points) const;
+  std::size_t placePrecise(const LineTrack& line, const MapSheet& sheet, const SurveyHeader& header,
+                           std::vector<SurveyPoint>& points) const;
 
   Placement placement_;
   std::vector<SurveyPoint> points_;  // the line's, kept for the next line's
