@@ -14,7 +14,7 @@ namespace all_digits {
 // The N characters at text as the last N of eight, behind '0's; false
 // unless they are all digits.
 template <std::size_t N>
-inline bool read(const char* text, std::int32_t& out) {
+[[gnu::always_inline]] inline bool read(const char* text, std::int32_t& out) {
   std::uint64_t digits = 0;
   std::memcpy(&digits, text, N);
   constexpr std::uint64_t zeros = 0x3030303030303030u;
@@ -35,11 +35,15 @@ inline bool read(const char* text, std::int32_t& out) {
 
 }  // namespace all_digits
 
+// Whether all_digits::read can be used on this machine: it needs the first
+// byte of a word stored lowest.
+inline constexpr bool kAllDigitsWords = std::endian::native == std::endian::little;
+
 // One to eight digits and nothing else, the most common reading: all its
 // bytes converted at once. False for anything else, and on a machine that
 // stores the first byte of a word anywhere but lowest.
 inline bool readAllDigits(std::string_view field, std::int32_t& out) {
-  if constexpr (std::endian::native != std::endian::little) return false;
+  if constexpr (!kAllDigitsWords) return false;
   const char* text = field.data();
   switch (field.size()) {
     case 6: return all_digits::read<6>(text, out);

@@ -65,7 +65,8 @@ inline constexpr DigitPairs kDigitPairs;
   const auto power = static_cast<double>(static_cast<std::int64_t>(kPowersOfTen[static_cast<std::size_t>(decimals)]));
   const double scaled = std::fabs(static_cast<double>(value)) * power;
   if (!(scaled < 0x1p52)) return false;
-  const auto units = static_cast<std::uint64_t>(scaled + 0.5);
+  // Through a signed integer, which the machine converts to in one step.
+  const auto units = static_cast<std::uint64_t>(static_cast<std::int64_t>(scaled + 0.5));
   const bool negative = value < 0.0f && units != 0;
   // Every column but the sign and the point can hold a digit.
   const std::int32_t digitRoom = width - 1 - (negative ? 1 : 0);

@@ -351,9 +351,16 @@ ReadStatus RecordFile::readIntegerFields(const Format& format, const DataItem& i
       if (!takeRecord(record)) return readFailed_ ? ReadStatus::error : ReadStatus::endOfFile;
       column = 0;
     }
+    std::int32_t plain;
+    // Six columns of digits, as nearly every reading is written.
+    if (kAllDigitsWords && width == 6 && column + 6 <= record.size() &&
+        all_digits::read<6>(record.data() + column, plain)) {
+      value[k] = static_cast<float>(plain);
+      column += width;
+      continue;
+    }
     const std::string_view field = fieldAt(record, column, width);
     column += width;
-    std::int32_t plain;
     if (readAllDigits(field, plain) || readPlainInteger(field, plain)) {
       value[k] = static_cast<float>(plain);
     } else if (!readIntegerField(field, value[k])) {
