@@ -31,7 +31,8 @@ struct DigitPairs {
 inline constexpr DigitPairs kDigitPairs;
 
 // Writes the decimal digits of units leftwards, ending just before end; at least count of them.
-[[gnu::always_inline]] inline char* digitsBefore(char* end, std::uint64_t units, std::int32_t count) {
+template <typename Units>
+[[gnu::always_inline]] inline char* digitsOf(char* end, Units units, std::int32_t count) {
   char* p = end;
   while (units >= 100 || count > 2) {
     const auto pair = static_cast<std::size_t>(units % 100) * 2;
@@ -50,6 +51,12 @@ inline constexpr DigitPairs kDigitPairs;
     *--p = static_cast<char>('0' + units);
   }
   return p;
+}
+
+// In 32 bits when they hold the units: the machine divides those faster.
+[[gnu::always_inline]] inline char* digitsBefore(char* end, std::uint64_t units, std::int32_t count) {
+  if (units <= UINT32_MAX) return digitsOf(end, static_cast<std::uint32_t>(units), count);
+  return digitsOf(end, units, count);
 }
 
 }  // namespace fixed_field_fast
