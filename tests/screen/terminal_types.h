@@ -14,10 +14,10 @@ inline std::ostream& operator<<(std::ostream& os, TerminalType type) {
 
 }  // namespace karven
 
-namespace karven::testing {
+namespace karven::test_support {
 
 inline constexpr TerminalType kVT100 = TerminalType::VT100;
 inline constexpr TerminalType kVT52 = TerminalType::VT52;
 inline constexpr TerminalType kADM = TerminalType::ADM;
 
-}  // namespace karven::testing
+}  // namespace karven::test_support
