@@ -61,6 +61,11 @@ bool optionValue(std::span<const std::string_view> args, std::size_t& i, std::st
 }
 
 bool storeName(std::string_view given, std::string_view extension, FileName& name, std::string& message) {
+  // Refused before an extension would make a hidden file of it.
+  if (const std::string_view refusal = refusalOfFileName(given); !refusal.empty()) {
+    message = "\"" + std::string(given) + "\": " + std::string(refusal);
+    return false;
+  }
   const std::string full = withDefaultExtension(given, extension);
   if (full.size() > static_cast<std::size_t>(FileName::length)) {
     message = "file name longer than 50 characters: " + full;

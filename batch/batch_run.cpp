@@ -8,6 +8,7 @@
 #include "convert/input_conversion.h"
 #include "convert/messages.h"
 #include "platform/stop.h"
+#include "records/record_file.h"
 #include "survey/line_buffer.h"
 #include "survey/survey_header.h"
 
@@ -23,14 +24,15 @@ struct Records {
 
 int convert(const BatchArguments& arguments, BatchProgress& progress) {
   const auto records = std::make_unique<Records>();
+  RecordFile output;
   if (!checkInputs(arguments.inputNames, records->header, progress) ||
-      !createOutput(arguments.outputName, progress)) {
+      !createOutput(arguments.outputName.trimmed(), output, progress)) {
     progress.message(kAbnormalEndMessage);
     return kExitAbnormal;
   }
   // The checks left the header as the last file they read, as the form does.
-  const ConversionJob job{arguments.sheet, arguments.inputNames, arguments.outputName, records->header.baseLevel};
-  const ConversionOutcome outcome = convertInputFiles(job, records->header, records->buffer, progress);
+  const ConversionJob job{arguments.sheet, arguments.inputNames, records->header.baseLevel};
+  const ConversionOutcome outcome = convertInputFiles(job, output, records->header, records->buffer, progress);
   return outcome == ConversionOutcome::normalEnd ? kExitNormal : kExitAbnormal;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "convert/line_conversion.h"
+#include "platform/signals.h"
 #include "platform/stop.h"
 #include "records/record_file.h"
 #include "survey/rddata.h"
@@ -50,6 +51,8 @@ bool convertLines(Run& run, RecordFile& input) {
       const std::int32_t points = convertLine(buffer, run.job.sheet, run.header, run.output);
       run.observer.lineConverted(points);
     }
+    // Between lines the output holds whole records only: a place to stop.
+    platform::stopIfSignalled();
   } while (!state.endFlag);
   return true;
 }
@@ -70,6 +73,8 @@ bool convertSurveyFile(Run& run, RecordFile& input) {
     }
   }
   input.close();
+  // What is shown done is in the file.
+  run.output.flush();
   run.observer.endOfFile();
   return true;
 }
@@ -119,10 +124,25 @@ FixedText<30> processingStatus(const FileName& currentInput) {
   return FixedText<30>(text);
 }
 
-ConversionOutcome convertInputFiles(const ConversionJob& job, SurveyHeader& header, LineBuffer& buffer,
-                                    ConversionObserver& observer) {
-  RecordFile output;
-  if (!output.openForWrite(job.outputName.trimmed())) {
+ConversionOutcome convertInputFiles(const ConversionJob& job, RecordFile& output, SurveyHeader& header,
+                                    LineBuffer& buffer, ConversionObserver& observer) {
+  // Held first, so that the output is closed before a signal held ends the process.
+  const platform::EndingSignalsHeld held;
+  // However the conversion ends, what was converted goes to the file.
+  struct Closing {
+    RecordFile& file;
+    ~Closing() {
+      try {
+        file.close();
+      } catch (const Stop&) {
+        // Unwinding from the stop that counts, or the file was found replaced:
+        // nothing more to say. The file ends at a whole record either way.
+      }
+    }
+  } closing{output};
+  // A file removed or put in its place since the run created it would take
+  // the records where no one can find them.
+  if (!output.isStillUnderItsName()) {
     observer.finished(ConversionOutcome::outputNotOpened);
     return ConversionOutcome::outputNotOpened;
   }
@@ -132,7 +152,6 @@ ConversionOutcome convertInputFiles(const ConversionJob& job, SurveyHeader& head
   header.baseLevel = job.baseStationLevel;
   observer.progressReset(LineFigures::of(buffer, 0));
 
-  // On a stop the output's destructor still writes out what was converted.
   Run run{job, header, buffer, observer, output, {}};
   const bool readerError = !convertEntries(run);
   // Closed before the last word, so that a failing flush is never preceded

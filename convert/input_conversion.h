@@ -9,6 +9,7 @@
 #include "convert/file_name.h"
 #include "convert/map_sheet.h"
 #include "records/fixed_text.h"
+#include "records/record_file.h"
 #include "survey/line_buffer.h"
 #include "survey/survey_header.h"
 
@@ -17,15 +18,19 @@ namespace karven {
 struct ConversionJob {
   MapSheet sheet;
   std::span<const FileName> inputNames;  // in order; blank entries are skipped
-  FileName outputName;                   // an existing file, written from its start
   float baseStationLevel = 0.0f;         // the header's base level until a file gives its own
 };
 
-// Every entry of the job in turn. The header and the buffer are the run's
-// shared records, left as the last file read them; the observer is told of
-// every step worth showing.
-ConversionOutcome convertInputFiles(const ConversionJob& job, SurveyHeader& header, LineBuffer& buffer,
-                                    ConversionObserver& observer);
+// Every entry of the job in turn, into output: the file the run created new,
+// still open (it is not opened again by its name, so a file put under the
+// name since is never written), and closed here however the conversion
+// ends. The records of each survey file are written out before the observer
+// hears of its end. A signal sent to end the process ends the conversion at
+// the next line, its records written out (EndingSignal). The header and the
+// buffer are the run's shared records, left as the last file read them; the
+// observer is told of every step worth showing.
+ConversionOutcome convertInputFiles(const ConversionJob& job, RecordFile& output, SurveyHeader& header,
+                                    LineBuffer& buffer, ConversionObserver& observer);
 
 // " Processing: " and the name up to its last non-blank and one blank, cut to 30.
 FixedText<30> processingStatus(const FileName& currentInput);

@@ -1,7 +1,10 @@
 #include "interactive/parameter_validation.h"
 
+#include <cerrno>
+#include <memory>
 #include <string>
 
+#include "convert/file_name.h"
 #include "convert/input_check.h"
 #include "convert/messages.h"
 #include "platform/stop.h"
@@ -15,6 +18,10 @@ constexpr std::int32_t kInputLast = 7;
 constexpr std::int32_t kBaseLevelField = 8;
 constexpr std::int32_t kOutputField = 9;
 constexpr std::string_view kNameTooLong = "File name longer than 50 characters";
+
+// A file that is there and does not open: a directory says so, anything
+// else (permissions) that it cannot be read.
+std::string_view cannotOpen(int error) { return error == EISDIR ? kDirectoryNotFile : kFileCannotBeRead; }
 
 // The run keeps a name in 50 characters and the conversion opens it by them:
 // a longer one would pass here and then be skipped, or not be found.
@@ -35,12 +42,17 @@ void displayOnly(KarvenRun& run, bool& valid) {
   valid = false;
 }
 
-// A "?" asks for the field's help text; any other name gets its default
-// extension and must fit the run's 50 characters. False when refused.
+// A "?" asks for the field's help text; any other name must be one of a
+// file, gets its default extension and must fit the run's 50 characters.
+// False when refused.
 bool completeFileName(KarvenRun& run, ValueBuffer& value, std::int32_t& pos, std::string_view help,
                       std::string_view extension) {
   if (value[0] == '?') {
     SCEROR(run.screen, help);
+    return false;
+  }
+  if (const std::string_view refusal = refusalOfFileName(value.view()); !refusal.empty()) {
+    SCEROR(run.screen, refusal);
     return false;
   }
   if (!hasPoint(value)) addExtension(value, pos, extension);
@@ -57,6 +69,10 @@ void checkInputFile(KarvenRun& run, bool& valid, std::int32_t field, ValueBuffer
   const InputCheck check = checkInputFile(value.view(), run.header, false);
   if (check.verdict == InputVerdict::doesNotExist) {
     SCEROR(run.screen, kFileDoesNotExist);
+    return;
+  }
+  if (check.verdict == InputVerdict::cannotBeRead) {
+    SCEROR(run.screen, cannotOpen(check.error));
     return;
   }
   run.parameters.inputNames[static_cast<std::size_t>(field - kInputFirst)].assign(value.view());
@@ -77,6 +93,15 @@ void checkInputFile(KarvenRun& run, bool& valid, std::int32_t field, ValueBuffer
     case InputVerdict::listedDoesNotExist:
       SCEROR(run.screen, kFileDoesNotExist);
       return;
+    case InputVerdict::listedCannotBeRead:
+      SCEROR(run.screen, cannotOpen(check.error));
+      return;
+    case InputVerdict::damagedHeader:
+      SCEROR(run.screen, kDamagedHeader);
+      return;
+    case InputVerdict::damagedFirstRecord:
+      SCEROR(run.screen, kDamagedFirstRecord);
+      return;
     case InputVerdict::listedInvalid:
       SCEROR(run.screen, (std::string(kInvalidInputFile) + std::string(listed.view())).substr(0, 80));
       run.parameters.inputsAccepted = false;
@@ -84,6 +109,7 @@ void checkInputFile(KarvenRun& run, bool& valid, std::int32_t field, ValueBuffer
     case InputVerdict::listUnreadable:
       stopRun("cannot read list file " + std::string(value.trimmed()));
     case InputVerdict::doesNotExist:
+    case InputVerdict::cannotBeRead:
     case InputVerdict::gridded:
       // Not given with gridded files accepted; the name's own refusal is above.
       return;
@@ -93,12 +119,15 @@ void checkInputFile(KarvenRun& run, bool& valid, std::int32_t field, ValueBuffer
 void checkOutputFile(KarvenRun& run, bool& valid, ValueBuffer& value, std::int32_t& pos) {
   valid = false;
   if (!completeFileName(run, value, pos, "File for Appended Output", ".XYZ")) return;
-  // A new file only: nothing that exists is ever overwritten.
-  if (!run.output.createNew(value.view())) {
-    SCEROR(run.screen, kFileCannotBeCreated);
+  // A new file only: nothing that exists is ever overwritten. It stays open
+  // for the conversion, which never opens it again by its name. A file
+  // created for a name accepted before stays as it is, empty.
+  auto created = std::make_unique<RecordFile>();
+  if (!created->createNew(value.view())) {
+    SCEROR(run.screen, created->openError() == EISDIR ? kDirectoryNotFile : kFileCannotBeCreated);
     return;
   }
-  run.output.close();
+  run.output = std::move(created);
   run.parameters.outputName.assign(value.view());
   run.parameters.outputAccepted = true;
   valid = true;

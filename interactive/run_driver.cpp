@@ -15,8 +15,8 @@ int runKarven(Console& console) {
   if (!screenSetupAndForm(run)) return kExitAbnormal;
   ScreenProgress progress(run.screen, console);
   const RunParameters& p = run.parameters;
-  const ConversionJob job{p.sheet, p.inputNames, p.outputName, p.baseStationLevel};
-  const ConversionOutcome outcome = convertInputFiles(job, run.header, *run.buffer, progress);
+  const ConversionJob job{p.sheet, p.inputNames, p.baseStationLevel};
+  const ConversionOutcome outcome = convertInputFiles(job, *run.output, run.header, *run.buffer, progress);
   return outcome == ConversionOutcome::normalEnd ? kExitNormal : kExitAbnormal;
 }
 

@@ -4,9 +4,12 @@
 #include <string>
 
 #include "convert/messages.h"
+#include "interactive/karven_run.h"
 #include "interactive/progress_display.h"
 #include "platform/clock.h"
+#include "platform/signals.h"
 #include "screen/field_values.h"
+#include "screen/screen_display.h"
 
 namespace karven {
 namespace {
@@ -15,6 +18,12 @@ constexpr std::string_view kEndOfFileMessage = " End of File ";
 constexpr std::int32_t kStatusMessage = 1;
 constexpr std::int32_t kStatusRow = 24;
 constexpr std::int32_t kStatusColumn = 45;
+
+// Stopped and continued, the terminal may show anything: the whole screen
+// again, with what it holds now.
+void redrawIfContinued(ScreenLibrary& screen) {
+  if (platform::takeContinued()) SCDSCN(screen, kParameterScreen);
+}
 
 }  // namespace
 
@@ -29,7 +38,10 @@ void ScreenProgress::starting(const FileStart& file) {
 
 void ScreenProgress::headerRead(const SurveyHeader& header, HeaderStatus) { WRSCHD(screen_, header); }
 
-void ScreenProgress::lineRead(const LineFigures& figures) { WRLINE(screen_, figures); }
+void ScreenProgress::lineRead(const LineFigures& figures) {
+  redrawIfContinued(screen_);
+  WRLINE(screen_, figures);
+}
 
 void ScreenProgress::gridRefused(const FileName& name) {
   SCEROR(screen_, "Gridded survey not converted - " + std::string(name.trimmed()));
@@ -39,6 +51,7 @@ void ScreenProgress::endOfFile() {
   SCRMSG(screen_, kStatusMessage);
   SCUMSG(screen_, kStatusMessage, kEndOfFileMessage, kStatusRow, kStatusColumn, false, true);
   SLEEP(100);
+  redrawIfContinued(screen_);
   SCRMSG(screen_, kStatusMessage);
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/signals.h"
 #include "platform/stop.h"
 #include "platform/terminal_restore.h"
 
@@ -62,17 +63,18 @@ bool setModes(int fd, const termios& modes) {
 
 void waitUntilReady(int fd, short events) {
   pollfd p{fd, events, 0};
-  while (poll(&p, 1, -1) < 0 && errno == EINTR) {
-  }
+  poll(&p, 1, -1);  // a signal ends the wait early; the caller tries again
 }
 
-// One byte, or false at end of input.
-bool readOneByte(int fd, std::uint8_t& byte) {
+enum class ByteRead { byte, end, interrupted };
+
+// One byte, the end of input, or a signal that broke the wait.
+ByteRead readOneByte(int fd, std::uint8_t& byte) {
   for (;;) {
     const ssize_t n = read(fd, &byte, 1);
-    if (n == 1) return true;
-    if (n == 0) return false;
-    if (errno == EINTR) continue;
+    if (n == 1) return ByteRead::byte;
+    if (n == 0) return ByteRead::end;
+    if (errno == EINTR) return ByteRead::interrupted;
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
       waitUntilReady(fd, POLLIN);
       continue;
@@ -80,6 +82,9 @@ bool readOneByte(int fd, std::uint8_t& byte) {
     stopOnSystemError("cannot read standard input");
   }
 }
+
+// A UTF-8 byte-order mark, which editors put before the first line of a file.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
@@ -105,7 +110,7 @@ void TerminalConsole::restore() {
 
 void TerminalConsole::enterKeyMode() {
   if (!modes_ || modes_->inKeyMode) return;
-  holdTerminalRestore(input_, modes_->found);
+  holdTerminalRestore(input_, modes_->found, modes_->keys);
   if (!setModes(input_, modes_->keys)) {
     const int error = errno;
     dropTerminalRestore();
@@ -122,17 +127,29 @@ void TerminalConsole::enterLineMode() {
   dropTerminalRestore();
 }
 
-std::uint8_t TerminalConsole::readByte() {
-  std::uint8_t byte = 0;
-  if (!readOneByte(input_, byte)) stopRun("end of input on standard input");
-  return byte;
+// A key, or the key that has the screen drawn again once the program was
+// stopped and continued: the screen may show anything by then.
+std::uint8_t TerminalConsole::readKey() {
+  for (;;) {
+    if (takeContinued()) return kContinuedKey;
+    std::uint8_t byte = 0;
+    switch (readOneByte(input_, byte)) {
+      case ByteRead::byte:
+        return byte;
+      case ByteRead::end:
+        stopRun("end of input on standard input");
+      case ByteRead::interrupted:
+        stopIfSignalled();
+        break;
+    }
+  }
 }
 
 std::uint8_t TerminalConsole::getKey() {
   enterKeyMode();
   const bool skipLf = std::exchange(skipLf_, false);
-  std::uint8_t key = readByte();
-  if (skipLf && key == '\n') key = readByte();
+  std::uint8_t key = readKey();
+  if (skipLf && key == '\n') key = readKey();
   return key;
 }
 
@@ -143,21 +160,30 @@ std::string TerminalConsole::readLine() {
   bool skipLf = std::exchange(skipLf_, false);
   std::string line;
   bool readAny = false;
+  const bool first = std::exchange(firstLine_, false);
   for (;;) {
     std::uint8_t byte = 0;
-    if (!readOneByte(input_, byte)) {
+    const ByteRead read = readOneByte(input_, byte);
+    if (read == ByteRead::interrupted) {
+      stopIfSignalled();
+      continue;
+    }
+    if (read == ByteRead::end) {
       if (!readAny) stopRun("end of input on standard input");
-      return line;  // a last line without an ending
+      break;  // a last line without an ending
     }
     if (std::exchange(skipLf, false) && byte == '\n') continue;
     readAny = true;
-    if (byte == '\n') return line;
+    if (byte == '\n') break;
     if (byte == '\r') {
       skipLf_ = true;
-      return line;
+      break;
     }
     if (line.size() < kMaxLineLength) line.push_back(static_cast<char>(byte));
   }
+  // Answers piped from a file that passed through an editor may begin with one.
+  if (first && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
+  return line;
 }
 
 void TerminalConsole::putByte(std::uint8_t byte) {
@@ -181,7 +207,11 @@ void TerminalConsole::writeAll(const char* bytes, std::size_t count) {
       count -= static_cast<std::size_t>(n);
       continue;
     }
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR) {
+      // A terminal that takes no more must not hold up a signal that ends the run.
+      stopIfSignalled();
+      continue;
+    }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       waitUntilReady(output_, POLLOUT);
       continue;

@@ -1,0 +1,61 @@
+#pragma once
+// The program's signals. A signal has one handler, so everything the program
+// does on one is here:
+// - Every signal whose default action ends the process (all but KILL and
+//   STOP, which cannot be caught) first gives the terminal back, then ends
+//   the process by the same signal with the action it had before, so that
+//   the parent sees the real cause.
+// - While the output is being written, such a signal sent to the process is
+//   only marked. The conversion looks at the mark at every line and in its
+//   pause, and ends there: what was converted is written out, whole records,
+//   and the process then ends by the signal after all.
+// - SIGTSTP gives the terminal back before the process stops; SIGCONT puts
+//   key mode back and asks for the screen to be drawn again.
+// A signal the program was started to ignore stays ignored.
+#include "platform/stop.h"
+
+namespace karven {
+
+// The run was ended by a signal that came while the output was written. It
+// unwinds like a stop; the main gives the terminal back and ends the process
+// by endBySignal.
+class EndingSignal : public Stop {
+ public:
+  explicit EndingSignal(int signal);
+  int signal() const { return signal_; }
+
+ private:
+  int signal_;
+};
+
+}  // namespace karven
+
+namespace karven::platform {
+
+// Installs the handlers; only the first call does anything.
+void installSignalHandlers();
+
+// While one of these lives, the ending signals another process sends (and
+// those from the terminal, SIGINT, SIGHUP and the like) only mark the run;
+// a fault of the program's own still acts at once. If a signal came and was
+// not yet acted on when it goes, the process ends by it there.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld();
+  ~EndingSignalsHeld();
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+};
+
+// Throws EndingSignal when an ending signal has been marked.
+void stopIfSignalled();
+
+// Ends the process by sig with the action it had before the handlers, the
+// terminal given back first; exits with 128 + sig if that does not end it.
+[[noreturn]] void endBySignal(int sig);
+
+// True once after the program was continued while the terminal was in key
+// mode: the screen may have been drawn over and must be drawn again.
+bool takeContinued();
+
+}  // namespace karven::platform
