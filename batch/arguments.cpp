@@ -60,10 +60,12 @@ bool optionValue(std::span<const std::string_view> args, std::size_t& i, std::st
   return false;
 }
 
-bool storeName(std::string_view given, std::string_view extension, FileName& name, std::string& message) {
+// what names the argument in a refusal: "--output" or "input".
+bool storeName(std::string_view what, std::string_view given, std::string_view extension, FileName& name,
+               std::string& message) {
   // Refused before an extension would make a hidden file of it.
   if (const std::string_view refusal = refusalOfFileName(given); !refusal.empty()) {
-    message = "\"" + std::string(given) + "\": " + std::string(refusal);
+    message = std::string(what) + " \"" + std::string(given) + "\": " + std::string(refusal);
     return false;
   }
   const std::string full = withDefaultExtension(given, extension);
@@ -116,7 +118,7 @@ BatchRequest parseBatchArguments(std::span<const std::string_view> args, BatchAr
     } else if (optionValue(args, i, kOutputOption, value, missing)) {
       if (missing) return refuse("--output needs a file name");
       if (outputGiven) return refuse("--output given twice");
-      if (!storeName(value, ".XYZ", arguments.outputName, message)) return BatchRequest::usageError;
+      if (!storeName(kOutputOption, value, ".XYZ", arguments.outputName, message)) return BatchRequest::usageError;
       outputGiven = true;
     } else {
       return refuse("unknown option " + std::string(arg));
@@ -128,7 +130,7 @@ BatchRequest parseBatchArguments(std::span<const std::string_view> args, BatchAr
   arguments.inputNames.clear();
   for (const std::string_view input : inputs) {
     FileName name;
-    if (!storeName(input, ".KUV", name, message)) return BatchRequest::usageError;
+    if (!storeName("input", input, ".KUV", name, message)) return BatchRequest::usageError;
     arguments.inputNames.push_back(name);
   }
   if (!arguments.sheet.isValid()) return BatchRequest::invalidBoundaries;

@@ -19,9 +19,15 @@
 //   copy: SOURCE [AS]       a file or folder of the source tree, into the
 //                           scratch directory as AS (default: its own name;
 //                           "." puts a folder's files at the top)
+//   closed: FD...           the run starts with these of descriptors 0, 1, 2
+//                           closed, as `2>&-` closes one
+//   file size limit: BYTES  the run's largest file, as `ulimit -f` sets it
 //   wait: TEXT              the terminal shows TEXT after what the last wait saw
 //   type: TEXT              typed at once, as at the map-sheet prompt
 //   keys: TEXT              typed once the program reads keys (the form)
+//   link: NAME TARGET       NAME becomes a symbolic link to TARGET, whatever
+//                           it was: at this point of a terminal run's steps,
+//                           before a run through pipes
 //   status: N               the exit status
 //   expect: NAME SOURCE     NAME holds the bytes of SOURCE in the source tree
 //   unchanged: NAME         NAME still holds the bytes of files/NAME
@@ -29,6 +35,9 @@
 //   after: PROGRAM ARG...   then run through pipes in the same directory ...
 //   after status: N         ... ending with N (default 0)
 //   same: NAME NAME         the two files hold the same bytes
+//   first records of: NAME OTHER
+//                           NAME holds OTHER's first bytes, and ends where a
+//                           record of it ends (CR LF), or is empty
 //   shows: TEXT             the terminal got TEXT
 //   shows once: TEXT        ... exactly once
 //   shows in order:         ... each indented line below, in this order
@@ -41,6 +50,7 @@
 // <BlinkReverse> <Reverse> <Off> for what the terminal type sends; <N*C> for
 // N times the character C (<41*_>, <14* >). Trailing blanks of a line do not
 // count: write them as <N* >.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,8 +59,8 @@
 namespace karven::test_support {
 
 struct CaseStep {
-  enum class Kind { wait, type, keys } kind;
-  std::string text;  // in the notation
+  enum class Kind { wait, type, keys, link } kind;
+  std::string text;  // in the notation; for a link, its two names
 };
 
 struct ScreenCheck {
@@ -67,6 +77,8 @@ struct CaseFile {
   std::string program;
   std::vector<std::string> args;
   std::vector<std::string> terminals;
+  std::vector<int> closed;
+  std::optional<long> fileSizeLimit;
   std::vector<NamedFile> copies;  // source, then the name in the scratch directory
   std::vector<CaseStep> steps;
   int status = -1;
@@ -76,6 +88,7 @@ struct CaseFile {
   std::vector<std::string> after;  // the program, then its arguments
   int afterStatus = 0;
   std::vector<NamedFile> same;
+  std::vector<NamedFile> firstRecords;  // NAME, then OTHER
   std::vector<ScreenCheck> screen;
 };
 

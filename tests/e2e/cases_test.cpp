@@ -120,6 +120,26 @@ void expectFile(const test_support::ScratchDir& dir, const std::string& name, co
   return ::testing::AssertionFailure() << "unknown check";
 }
 
+// NAME replaced by a symbolic link to TARGET; names are "NAME TARGET".
+void makeLink(const test_support::ScratchDir& dir, const std::string& names) {
+  const std::size_t blank = names.find(' ');
+  const fs::path name = dir.file(names.substr(0, blank));
+  std::error_code ignored;
+  fs::remove(name, ignored);
+  fs::create_symlink(names.substr(blank + 1), name);
+}
+
+// OTHER's first bytes, up to where one of its records ends.
+::testing::AssertionResult holdsFirstRecords(const std::string& bytes, const std::string& other) {
+  if (other.compare(0, bytes.size(), bytes) != 0 || bytes.size() > other.size()) {
+    return ::testing::AssertionFailure() << "its bytes are not the first bytes of the other";
+  }
+  if (!bytes.empty() && !bytes.ends_with("\r\n")) {
+    return ::testing::AssertionFailure() << "it ends inside a record: " << visible(bytes.substr(bytes.size() - std::min<std::size_t>(bytes.size(), 30)));
+  }
+  return ::testing::AssertionSuccess();
+}
+
 class WholeRun : public ::testing::TestWithParam<CaseRun> {};
 
 TEST_P(WholeRun, Case) {
@@ -142,14 +162,21 @@ TEST_P(WholeRun, Case) {
   if (terminal != nullptr) dir.write("KUV/MONDEF.SYS", std::string(terminal->name) + "\r\nEGA\r\n");
 
   const std::string program = test_support::builtProgram(c.program);
+  test_support::ChildSetup setup;
+  setup.closedDescriptors = c.closed;
+  if (c.fileSizeLimit) setup.fileSizeLimit = static_cast<rlim_t>(*c.fileSizeLimit);
   if (terminal != nullptr) {
     std::vector<test_support::TerminalStep> steps;
     std::vector<std::vector<std::string>> screen;
     try {
       for (const CaseStep& step : c.steps) {
+        if (step.kind == CaseStep::Kind::link) {
+          steps.push_back({"", "", false, [&dir, names = step.text](auto&) { makeLink(dir, names); }});
+          continue;
+        }
         const std::string bytes = expand(step.text);
-        if (step.kind == CaseStep::Kind::wait) steps.push_back({bytes, "", false});
-        else steps.push_back({"", bytes, step.kind == CaseStep::Kind::keys});
+        if (step.kind == CaseStep::Kind::wait) steps.push_back({bytes, "", false, {}});
+        else steps.push_back({"", bytes, step.kind == CaseStep::Kind::keys, {}});
       }
       for (const ScreenCheck& check : c.screen) {
         screen.emplace_back();
@@ -158,7 +185,9 @@ TEST_P(WholeRun, Case) {
     } catch (const std::exception& e) {
       FAIL() << (folder / "case").string() << ": " << e.what();
     }
-    const TerminalRun run = test_support::runOnTerminal(program, dir.path(), steps);
+    test_support::TerminalOptions options;
+    options.setup = setup;
+    const TerminalRun run = test_support::runOnTerminal(program, dir.path(), steps, options);
     ASSERT_TRUE(run.ended()) << run.describe();
     EXPECT_EQ(run.exitStatus, c.status) << run.describe();
     EXPECT_TRUE(run.terminalGivenBack) << run.describe();
@@ -167,7 +196,11 @@ TEST_P(WholeRun, Case) {
                                                               << run.describe();
     }
   } else {
-    const auto r = test_support::runProgram(program, c.args, contentsOf(folder / "stdin").value_or(""), dir.path());
+    for (const CaseStep& step : c.steps) {
+      if (step.kind == CaseStep::Kind::link) makeLink(dir, step.text);
+    }
+    const auto r =
+        test_support::runProgram(program, c.args, contentsOf(folder / "stdin").value_or(""), dir.path(), 60, setup);
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.exitStatus, c.status) << r.err;
     EXPECT_EQ(visible(r.out), visible(contentsOf(folder / "expected.stdout").value_or(""))) << "standard output";
@@ -195,6 +228,11 @@ TEST_P(WholeRun, Case) {
     ASSERT_TRUE(dir.exists(s.name)) << s.name;
     ASSERT_TRUE(dir.exists(s.source)) << s.source;
     EXPECT_EQ(visible(dir.read(s.name)), visible(dir.read(s.source))) << s.name << " and " << s.source;
+  }
+  for (const auto& f : c.firstRecords) {
+    ASSERT_TRUE(dir.exists(f.name)) << f.name;
+    ASSERT_TRUE(dir.exists(f.source)) << f.source;
+    EXPECT_TRUE(holdsFirstRecords(dir.read(f.name), dir.read(f.source))) << f.name << " against " << f.source;
   }
 }
 

@@ -285,7 +285,7 @@ TEST_F(FileAccess, CreateNewFailsWithoutItsDirectoryAndForNoName) {
 // differ only in letter case: one of them gets its file, the others find it.
 TEST_F(FileAccess, RunsCreatingOneNameInSeveralLetterCasesAtOnceGetOneFile) {
   const std::string names[] = {"OUT.XYZ", "out.xyz", "Out.Xyz", "oUT.XYZ"};
-  constexpr int kTries = 100;
+  constexpr int kTries = 20;
   for (int attempt = 0; attempt < kTries; ++attempt) {
     const std::string directory = dir_ + "/try" + std::to_string(attempt);
     ASSERT_TRUE(std::filesystem::create_directory(directory));

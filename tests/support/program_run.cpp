@@ -16,7 +16,8 @@
 namespace karven::test_support {
 
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& input, const std::string& workingDirectory, int timeoutSeconds) {
+                         const std::string& input, const std::string& workingDirectory, int timeoutSeconds,
+                         const ChildSetup& setup) {
   int in[2], out[2], err[2];
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
   const pid_t pid = fork();
@@ -27,6 +28,7 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
     dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
     if (chdir(workingDirectory.c_str()) != 0) _exit(126);
+    setup.apply();
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_setup.h"
+
 namespace karven::test_support {
 
 struct ProgramResult {
@@ -15,7 +17,7 @@ struct ProgramResult {
 
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& input, const std::string& workingDirectory,
-                         int timeoutSeconds = 60);
+                         int timeoutSeconds = 60, const ChildSetup& setup = {});
 
 // A built program's path, from the build directory.
 std::string builtProgram(const std::string& name);
