@@ -21,7 +21,7 @@ void refuse(BatchProgress& progress, std::string_view file, std::string_view rea
 // The words for a file that is there and does not open, and the system's reason.
 std::string cannotOpen(int error) {
   if (error == EISDIR) return std::string(kDirectoryNotFile);
-  return std::string(kFileCannotBeRead) + " (" + std::strerror(error) + ")";
+  return std::string(kFileCannotBeRead) + " - " + std::strerror(error);
 }
 
 }  // namespace
