@@ -145,6 +145,15 @@ TEST(SignalsAtThePrompt, EndTheRunByTheSignalWithTheTerminalAsItWas) {
   }
 }
 
+// How the run ends by sig. Built with AddressSanitizer, the program hands a
+// fault signal to the sanitizer's report, which ends it by SIGABRT.
+int endingBy(int sig) {
+#ifdef __SANITIZE_ADDRESS__
+  if (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE) return SIGABRT;
+#endif
+  return sig;
+}
+
 // Every signal whose default action ends the process, but KILL and STOP,
 // which cannot be caught; PIPE and XFSZ, which karven ignores, come after.
 TEST(SignalsInTheForm, EverySignalThatEndsTheProcessGivesTheTerminalBack) {
@@ -162,7 +171,7 @@ TEST(SignalsInTheForm, EverySignalThatEndsTheProcessGivesTheTerminalBack) {
     KarvenDirectory k;
     const TerminalRun run =
         test_support::runOnTerminal(test_support::builtProgram("karven"), k.dir.path(), toTheForm() + std::vector{sendSignal(sig)});
-    expectEndedBy(run, sig);
+    expectEndedBy(run, endingBy(sig));
   }
 }
 
