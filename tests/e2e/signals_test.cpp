@@ -4,11 +4,17 @@
 // record boundary holding every line the screen showed done. Job control
 // stops and continues the run with the terminal as it was found while it is
 // stopped, and the whole screen drawn again after.
+#include <poll.h>
 #include <signal.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -48,6 +54,7 @@ struct KarvenDirectory {
   }
   // The XYZ karven-convert writes from the same inputs, as REF.XYZ.
   std::string reference(const std::vector<std::string>& inputs) const {
+    std::filesystem::remove(dir.file("REF.XYZ"));
     std::vector<std::string> args{"--sheet", kSheet, "--output", "REF"};
     args.insert(args.end(), inputs.begin(), inputs.end());
     const auto r = test_support::runProgram(test_support::builtProgram("karven-convert"), args, "", dir.path());
@@ -234,6 +241,88 @@ TEST(SignalsInTheConversion, WhenTheTerminalGoesAwayTheFileHoldsEveryLineShownDo
   ASSERT_TRUE(run.ended()) << run.describe();
   EXPECT_TRUE(run.signal == SIGHUP || run.exitStatus == 2) << run.describe();
   expectLinesDone(k.dir.read("OUT.XYZ"), k.reference({"LONG"}), kLinesSeen);
+}
+
+// karven-convert started on `inputs`, its standard error read line by line:
+// once `lines` have come, sig is sent. What the run wrote and how it ended.
+struct BatchEnd {
+  std::vector<std::string> lines;
+  int status = -1;
+};
+BatchEnd signalAfterLines(const std::string& directory, const std::vector<std::string>& inputs, std::size_t lines,
+                          int sig) {
+  std::vector<std::string> args{"--sheet", kSheet, "--output", "OUT"};
+  args.insert(args.end(), inputs.begin(), inputs.end());
+  const std::string program = test_support::builtProgram("karven-convert");
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int err[2];
+  BatchEnd end;
+  if (pipe(err) != 0) return end;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(err[1], 2);
+    close(err[0]);
+    close(err[1]);
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(err[1]);
+  std::string text;
+  bool sent = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    pollfd p{err[0], POLLIN, 0};
+    if (std::chrono::steady_clock::now() > deadline) kill(pid, SIGKILL);
+    if (poll(&p, 1, 100) <= 0) continue;
+    char buffer[4096];
+    const ssize_t n = read(err[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+    if (!sent && static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) >= lines) {
+      kill(pid, sig);
+      sent = true;
+    }
+  }
+  close(err[0]);
+  waitpid(pid, &end.status, 0);
+  for (std::size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1) {
+    end.lines.push_back(text.substr(at, nl - at));
+  }
+  return end;
+}
+
+// Signalled while it converts file after file: the file ends at a record
+// boundary and holds every file whose line said it was done.
+TEST(SignalsInTheBatchConversion, TheFileHoldsEveryFileToldDone) {
+  KarvenDirectory k;
+  bench::SurveyShape shape;
+  shape.lines = 100;
+  shape.readingsPerLine = 600;
+  bench::writeSurvey(k.dir.file("PART.KUV"), shape);
+  const std::vector<std::string> inputs(60, "PART");
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(describeSignal(sig));
+    std::filesystem::remove(k.dir.file("OUT.XYZ"));
+    const BatchEnd end = signalAfterLines(k.dir.path(), inputs, 3, sig);
+    ASSERT_TRUE(WIFSIGNALED(end.status) && WTERMSIG(end.status) == sig) << end.status;
+    ASSERT_FALSE(end.lines.empty());
+    EXPECT_EQ(end.lines.back(),
+              "karven-convert: ended by SIG" + std::string(sigabbrev_np(sig)) +
+                  ": the output holds the records of every line converted before it");
+    const auto told = static_cast<std::size_t>(
+        std::count_if(end.lines.begin(), end.lines.end(), [](const std::string& l) { return l.starts_with("PART.KUV: "); }));
+    ASSERT_GE(told, 3u);
+    ASSERT_LT(told, inputs.size()) << "the conversion ended before the signal came";
+    const std::string output = k.dir.read("OUT.XYZ");
+    const std::string done = k.reference(std::vector<std::string>(told, "PART"));
+    const std::string all = k.reference(inputs);
+    EXPECT_TRUE(output.starts_with(done)) << "a file told done is not in the file";
+    EXPECT_EQ(all.compare(0, output.size(), output), 0);
+    EXPECT_TRUE(output.ends_with("\r\n")) << "the output ends inside a record";
+  }
 }
 
 // Stopped (SIGTSTP, as a shell's suspend sends it; or SIGSTOP) and continued
