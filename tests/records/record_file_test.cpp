@@ -123,13 +123,18 @@ TEST(ReadStatement, TextWiderAndNarrowerThanTheField) {
   EXPECT_EQ(wide.view(), "ABC     ");
 }
 
-TEST(Records, EveryLineEndingAndALastLineWithoutOne) {
-  RecordFile f;
-  f.openText("a\r\nb\rc\nd\r\r\ne");
+// The records from where the file stands to its end.
+std::vector<std::string> recordsLeft(RecordFile& f) {
   std::vector<std::string> got;
   std::string_view rec;
   while (f.nextRecord(rec)) got.emplace_back(rec);
-  EXPECT_EQ(got, (std::vector<std::string>{"a", "b", "c", "d", "", "e"}));
+  return got;
+}
+
+TEST(Records, EveryLineEndingAndALastLineWithoutOne) {
+  RecordFile f;
+  f.openText("a\r\nb\rc\nd\r\r\ne");
+  EXPECT_EQ(recordsLeft(f), (std::vector<std::string>{"a", "b", "c", "d", "", "e"}));
 }
 
 // Editors put a byte-order mark before the first line of a UTF-8 file; it
@@ -138,9 +143,7 @@ TEST(Records, EveryLineEndingAndALastLineWithoutOne) {
 TEST(Records, AByteOrderMarkBeforeTheFirstRecordIsNoPartOfIt) {
   RecordFile f;
   f.openText("\xEF\xBB\xBF# RECOVERY   : BASE\r\nB\xEF\xBB\xBF\r\n");
-  std::vector<std::string> got;
-  std::string_view rec;
-  while (f.nextRecord(rec)) got.emplace_back(rec);
+  const std::vector<std::string> got = recordsLeft(f);
   f.rewind();
   FixedText<15> key;
   ASSERT_EQ(f.read(Format("(A15)"), {item(key)}), ReadStatus::ok);
@@ -148,8 +151,7 @@ TEST(Records, AByteOrderMarkBeforeTheFirstRecordIsNoPartOfIt) {
   EXPECT_EQ(key.view(), "# RECOVERY   : ");
   RecordFile part;
   part.openText("\xEF\xBB");
-  ASSERT_TRUE(part.nextRecord(rec));
-  EXPECT_EQ(rec, "\xEF\xBB");
+  EXPECT_EQ(recordsLeft(part), (std::vector<std::string>{"\xEF\xBB"}));
 }
 
 TEST(Records, StepBackAndRewind) {
