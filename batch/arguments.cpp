@@ -1,6 +1,7 @@
 #include "batch/arguments.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <utility>
 
@@ -13,6 +14,12 @@ namespace {
 
 constexpr std::string_view kSheetOption = "--sheet";
 constexpr std::string_view kOutputOption = "--output";
+constexpr std::string_view kFormatOption = "--format";
+constexpr std::string_view kDatumOption = "--datum";
+constexpr std::string_view kZoneOption = "--zone";
+constexpr std::string_view kToOption = "--to";
+constexpr std::string_view kBearingCorrectionOption = "--bearing-correction";
+constexpr std::string_view kAllowBallparkOption = "--allow-ballpark";
 
 // One boundary, read as the console prompt reads it, so that the same typed
 // value gives the same float. Only a single number is taken: the prompt's
@@ -29,18 +36,38 @@ bool readBoundary(std::string_view text, float& value) {
   return true;
 }
 
+bool isSeparatorBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The four values separated as the prompt separates them: by blanks, or by a
+// comma with blanks around it or not. Two commas in a row would be a null
+// value at the prompt, which keeps the value typed before; here there is none
+// before, so they are refused.
 bool readSheet(std::string_view text, BatchArguments& arguments) {
   MapSheet& sheet = arguments.sheet;
   std::array<float*, 4> targets = {&sheet.westBoundary, &sheet.eastBoundary, &sheet.southBoundary,
                                    &sheet.northBoundary};
+  std::size_t at = 0;
+  const auto skipBlanks = [&] {
+    while (at < text.size() && isSeparatorBlank(text[at])) ++at;
+  };
+  skipBlanks();
   for (std::size_t i = 0; i < targets.size(); ++i) {
-    const std::size_t comma = text.find(',');
-    const bool last = i + 1 == targets.size();
-    if (last != (comma == std::string_view::npos)) return false;
-    if (!readBoundary(text.substr(0, comma), *targets[i])) return false;
-    text = last ? std::string_view{} : text.substr(comma + 1);
+    if (i > 0) {
+      const std::size_t before = at;
+      skipBlanks();
+      if (at < text.size() && text[at] == ',') {
+        ++at;
+        skipBlanks();
+      } else if (at == before) {
+        return false;
+      }
+    }
+    const std::size_t start = at;
+    while (at < text.size() && !isSeparatorBlank(text[at]) && text[at] != ',') ++at;
+    if (!readBoundary(text.substr(start, at - start), *targets[i])) return false;
   }
-  return true;
+  skipBlanks();
+  return at == text.size();
 }
 
 // The value of "--name VALUE" or "--name=VALUE"; false when the argument is not that option.
@@ -60,12 +87,33 @@ bool optionValue(std::span<const std::string_view> args, std::size_t& i, std::st
   return false;
 }
 
-// what names the argument in a refusal: "--output" or "input".
-bool storeName(std::string_view what, std::string_view given, std::string_view extension, FileName& name,
-               std::string& message) {
-  // Refused before an extension would make a hidden file of it.
+// The whole text as one number, as std::from_chars reads it (a leading "+" allowed).
+template <typename Number>
+bool readNumber(std::string_view text, Number& value) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return false;
+  Number read{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
+  if (error != std::errc{} || end != text.data() + text.size()) return false;
+  value = read;
+  return true;
+}
+
+bool readDatum(std::string_view text, AmgDatum& datum) {
+  for (const AmgDatum known : {AmgDatum::agd66, AmgDatum::agd84}) {
+    if (equalsIgnoringCase(text, datumName(known))) {
+      datum = known;
+      return true;
+    }
+  }
+  return false;
+}
+
+// An input's name, with its extension; refused before an extension would
+// make a hidden file of a name that names none.
+bool storeName(std::string_view given, std::string_view extension, FileName& name, std::string& message) {
   if (const std::string_view refusal = refusalOfFileName(given); !refusal.empty()) {
-    message = std::string(what) + " \"" + std::string(given) + "\": " + std::string(refusal);
+    message = "input \"" + std::string(given) + "\": " + std::string(refusal);
     return false;
   }
   const std::string full = withDefaultExtension(given, extension);
@@ -79,6 +127,9 @@ bool storeName(std::string_view what, std::string_view given, std::string_view e
 
 }  // namespace
 
+bool BatchArguments::isXyz() const { return equalsIgnoringCase(format, kXyzFormat); }
+bool BatchArguments::isCsv() const { return equalsIgnoringCase(format, kCsvFormat); }
+
 std::string withDefaultExtension(std::string_view name, std::string_view extension) {
   std::string full(name);
   if (full.find('.') == std::string::npos) full.append(extension);
@@ -91,9 +142,17 @@ BatchRequest parseBatchArguments(std::span<const std::string_view> args, BatchAr
     message = std::move(reason);
     return BatchRequest::usageError;
   };
+  const auto badOption = [&message](std::string reason) {
+    message = std::move(reason);
+    return BatchRequest::badOption;
+  };
   bool sheetGiven = false;
   bool outputGiven = false;
   bool optionsEnded = false;
+  std::optional<AmgDatum> datum;
+  std::optional<std::int32_t> zone;
+  bool toGiven = false;
+  bool correctionGiven = false;
   std::vector<std::string_view> inputs;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
@@ -106,6 +165,10 @@ BatchRequest parseBatchArguments(std::span<const std::string_view> args, BatchAr
       continue;
     }
     if (arg == "--help" || arg == "-h") return BatchRequest::help;
+    if (arg == kAllowBallparkOption) {
+      arguments.allowBallpark = true;
+      continue;
+    }
     std::string_view value;
     bool missing = false;
     if (optionValue(args, i, kSheetOption, value, missing)) {
@@ -118,8 +181,48 @@ BatchRequest parseBatchArguments(std::span<const std::string_view> args, BatchAr
     } else if (optionValue(args, i, kOutputOption, value, missing)) {
       if (missing) return refuse("--output needs a file name");
       if (outputGiven) return refuse("--output given twice");
-      if (!storeName(kOutputOption, value, ".XYZ", arguments.outputName, message)) return BatchRequest::usageError;
+      if (value.empty()) return refuse("--output needs a file name");
+      // Refused before an extension would make a hidden file of it ("/.XYZ").
+      if (const std::string_view refusal = refusalOfFileName(value); !refusal.empty()) {
+        return refuse("--output \"" + std::string(value) + "\": " + std::string(refusal));
+      }
+      arguments.output = std::string(value);
       outputGiven = true;
+    } else if (optionValue(args, i, kFormatOption, value, missing)) {
+      if (missing || value.empty()) return refuse("--format needs a format name");
+      if (arguments.formatGiven) return refuse("--format given twice");
+      arguments.format = std::string(value);
+      arguments.formatGiven = true;
+    } else if (optionValue(args, i, kDatumOption, value, missing)) {
+      if (missing) return refuse("--datum needs AGD66 or AGD84");
+      if (datum) return refuse("--datum given twice");
+      AmgDatum read{};
+      if (!readDatum(value, read)) {
+        return badOption("unknown datum \"" + std::string(value) + "\": --datum takes AGD66 or AGD84");
+      }
+      datum = read;
+    } else if (optionValue(args, i, kZoneOption, value, missing)) {
+      if (missing) return refuse("--zone needs an AMG zone number");
+      if (zone) return refuse("--zone given twice");
+      std::int32_t read = 0;
+      if (!readNumber(value, read) || read < kFirstAmgZone || read > kLastAmgZone) {
+        return badOption("zone \"" + std::string(value) + "\" is not an AMG zone: --zone takes 49 to 56");
+      }
+      zone = read;
+    } else if (optionValue(args, i, kToOption, value, missing)) {
+      if (missing || value.empty()) return refuse("--to needs a CRS");
+      if (toGiven) return refuse("--to given twice");
+      arguments.targetCrs = std::string(value);
+      toGiven = true;
+    } else if (optionValue(args, i, kBearingCorrectionOption, value, missing)) {
+      if (missing) return refuse("--bearing-correction needs a number of degrees");
+      if (correctionGiven) return refuse("--bearing-correction given twice");
+      double read = 0.0;
+      if (!readNumber(value, read) || !std::isfinite(read)) {
+        return badOption("--bearing-correction takes a number of degrees, not \"" + std::string(value) + "\"");
+      }
+      arguments.bearingCorrection = read;
+      correctionGiven = true;
     } else {
       return refuse("unknown option " + std::string(arg));
     }
@@ -127,10 +230,24 @@ BatchRequest parseBatchArguments(std::span<const std::string_view> args, BatchAr
   if (!sheetGiven) return refuse("--sheet is required");
   if (!outputGiven) return refuse("--output is required");
   if (inputs.empty()) return refuse("no input file given");
+  if (toGiven && (!datum || !zone)) {
+    return badOption("--to needs --datum and --zone: the datum and AMG zone the headers' grid references are on");
+  }
+  if (datum.has_value() != zone.has_value()) {
+    return badOption(datum ? "--datum needs --zone: the AMG zone the headers' grid references are on"
+                           : "--zone needs --datum: the datum the headers' grid references are on");
+  }
+  if (datum) arguments.grid = AmgGrid{*datum, *zone};
+  if (arguments.isXyz()) {
+    if (!storeName(arguments.output, ".XYZ", arguments.outputName, message)) return BatchRequest::usageError;
+    arguments.output = std::string(arguments.outputName.trimmed());
+  } else if (arguments.isCsv()) {
+    arguments.output = withDefaultExtension(arguments.output, ".csv");
+  }
   arguments.inputNames.clear();
   for (const std::string_view input : inputs) {
     FileName name;
-    if (!storeName("input", input, ".KUV", name, message)) return BatchRequest::usageError;
+    if (!storeName(input, ".KUV", name, message)) return BatchRequest::usageError;
     arguments.inputNames.push_back(name);
   }
   if (!arguments.sheet.isValid()) return BatchRequest::invalidBoundaries;

@@ -26,9 +26,9 @@ std::string cannotOpen(int error) {
 
 }  // namespace
 
-bool checkInput(const FileName& name, SurveyHeader& header, BatchProgress& progress) {
+bool checkInput(const FileName& name, SurveyHeader& header, BatchProgress& progress, const HeaderVisit& visit) {
   const std::string_view file = name.trimmed();
-  const InputCheck check = checkInputFile(file, header, true);
+  const InputCheck check = checkInputFile(file, header, true, visit);
   const std::string& listed = check.about;
   switch (check.verdict) {
     case InputVerdict::accepted:
@@ -69,18 +69,30 @@ bool checkInput(const FileName& name, SurveyHeader& header, BatchProgress& progr
   return false;
 }
 
-bool checkInputs(std::span<const FileName> names, SurveyHeader& header, BatchProgress& progress) {
+bool checkInputs(std::span<const FileName> names, SurveyHeader& header, BatchProgress& progress,
+                 const HeaderVisit& visit) {
   bool allAccepted = true;
   for (const FileName& name : names) {
-    if (!checkInput(name, header, progress)) allAccepted = false;
+    if (!checkInput(name, header, progress, visit)) allAccepted = false;
   }
   return allAccepted;
 }
 
 bool createOutput(std::string_view name, RecordFile& output, BatchProgress& progress) {
   if (output.createNew(name)) return true;
-  refuse(progress, name, output.openError() == EISDIR ? kDirectoryNotFile : kFileCannotBeCreated);
+  refuseOutput(name, progress);
   return false;
+}
+
+void refuseOutput(std::string_view name, BatchProgress& progress) {
+  // The form's words, and why, which the form has no room for.
+  const int error = errno;
+  if (error == EISDIR) {
+    refuse(progress, name, kDirectoryNotFile);
+    return;
+  }
+  refuse(progress, name,
+         std::string(kFileCannotBeCreated) + ": " + (error == EEXIST ? "it exists already" : std::strerror(error)));
 }
 
 }  // namespace karven

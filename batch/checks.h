@@ -2,10 +2,10 @@
 // The checks the batch tool makes before it writes anything: each input as
 // the parameter form checks an input field, and the output created new.
 #include <span>
-#include <string_view>
 
 #include "batch/progress.h"
 #include "convert/file_name.h"
+#include "convert/input_check.h"
 #include "records/record_file.h"
 #include "survey/survey_header.h"
 
@@ -14,14 +14,19 @@ namespace karven {
 // A survey file whose header reads, or a list whose every listed file opens
 // and has a header that reads. Gridded survey files are refused too, as the
 // conversion would not convert them. Each refusal is a diagnostic naming
-// the file.
-bool checkInput(const FileName& name, SurveyHeader& header, BatchProgress& progress);
+// the file. visit is told of every survey header accepted.
+bool checkInput(const FileName& name, SurveyHeader& header, BatchProgress& progress, const HeaderVisit& visit = {});
 
 // Every input checked, each refusal reported; false when any was refused.
-bool checkInputs(std::span<const FileName> names, SurveyHeader& header, BatchProgress& progress);
+bool checkInputs(std::span<const FileName> names, SurveyHeader& header, BatchProgress& progress,
+                 const HeaderVisit& visit = {});
 
-// Creates the output file, empty, and keeps it open in output for the
-// conversion; never replaces one that exists.
+// Creates the output file, empty, and leaves it open for writing; never
+// replaces one that exists.
 bool createOutput(std::string_view name, RecordFile& output, BatchProgress& progress);
+
+// The refusal of an output name that exists or cannot be created, and why:
+// called right after the creation failed, while errno still tells.
+void refuseOutput(std::string_view name, BatchProgress& progress);
 
 }  // namespace karven

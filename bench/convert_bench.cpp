@@ -3,6 +3,11 @@
 // survey input per second, points written per second, the converter's peak
 // resident memory, and the ratio of its rate to cat's.
 //
+// Then the output formats on a 62 MB survey (1000 lines of 10 000 readings,
+// 5 million points, on a real AMG grid reference): xyz, csv on AMG, csv and
+// GPKG in MGA2020, and beside them ogr2ogr turning the same MGA2020 points
+// from that CSV into a GeoPackage; the ratios csv / xyz and GPKG / ogr2ogr.
+//
 // The converter is the karven-convert built beside this program.
 #include <benchmark/benchmark.h>
 
@@ -37,6 +42,15 @@ struct Survey {
   std::int64_t bytes = 0;
   std::int64_t points = -1;  // counted from the first conversion
 };
+
+// One way of converting: its options after the sheet, and the file it writes.
+struct Conversion {
+  std::string label;
+  std::vector<std::string> options;
+  std::string output;
+};
+
+const std::vector<std::string> kToMga2020 = {"--datum", "AGD66", "--zone", "55", "--to", "EPSG:7855"};
 
 struct ChildRun {
   bool ok = false;
@@ -83,14 +97,22 @@ std::int64_t pointRecordsIn(const std::string& path) {
   return points;
 }
 
-void convert(benchmark::State& state, Survey* survey, const std::string* converter) {
-  const std::string output = "OUT.XYZ";
+std::vector<std::string> commandOf(const std::string& converter, const Survey& survey, const Conversion& conversion) {
+  std::vector<std::string> argv = {converter, "--sheet", kWholeSurveySheet, "--output", conversion.output};
+  argv.insert(argv.end(), conversion.options.begin(), conversion.options.end());
+  argv.push_back(survey.name);
+  return argv;
+}
+
+// The survey's points are counted in its XYZ listing, the first conversion of each.
+void convert(benchmark::State& state, Survey* survey, const std::string* converter, const Conversion* conversion) {
+  const std::string& output = conversion->output;
   long peak = 0;
   for (auto _ : state) {
     state.PauseTiming();
     std::filesystem::remove(output);
     state.ResumeTiming();
-    const ChildRun run = runChild({*converter, "--sheet", kWholeSurveySheet, "--output", output, survey->name}, nullptr);
+    const ChildRun run = runChild(commandOf(*converter, *survey, *conversion), nullptr);
     if (!run.ok) {
       state.SkipWithError("karven-convert failed");
       return;
@@ -101,6 +123,32 @@ void convert(benchmark::State& state, Survey* survey, const std::string* convert
       survey->points = pointRecordsIn(output);
       state.ResumeTiming();
     }
+  }
+  state.SetBytesProcessed(state.iterations() * survey->bytes);
+  state.counters["points_per_second"] =
+      benchmark::Counter(static_cast<double>(survey->points * state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["peak_rss_MB"] = static_cast<double>(peak) / 1024.0;
+  std::filesystem::remove(output);
+}
+
+// ogr2ogr from the CSV of the MGA2020 points to a GeoPackage of the same
+// points and attributes, easting and northing taken for the geometry.
+void ogr2ogr(benchmark::State& state, Survey* survey, const std::string* csv) {
+  const std::string output = "OGR2OGR.gpkg";
+  long peak = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove(output);
+    state.ResumeTiming();
+    const ChildRun run = runChild({"ogr2ogr", "-f", "GPKG", output, *csv, "-oo", "X_POSSIBLE_NAMES=easting", "-oo",
+                                   "Y_POSSIBLE_NAMES=northing", "-oo", "KEEP_GEOM_COLUMNS=NO", "-oo",
+                                   "AUTODETECT_TYPE=YES", "-a_srs", "EPSG:7855", "-nln", "points"},
+                                  nullptr);
+    if (!run.ok) {
+      state.SkipWithError("ogr2ogr failed");
+      return;
+    }
+    peak = std::max(peak, run.maxResidentKilobytes);
   }
   state.SetBytesProcessed(state.iterations() * survey->bytes);
   state.counters["points_per_second"] =
@@ -158,17 +206,84 @@ int main(int argc, char** argv) {
     std::printf("survey %s: %lld bytes, %d lines of %d readings\n", surveys[i].label.c_str(),
                 static_cast<long long>(surveys[i].bytes), shape.lines, shape.readingsPerLine);
   }
+  Survey big{"62MB", "S62.KUV"};
+  karven::bench::SurveyShape bigShape;
+  bigShape.lines = 1000;
+  bigShape.readingsPerLine = 10000;
+  big.bytes = karven::bench::writeSurvey(big.name, bigShape);
+  std::printf("survey %s: %lld bytes, %d lines of %d readings\n", big.label.c_str(),
+              static_cast<long long>(big.bytes), bigShape.lines, bigShape.readingsPerLine);
+  const Conversion xyz{"xyz", {}, "OUT.XYZ"};
+  const std::vector<Conversion> formats = {
+      xyz,
+      {"csv", {"--format", "csv"}, "OUT.csv"},
+      {"csv-MGA2020", [] {
+         std::vector<std::string> options = {"--format", "csv"};
+         options.insert(options.end(), kToMga2020.begin(), kToMga2020.end());
+         return options;
+       }(), "MGA.csv"},
+      {"GPKG-MGA2020", [] {
+         std::vector<std::string> options = {"--format", "GPKG"};
+         options.insert(options.end(), kToMga2020.begin(), kToMga2020.end());
+         return options;
+       }(), "OUT.gpkg"},
+  };
+  // ogr2ogr's input: the MGA2020 points as csv writes them.
+  const std::string mgaCsv = "MGA2020.csv";
+  {
+    Conversion source = formats[2];
+    source.output = mgaCsv;
+    if (!runChild(commandOf(converter, big, source), nullptr).ok) {
+      std::fprintf(stderr, "karven-convert could not write %s\n", mgaCsv.c_str());
+      return 1;
+    }
+  }
+
   for (Survey& survey : surveys) {
-    benchmark::RegisterBenchmark(("karven-convert/" + survey.label).c_str(), convert, &survey, &converter)
+    benchmark::RegisterBenchmark(("karven-convert/" + survey.label).c_str(), convert, &survey, &converter, &xyz)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     benchmark::RegisterBenchmark(("cat/" + survey.label).c_str(), cat, &survey)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   }
+  for (const Conversion& format : formats) {
+    benchmark::RegisterBenchmark(("karven-convert/" + format.label + "/" + big.label).c_str(), convert, &big,
+                                 &converter, &format)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
+  benchmark::RegisterBenchmark(("ogr2ogr/CSV-to-GPKG/" + big.label).c_str(), ogr2ogr, &big, &mgaCsv)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
   RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
+
+  const auto seconds = [&reporter](const std::string& name) {
+    const auto found = reporter.counters.find(name + "/real_time");
+    if (found == reporter.counters.end() || found->second["bytes_per_second"] <= 0) return -1.0;
+    return 1.0 / found->second["bytes_per_second"];
+  };
+  const auto peakOf = [&reporter](const std::string& name) {
+    const auto found = reporter.counters.find(name + "/real_time");
+    return found == reporter.counters.end() ? -1.0 : found->second["peak_rss_MB"];
+  };
+  // Per byte of survey: the same survey, so the ratios of the times.
+  std::printf("%s:", big.label.c_str());
+  for (const Conversion& format : formats) {
+    const std::string name = "karven-convert/" + format.label + "/" + big.label;
+    std::printf(" %s %.2f s (peak RSS %.1f MB);", format.label.c_str(), seconds(name) * static_cast<double>(big.bytes),
+                peakOf(name));
+  }
+  const std::string ogr = "ogr2ogr/CSV-to-GPKG/" + big.label;
+  std::printf(" ogr2ogr CSV to GPKG %.2f s (peak RSS %.1f MB)\n", seconds(ogr) * static_cast<double>(big.bytes),
+              peakOf(ogr));
+  const double xyzSeconds = seconds("karven-convert/xyz/" + big.label);
+  std::printf("%s: csv / xyz %.3f, csv-MGA2020 / xyz %.3f, GPKG-MGA2020 / ogr2ogr %.3f\n", big.label.c_str(),
+              seconds("karven-convert/csv/" + big.label) / xyzSeconds,
+              seconds("karven-convert/csv-MGA2020/" + big.label) / xyzSeconds,
+              seconds("karven-convert/GPKG-MGA2020/" + big.label) / seconds(ogr));
 
   for (const Survey& survey : surveys) {
     const auto converted = reporter.counters.find("karven-convert/" + survey.label + "/real_time");

@@ -3,6 +3,7 @@
 // the batch tool: a survey file whose header reads, or a list file whose
 // every listed name opens and has a header that reads. Each caller says the
 // verdict in its own words.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,9 +32,13 @@ struct InputCheck {
   int error = 0;        // the system's reason a file did not open
 };
 
+// Told of every whole survey header the check accepts, with the survey file's name.
+using HeaderVisit = std::function<void(std::string_view name, const SurveyHeader& header)>;
+
 // The listed names are taken by the first 80 characters of their records.
 // header is left as the last header read. With refuseGridded a gridded
 // survey file, named or listed, ends the check.
-InputCheck checkInputFile(std::string_view name, SurveyHeader& header, bool refuseGridded);
+InputCheck checkInputFile(std::string_view name, SurveyHeader& header, bool refuseGridded,
+                          const HeaderVisit& visit = {});
 
 }  // namespace karven

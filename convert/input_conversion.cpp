@@ -1,9 +1,12 @@
 #include "convert/input_conversion.h"
 
 #include <cstdint>
+#include <exception>
 #include <string>
 
 #include "convert/line_conversion.h"
+#include "convert/xyz_sink.h"
+#include "platform/interrupt.h"
 #include "platform/signals.h"
 #include "platform/stop.h"
 #include "records/record_file.h"
@@ -15,12 +18,14 @@ namespace karven {
 namespace {
 
 constexpr std::string_view kProcessingPrefix = " Processing: ";
+constexpr std::string_view kHeaderRefused = "the survey header cannot be read";
 
 // The conversion's working values.
 struct ConversionState {
   FileName currentInput;
   bool listMode = false;
   std::int32_t lineCount = 0;
+  std::int32_t fileLines = 0;  // lines of the current file read so far
   bool errorFlag = false;
   bool endFlag = false;
   FixedText<30> statusText;
@@ -31,9 +36,15 @@ struct Run {
   SurveyHeader& header;
   LineBuffer& buffer;
   ConversionObserver& observer;
-  RecordFile& output;
+  PointSink& sink;
+  LineConversion lineConversion;
   ConversionState state;
 };
+
+// Where the reader stopped in the file: the line it was reading.
+ReaderFault faultAt(const Run& run, const RecordFile& input, std::int32_t surveyLine, std::string_view what) {
+  return {run.state.currentInput, surveyLine, input.recordNumber(), what};
+}
 
 // The survey lines of one file, each converted as it is read; false on a reader error.
 bool convertLines(Run& run, RecordFile& input) {
@@ -43,15 +54,24 @@ bool convertLines(Run& run, RecordFile& input) {
     // The reader also reports the end of the file when it ends before or
     // inside a line; only a line whose line records and readings were all
     // read is counted and converted.
-    const bool lineRead = RDDATA(input, run.header, buffer, run.observer, state.errorFlag, state.endFlag);
-    if (state.errorFlag) return false;
+    DataFault fault = DataFault::none;
+    const bool lineRead = RDDATA(input, run.header, buffer, run.observer, state.errorFlag, state.endFlag, fault);
+    if (state.errorFlag) {
+      run.observer.readerRefused(faultAt(run, input, state.fileLines + 1, describeDataFault(fault)));
+      return false;
+    }
+    if (fault == DataFault::cutOff) {
+      run.observer.lineCutOff(faultAt(run, input, state.fileLines + 1, describeDataFault(fault)));
+    }
     if (lineRead) {
+      ++state.fileLines;
       ++state.lineCount;
       run.observer.lineRead(LineFigures::of(buffer, state.lineCount));
-      const std::int32_t points = convertLine(buffer, run.job.sheet, run.header, run.output);
+      const std::int32_t points = run.lineConversion.convert(buffer, run.job.sheet, run.header, run.sink);
       run.observer.lineConverted(points);
     }
     // Between lines the output holds whole records only: a place to stop.
+    platform::stopIfInterrupted();
     platform::stopIfSignalled();
   } while (!state.endFlag);
   return true;
@@ -60,9 +80,13 @@ bool convertLines(Run& run, RecordFile& input) {
 // Header, then lines, of the opened survey file; false on a reader error.
 bool convertSurveyFile(Run& run, RecordFile& input) {
   ConversionState& state = run.state;
+  state.fileLines = 0;
   RDHEAD(input, run.header, state.errorFlag, state.endFlag);
   run.observer.headerRead(run.header, {state.errorFlag, state.endFlag});
-  if (state.errorFlag) return false;
+  if (state.errorFlag) {
+    run.observer.readerRefused(faultAt(run, input, 0, kHeaderRefused));
+    return false;
+  }
   if (!state.endFlag) {
     if (run.header.isGridded) {
       // A grid carries no line geometry to place its nodes by; converting it
@@ -74,7 +98,7 @@ bool convertSurveyFile(Run& run, RecordFile& input) {
   }
   input.close();
   // What is shown done is in the file.
-  run.output.flush();
+  run.sink.fileEnded();
   run.observer.endOfFile();
   return true;
 }
@@ -108,6 +132,7 @@ bool convertEntries(Run& run) {
       if (!input.openExisting(state.currentInput.trimmed())) break;
       state.statusText = processingStatus(state.currentInput);
       run.observer.starting({state.currentInput, state.statusText, state.listMode});
+      run.sink.fileStarted(state.currentInput.trimmed());
       if (!convertSurveyFile(run, input)) return false;
       if (!state.listMode) break;
     }
@@ -126,37 +151,46 @@ FixedText<30> processingStatus(const FileName& currentInput) {
 
 ConversionOutcome convertInputFiles(const ConversionJob& job, RecordFile& output, SurveyHeader& header,
                                     LineBuffer& buffer, ConversionObserver& observer) {
-  // Held first, so that the output is closed before a signal held ends the process.
-  const platform::EndingSignalsHeld held;
-  // However the conversion ends, what was converted goes to the file.
-  struct Closing {
-    RecordFile& file;
-    ~Closing() {
-      try {
-        file.close();
-      } catch (const Stop&) {
-        // Unwinding from the stop that counts, or the file was found replaced:
-        // nothing more to say. The file ends at a whole record either way.
-      }
-    }
-  } closing{output};
   // A file removed or put in its place since the run created it would take
   // the records where no one can find them.
   if (!output.isStillUnderItsName()) {
     observer.finished(ConversionOutcome::outputNotOpened);
     return ConversionOutcome::outputNotOpened;
   }
+  XyzSink sink(output);
+  return convertInputFiles(job, header, buffer, observer, sink);
+}
+
+ConversionOutcome convertInputFiles(const ConversionJob& job, SurveyHeader& header, LineBuffer& buffer,
+                                    ConversionObserver& observer, PointSink& sink) {
+  const platform::EndingSignalsHeld held;
+  // Unwinding (a stop, Ctrl-C, a signal that ends the run) before the sink
+  // is finished, the records of the lines converted go to the file before
+  // anything else happens.
+  struct WritingOut {
+    PointSink& sink;
+    bool finishing = false;
+    ~WritingOut() {
+      if (finishing || std::uncaught_exceptions() == 0) return;
+      try {
+        sink.fileEnded();
+      } catch (const Stop&) {
+        // The stop that counts is on its way; a failed write left whole records.
+      }
+    }
+  } writingOut{sink};
   buffer.readingCount = 0;
   buffer.noteCount = 0;
   buffer.distanceCount = 0;
   header.baseLevel = job.baseStationLevel;
   observer.progressReset(LineFigures::of(buffer, 0));
 
-  Run run{job, header, buffer, observer, output, {}};
+  Run run{job, header, buffer, observer, sink, LineConversion(job.placement), {}};
   const bool readerError = !convertEntries(run);
-  // Closed before the last word, so that a failing flush is never preceded
-  // by a normal end.
-  output.close();
+  // Finished before the last word, so that a failing write is never
+  // preceded by a normal end.
+  writingOut.finishing = true;
+  sink.finish();
   const ConversionOutcome outcome = readerError ? ConversionOutcome::readerError : ConversionOutcome::normalEnd;
   observer.finished(outcome);
   return outcome;

@@ -7,7 +7,9 @@
 
 #include "convert/conversion_observer.h"
 #include "convert/file_name.h"
+#include "convert/line_conversion.h"
 #include "convert/map_sheet.h"
+#include "convert/point_sink.h"
 #include "records/fixed_text.h"
 #include "records/record_file.h"
 #include "survey/line_buffer.h"
@@ -19,18 +21,25 @@ struct ConversionJob {
   MapSheet sheet;
   std::span<const FileName> inputNames;  // in order; blank entries are skipped
   float baseStationLevel = 0.0f;         // the header's base level until a file gives its own
+  Placement placement{};
 };
 
-// Every entry of the job in turn, into output: the file the run created new,
-// still open (it is not opened again by its name, so a file put under the
-// name since is never written), and closed here however the conversion
-// ends. The records of each survey file are written out before the observer
-// hears of its end. A signal sent to end the process ends the conversion at
-// the next line, its records written out (EndingSignal). The header and the
+// Every entry of the job in turn, as an XYZ listing into output: the file
+// the run created new, still open. It is never opened again by its name, so
+// a file put under the name since is never written: if the name no longer
+// leads to it, nothing is converted (outputNotOpened). The header and the
 // buffer are the run's shared records, left as the last file read them; the
 // observer is told of every step worth showing.
 ConversionOutcome convertInputFiles(const ConversionJob& job, RecordFile& output, SurveyHeader& header,
                                     LineBuffer& buffer, ConversionObserver& observer);
+
+// The same into a sink, which is finished before the observer's last word.
+// What the sink holds of each survey file is written out before the
+// observer hears of the file's end. Ctrl-C where it is caught (Interrupted)
+// and a signal sent to end the process (EndingSignal) end the conversion
+// between two lines, with the records of every line converted in the sink.
+ConversionOutcome convertInputFiles(const ConversionJob& job, SurveyHeader& header, LineBuffer& buffer,
+                                    ConversionObserver& observer, PointSink& sink);
 
 // " Processing: " and the name up to its last non-blank and one blank, cut to 30.
 FixedText<30> processingStatus(const FileName& currentInput);

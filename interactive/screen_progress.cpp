@@ -7,7 +7,9 @@
 #include "interactive/karven_run.h"
 #include "interactive/progress_display.h"
 #include "platform/clock.h"
+#include "platform/interrupt.h"
 #include "platform/signals.h"
+#include "screen/field_editing.h"
 #include "screen/field_values.h"
 #include "screen/screen_display.h"
 
@@ -18,6 +20,8 @@ constexpr std::string_view kEndOfFileMessage = " End of File ";
 constexpr std::int32_t kStatusMessage = 1;
 constexpr std::int32_t kStatusRow = 24;
 constexpr std::int32_t kStatusColumn = 45;
+// Long enough to read the error line's message before the run goes on.
+constexpr std::int32_t kReadingTime = 200;
 
 // Stopped and continued, the terminal may show anything: the whole screen
 // again, with what it holds now.
@@ -39,6 +43,8 @@ void ScreenProgress::starting(const FileStart& file) {
 void ScreenProgress::headerRead(const SurveyHeader& header, HeaderStatus) { WRSCHD(screen_, header); }
 
 void ScreenProgress::lineRead(const LineFigures& figures) {
+  // The conversion does not wait on anything, so Ctrl-C is looked for here.
+  platform::stopIfInterrupted();
   redrawIfContinued(screen_);
   WRLINE(screen_, figures);
 }
@@ -46,6 +52,17 @@ void ScreenProgress::lineRead(const LineFigures& figures) {
 void ScreenProgress::gridRefused(const FileName& name) {
   SCEROR(screen_, "Gridded survey not converted - " + std::string(name.trimmed()));
 }
+
+void ScreenProgress::lineCutOff(const ReaderFault& fault) {
+  ++linesCutOff_;
+  faults_.push_back(describeReaderFault(fault));
+  // The file is done: its status message goes, so the message stands alone on the line.
+  SCRMSG(screen_, kStatusMessage);
+  SCEROR(screen_, "Incomplete last line not converted - " + std::string(fault.name.trimmed()));
+  SLEEP(kReadingTime);
+}
+
+void ScreenProgress::readerRefused(const ReaderFault& fault) { faults_.push_back(describeReaderFault(fault)); }
 
 void ScreenProgress::endOfFile() {
   SCRMSG(screen_, kStatusMessage);
@@ -56,6 +73,8 @@ void ScreenProgress::endOfFile() {
 }
 
 void ScreenProgress::finished(ConversionOutcome outcome) {
+  // A file's message may still be there; the closing message stands alone.
+  SCEMSG(screen_);
   switch (outcome) {
     case ConversionOutcome::normalEnd:
       SCEROR(screen_, kNormalEndMessage);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/interrupt.h"
 #include "platform/terminal_restore.h"
 
 namespace karven {
@@ -156,7 +157,12 @@ void installSignalHandlers() {
   SignalState& s = gSignals;
   if (s.installed) return;
   s.installed = true;
-  for (const int sig : kEndingSignals) install(sig, onEndingSignal);
+  for (const int sig : kEndingSignals) {
+    // A program that catches Ctrl-C ends through its own path, which gives
+    // the terminal back there.
+    if (sig == SIGINT && interruptCaught()) continue;
+    install(sig, onEndingSignal);
+  }
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) install(sig, onEndingSignal);
   install(SIGTSTP, onTerminalStop);
   install(SIGCONT, onContinue);
@@ -168,15 +174,17 @@ EndingSignalsHeld::EndingSignalsHeld() {
   gSignals.holding.store(1);
 }
 
-EndingSignalsHeld::~EndingSignalsHeld() {
-  gSignals.holding.store(0);
-  // Come after the last look: acted on now, as it would have been at once.
-  if (const int sig = gSignals.pending.exchange(0); sig != 0) raise(sig);
-}
+// A signal marked stays marked for endIfSignalled: the main acts on it once
+// everything the run holds (the output above all) has been closed.
+EndingSignalsHeld::~EndingSignalsHeld() { gSignals.holding.store(0); }
 
 void stopIfSignalled() {
-  if (gSignals.pending.load() == 0) return;
-  throw EndingSignal(gSignals.pending.exchange(0));
+  if (gSignals.holding.load() == 0) return;
+  if (const int sig = gSignals.pending.load(); sig != 0) throw EndingSignal(sig);
+}
+
+void endIfSignalled() {
+  if (const int sig = gSignals.pending.load(); sig != 0) endBySignal(sig);
 }
 
 void endBySignal(int sig) {

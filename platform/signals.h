@@ -8,7 +8,8 @@
 // - While the output is being written, such a signal sent to the process is
 //   only marked. The conversion looks at the mark at every line and in its
 //   pause, and ends there: what was converted is written out, whole records,
-//   and the process then ends by the signal after all.
+//   and the process then ends by the signal after all. (Ctrl-C in karven,
+//   which catches it, has a path of its own: interrupt.h.)
 // - SIGTSTP gives the terminal back before the process stops; SIGCONT puts
 //   key mode back and asks for the screen to be drawn again.
 // A signal the program was started to ignore stays ignored.
@@ -17,8 +18,8 @@
 namespace karven {
 
 // The run was ended by a signal that came while the output was written. It
-// unwinds like a stop; the main gives the terminal back and ends the process
-// by endBySignal.
+// unwinds like a stop; the main gives the terminal back, says its words and
+// ends the process by endIfSignalled.
 class EndingSignal : public Stop {
  public:
   explicit EndingSignal(int signal);
@@ -36,9 +37,8 @@ namespace karven::platform {
 void installSignalHandlers();
 
 // While one of these lives, the ending signals another process sends (and
-// those from the terminal, SIGINT, SIGHUP and the like) only mark the run;
-// a fault of the program's own still acts at once. If a signal came and was
-// not yet acted on when it goes, the process ends by it there.
+// those from the terminal, SIGHUP and the like) only mark the run; a fault
+// of the program's own still acts at once. A mark outlives it, for the main.
 class EndingSignalsHeld {
  public:
   EndingSignalsHeld();
@@ -47,8 +47,13 @@ class EndingSignalsHeld {
   EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
 };
 
-// Throws EndingSignal when an ending signal has been marked.
+// Throws EndingSignal when an ending signal has been marked while held.
 void stopIfSignalled();
+
+// Ends the process by the signal marked, if one was (see endBySignal). The
+// mains call it last, once the run's files are closed and its words said,
+// whether or not the run ended with the EndingSignal.
+void endIfSignalled();
 
 // Ends the process by sig with the action it had before the handlers, the
 // terminal given back first; exits with 128 + sig if that does not end it.

@@ -1,6 +1,7 @@
 #include "platform/terminal_console.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/interrupt.h"
 #include "platform/signals.h"
 #include "platform/stop.h"
 #include "platform/terminal_restore.h"
@@ -61,24 +63,26 @@ bool setModes(int fd, const termios& modes) {
   stopRun(std::string(what) + ": " + std::strerror(errno));
 }
 
-void waitUntilReady(int fd, short events) {
+// Waits until fd is ready; false when a signal broke the wait. Ctrl-C
+// during the wait ends it with an Interrupted.
+bool waitUntilReady(int fd, short events) {
   pollfd p{fd, events, 0};
-  poll(&p, 1, -1);  // a signal ends the wait early; the caller tries again
+  return pollUnlessInterrupted(&p, 1, std::chrono::nanoseconds(-1)) >= 0 || errno != EINTR;
 }
 
 enum class ByteRead { byte, end, interrupted };
 
-// One byte, the end of input, or a signal that broke the wait.
+// One byte, the end of input, or a signal that broke the wait. The wait
+// comes first, so that Ctrl-C typed before the key is read is never waited
+// through.
 ByteRead readOneByte(int fd, std::uint8_t& byte) {
   for (;;) {
+    if (!waitUntilReady(fd, POLLIN)) return ByteRead::interrupted;
     const ssize_t n = read(fd, &byte, 1);
     if (n == 1) return ByteRead::byte;
     if (n == 0) return ByteRead::end;
     if (errno == EINTR) return ByteRead::interrupted;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      waitUntilReady(fd, POLLIN);
-      continue;
-    }
+    if (errno == EAGAIN || errno == EWOULDBLOCK) continue;
     stopOnSystemError("cannot read standard input");
   }
 }
@@ -100,6 +104,14 @@ TerminalConsole::TerminalConsole(int input, int output) : input_(input), output_
 }
 
 TerminalConsole::~TerminalConsole() { restore(); }
+
+std::optional<ConsoleSize> TerminalConsole::size() const {
+  winsize w{};
+  if (!isatty(output_) || ioctl(output_, TIOCGWINSZ, &w) != 0) return std::nullopt;
+  // A terminal that does not know its size says 0.
+  if (w.ws_col == 0 || w.ws_row == 0) return std::nullopt;
+  return ConsoleSize{w.ws_col, w.ws_row};
+}
 
 void TerminalConsole::restore() {
   if (!modes_ || !modes_->inKeyMode) return;
@@ -208,12 +220,14 @@ void TerminalConsole::writeAll(const char* bytes, std::size_t count) {
       continue;
     }
     if (n < 0 && errno == EINTR) {
-      // A terminal that takes no more must not hold up a signal that ends the run.
+      // A terminal that takes no more (flow control) must not hold up Ctrl-C,
+      // nor a signal that ends the run.
+      stopIfInterrupted();
       stopIfSignalled();
       continue;
     }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      waitUntilReady(output_, POLLOUT);
+      if (!waitUntilReady(output_, POLLOUT)) stopIfSignalled();
       continue;
     }
     if (n == 0) errno = EIO;

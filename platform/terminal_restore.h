@@ -3,7 +3,8 @@
 // are changed: at exit, on a signal that ends the process, and while it is
 // stopped for job control. A signal handler can reach only process-wide
 // state, so this is the one place that keeps the terminal's; it holds one
-// terminal at a time. The handlers themselves are in signals.h.
+// terminal at a time. The handlers themselves are in signals.h; SIGINT is
+// left to a program that catches it (interrupt.h).
 #include <termios.h>
 
 namespace karven::platform {

@@ -1,6 +1,7 @@
 #include "records/format.h"
 
-#include <cctype>
+#include <algorithm>
+#include <string>
 
 #include "platform/stop.h"
 
@@ -10,10 +11,14 @@ namespace {
 // Descriptors after expansion; a sanity bound, far above any format in use.
 constexpr std::size_t kMaxExpandedEdits = 65536;
 
+// Formats are ASCII whatever the locale.
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 bool readNumber(std::string_view text, std::size_t& i, std::int32_t& n) {
-  if (i >= text.size() || !std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+  if (i >= text.size() || !isDigit(text[i])) return false;
   std::int64_t v = 0;
-  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+  while (i < text.size() && isDigit(text[i])) {
     v = v * 10 + (text[i] - '0');
     if (v > 32767) return false;
     ++i;
@@ -24,18 +29,23 @@ bool readNumber(std::string_view text, std::size_t& i, std::int32_t& n) {
 
 }  // namespace
 
-bool parseFormat(std::string_view text, std::vector<EditDescriptor>& edits) {
+bool parseFormat(std::string_view text, EditSink& sink) {
+  // Blanks and letter case do not matter; most formats have neither, and are parsed as they stand.
   std::string compact;
-  for (char c : text) {
-    if (c != ' ') compact.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+  std::string_view plain = text;
+  if (std::any_of(text.begin(), text.end(), [](char c) { return c == ' ' || upper(c) != c; })) {
+    for (char c : text) {
+      if (c != ' ') compact.push_back(upper(c));
+    }
+    plain = compact;
   }
-  edits.clear();
-  if (compact.size() < 2 || compact.front() != '(' || compact.back() != ')') return false;
-  const std::string_view body(compact.data() + 1, compact.size() - 2);
+  std::size_t expanded = 0;
+  if (plain.size() < 2 || plain.front() != '(' || plain.back() != ')') return false;
+  const std::string_view body = plain.substr(1, plain.size() - 2);
   std::size_t i = 0;
   while (i < body.size()) {
     std::int32_t repeat = 1;
-    const bool hasRepeat = std::isdigit(static_cast<unsigned char>(body[i])) != 0;
+    const bool hasRepeat = isDigit(body[i]);
     if (hasRepeat && (!readNumber(body, i, repeat) || repeat < 1)) return false;
     if (i >= body.size()) return false;
     EditDescriptor e{EditDescriptor::Kind::X, 0, 0};
@@ -49,7 +59,7 @@ bool parseFormat(std::string_view text, std::vector<EditDescriptor>& edits) {
       case 'A':
         e.kind = EditDescriptor::Kind::A;
         e.width = -1;
-        if (i < body.size() && std::isdigit(static_cast<unsigned char>(body[i]))) {
+        if (i < body.size() && isDigit(body[i])) {
           if (!readNumber(body, i, e.width) || e.width < 1) return false;
         }
         break;
@@ -67,15 +77,29 @@ bool parseFormat(std::string_view text, std::vector<EditDescriptor>& edits) {
       default:
         return false;
     }
-    if (edits.size() + static_cast<std::size_t>(repeat) > kMaxExpandedEdits) return false;
-    edits.insert(edits.end(), static_cast<std::size_t>(repeat), e);
+    expanded += static_cast<std::size_t>(repeat);
+    if (expanded > kMaxExpandedEdits) return false;
+    if (!sink.add(e, repeat)) return false;
     if (i < body.size()) {
       if (body[i] != ',') return false;
       ++i;
       if (i >= body.size()) return false;
     }
   }
-  return !edits.empty();
+  return expanded > 0;
+}
+
+bool parseFormat(std::string_view text, std::vector<EditDescriptor>& edits) {
+  struct Expand final : EditSink {
+    std::vector<EditDescriptor>& edits;
+    explicit Expand(std::vector<EditDescriptor>& e) : edits(e) {}
+    bool add(const EditDescriptor& edit, std::int32_t repeat) override {
+      edits.insert(edits.end(), static_cast<std::size_t>(repeat), edit);
+      return true;
+    }
+  } expand{edits};
+  edits.clear();
+  return parseFormat(text, expand);
 }
 
 Format::Format(std::string_view text) : text_(text) {

@@ -10,7 +10,7 @@ inline constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
   std::uint64_t p = 1;
   for (std::uint64_t& power : powers) {
     power = p;
-    p *= 10;  // wraps after the last entry, which is never used
+    p *= 10;  // past the last entry it wraps, and is not kept
   }
   return powers;
 }();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "platform/file_access.h"
@@ -115,14 +116,23 @@ void RecordFile::openDescriptor(int fd, std::string_view name) {
   bufferUsed_ = cursor_ = 0;
   bufferStart_ = 0;
   lastRecordStart_ = -1;
+  recordNumber_ = lastRecordNumber_ = 0;
 }
 
 bool RecordFile::createNew(std::string_view name) {
   close();
+  std::optional<platform::CreatedFile> created = platform::CreatedFile::create(trimmedName(name));
+  openError_ = created ? 0 : errno;
+  if (!created) return false;
+  writeInto(std::move(*created), name);
+  return true;
+}
+
+void RecordFile::writeInto(platform::CreatedFile created, std::string_view name) {
+  close();
   name_ = trimmedName(name);
-  const int fd = platform::createNewForWrite(name_, hostPath_);
-  openError_ = fd < 0 ? errno : 0;
-  return startWriting(fd);
+  hostPath_ = created.path();
+  startWriting(created.release());
 }
 
 bool RecordFile::startWriting(int fd) {
@@ -146,6 +156,7 @@ void RecordFile::openText(std::string_view contents, std::string_view name) {
   cursor_ = 0;
   bufferStart_ = 0;
   lastRecordStart_ = -1;
+  recordNumber_ = lastRecordNumber_ = 0;
 }
 
 void RecordFile::close() {
@@ -244,7 +255,8 @@ bool RecordFile::fill() {
   }
 }
 
-bool RecordFile::nextRecord(std::string_view& record) {
+// Inlined into the read statement, which takes a record each time its format is reused.
+[[gnu::always_inline]] inline bool RecordFile::takeRecord(std::string_view& record) {
   if (!open_ || writing_) return false;
   if (bufferStart_ == 0 && cursor_ == 0) skipByteOrderMark();
   std::size_t scanFrom = cursor_;
@@ -255,6 +267,7 @@ bool RecordFile::nextRecord(std::string_view& record) {
   std::int64_t overlongStart = 0;
   auto finishOverlong = [&](std::size_t nextCursor) {
     lastRecordStart_ = overlongStart;
+    lastRecordNumber_ = ++recordNumber_;
     cursor_ = nextCursor;
     record = overlongRecord_;
     return true;
@@ -283,6 +296,7 @@ bool RecordFile::nextRecord(std::string_view& record) {
       if (base[i] == '\r' && next < end && base[next] == '\n') ++next;
       if (overlong) return finishOverlong(next);
       lastRecordStart_ = bufferStart_ + static_cast<std::int64_t>(start);
+      lastRecordNumber_ = ++recordNumber_;
       cursor_ = next;
       record = std::string_view(base + start, std::min(i - start, kMaxRecord));
       return true;
@@ -294,6 +308,7 @@ bool RecordFile::nextRecord(std::string_view& record) {
       if (cursor_ >= end) return false;
       const std::size_t start = cursor_;
       lastRecordStart_ = bufferStart_ + static_cast<std::int64_t>(start);
+      lastRecordNumber_ = ++recordNumber_;
       cursor_ = end;
       record = std::string_view(buffer_.data() + start, std::min(end - start, kMaxRecord));
       return true;
@@ -318,8 +333,11 @@ bool RecordFile::nextRecord(std::string_view& record) {
   }
 }
 
+bool RecordFile::nextRecord(std::string_view& record) { return takeRecord(record); }
+
 void RecordFile::backspace() {
   if (!open_ || writing_ || lastRecordStart_ < 0) return;
+  recordNumber_ = lastRecordNumber_ - 1;
   if (lastRecordStart_ >= bufferStart_) {
     cursor_ = static_cast<std::size_t>(lastRecordStart_ - bufferStart_);
     return;
@@ -337,6 +355,7 @@ void RecordFile::backspace() {
 void RecordFile::rewind() {
   if (!open_ || writing_) return;
   lastRecordStart_ = -1;
+  recordNumber_ = lastRecordNumber_ = 0;
   if (memory_) {
     cursor_ = 0;
     return;
@@ -361,7 +380,7 @@ ReadStatus RecordFile::read(const Format& format, std::span<const DataItem> item
   for (const DataItem& item : items) {
     for (std::int32_t k = 0; k < item.count; ++k) {
       const FormatWalker::Field field = walker.next(static_cast<std::size_t>(item.textLength));
-      if (field.newRecord && !nextRecord(record)) return readFailed_ ? ReadStatus::error : ReadStatus::endOfFile;
+      if (field.newRecord && !takeRecord(record)) return readFailed_ ? ReadStatus::error : ReadStatus::endOfFile;
       if (!convert(item, k, field, record)) return ReadStatus::error;
     }
   }

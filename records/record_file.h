@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/created_file.h"
 #include "records/data_item.h"
 #include "records/format.h"
 
@@ -36,6 +37,9 @@ class RecordFile {
   bool openExisting(std::string_view name);
   // Creates a new, empty file for writing; fails when the file exists.
   bool createNew(std::string_view name);
+  // Writes into a file created new, through the descriptor its creation
+  // opened; name is the one to give in a diagnostic.
+  void writeInto(platform::CreatedFile created, std::string_view name);
   int openError() const { return openError_; }
   // Reads records from text held in memory (tests, fuzzing, internal files).
   void openText(std::string_view contents, std::string_view name = "(text)");
@@ -66,6 +70,8 @@ class RecordFile {
   // (or when the file cannot be read, with readFailed() then true).
   bool nextRecord(std::string_view& record);
   bool readFailed() const { return readFailed_; }
+  // The number of the record read last, 1 for the first; 0 before any.
+  std::int64_t recordNumber() const { return recordNumber_; }
 
   // The next statement reads again the record that the last one ended on.
   void backspace();
@@ -80,6 +86,7 @@ class RecordFile {
   void writeRecord(std::string_view record);
 
  private:
+  bool takeRecord(std::string_view& record);  // nextRecord, inlined where a read statement reuses its format
   bool startWriting(int fd);
   bool fill();
   void flushOutput();
@@ -104,6 +111,8 @@ class RecordFile {
   std::size_t cursor_ = 0;  // next unread byte in buffer_
   std::int64_t bufferStart_ = 0;
   std::int64_t lastRecordStart_ = -1;  // file offset of the record the last statement ended on
+  std::int64_t recordNumber_ = 0;
+  std::int64_t lastRecordNumber_ = 0;  // of the record at lastRecordStart_
   std::string memoryText_;
   std::string overlongRecord_;  // the first columns of the last record read, when it was overlong
 

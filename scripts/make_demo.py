@@ -126,5 +126,23 @@ survey("CREEK.KUV", {
     for k in range(4)
 ], 55990.0, [(900.0, 500.0, 1300.0, 25.0)], 23)
 
+# A survey whose grid reference is a real, seven-digit AMG position (AGD66,
+# zone 55, near Bendigo): the one to take to a GIS with karven-convert --to.
+# North-south lines 100 m apart on a grid turned 15 degrees east of AMG north.
+survey("RIDGE.KUV", {
+    "recovery": "BASE REMOVED", "basefile": "BASE0923.DAT", "baselevel": 57430.0,
+    "acquisition": "PROTON MAG G856", "logfile": "RIDGE.LOG", "operator": "A. KOVACS",
+    "date": "23-SEP-1988", "location": "QUARTZ RIDGE", "flight": "RIDGE-1",
+    "objective": "REEF EXTENSION", "acqmode": "WALKING", "sampint": (5.0, 0.0, 100.0),
+    "surmode": "LINES", "id": "QR88", "gridref": (257200.0, 5928290.0, 15.0),
+}, [
+    {"start": (100.0 * k, 0.0), "end": (100.0 * k, 2000.0), "direction": 0.0 if k % 2 == 0 else 180.0,
+     "n": 400, "param": 0.0,
+     "notes": [("TRACK", 200)] if k == 4 else [],
+     "distances": [(1000.0, 200)] if k % 3 == 0 else []}
+    for k in range(10)
+], 57440.0, [(300.0, 700.0, 380.0, 80.0), (500.0, 1000.0, 320.0, 80.0), (700.0, 1300.0, 260.0, 80.0),
+             (650.0, 400.0, -150.0, 150.0)], 31)
+
 (demo / "HILLS.LST").write_bytes(b"HILL1.KUV\r\nHILL2.KUV\r\n")
 print("demo written")

@@ -1,9 +1,11 @@
 #include "survey/rdhead.h"
 
+#include <array>
 #include <string_view>
 
 #include "records/data_item.h"
 #include "records/format.h"
+#include "survey/precise_real.h"
 
 namespace karven {
 
@@ -40,6 +42,7 @@ struct HeaderFormats {
   Format baseLevel{"(A15,F10.1)"};
   Format sampleInterval{"(A15,3F8.2)"};
   Format gridReference{"(A15,3F10.1)"};
+  Format gridReferenceText{"(15X,3A10)"};
 };
 
 const HeaderFormats& headerFormats() {
@@ -78,6 +81,17 @@ struct HeaderRecordReader {
     return false;
   }
 };
+
+// The grid reference record read again as text, for its values in double precision.
+void readPreciseGridReference(RecordFile& file, const HeaderFormats& f, SurveyHeader& header) {
+  std::array<FixedText<10>, 3> fields;
+  file.backspace();
+  const ReadStatus status = file.read(f.gridReferenceText, {item(fields[0]), item(fields[1]), item(fields[2])});
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const float asRead = header.gridReference[i];
+    header.preciseGridReference[i] = status == ReadStatus::ok ? preciseRealField(fields[i].view(), 1, asRead) : asRead;
+  }
+}
 
 }  // namespace
 
@@ -130,6 +144,7 @@ void RDHEAD(RecordFile& file, SurveyHeader& header, bool& errorFlag, bool& endFl
   if (!in.required(f.text10, item(header.surMode), kSurMode)) return;
   if (!in.required(f.text10, item(header.surveyId), kSurveyId)) return;
   if (!in.required(f.gridReference, arrayItem(header.gridReference.data(), 3), kGridReference)) return;
+  readPreciseGridReference(file, f, header);
 }
 
 }  // namespace karven

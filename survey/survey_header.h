@@ -26,6 +26,9 @@ struct SurveyHeader {
   std::array<float, 3> sampleInterval{};
   // Map-grid easting and northing of the local grid origin, bearing of local grid north.
   std::array<float, 3> gridReference{};
+  // The same three as the header writes them, in double precision, for the
+  // outputs that are not held to the legacy single-precision bytes.
+  std::array<double, 3> preciseGridReference{};
 
   bool isGridded = false;
   bool baseFileUsed = false;

@@ -2,8 +2,13 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <memory>
+#include <string>
 
+#include "interactive/karven_run.h"
 #include "interactive/run_driver.h"
+#include "interactive/run_ending.h"
+#include "platform/interrupt.h"
 #include "platform/signals.h"
 #include "platform/standard_streams.h"
 #include "platform/stop.h"
@@ -17,18 +22,38 @@ int main() {
   std::signal(SIGPIPE, SIG_IGN);
   // A file size limit must give a write failure too: the output is cut back to whole records.
   std::signal(SIGXFSZ, SIG_IGN);
+  karven::platform::catchInterrupt();
   karven::platform::TerminalConsole console;
+  std::unique_ptr<karven::KarvenRun> run;
+  karven::RunEnd end{karven::kExitStopped, {}};
+  bool cutShort = false;  // stopped or interrupted, perhaps in the middle of drawing
+  bool interrupted = false;
   try {
-    return karven::runKarven(console);
-  } catch (const karven::EndingSignal& ending) {
-    // The output has been closed on the way here; now the end the signal asked for.
-    console.restore();
-    std::fprintf(stderr, "\nkarven: %s\n", ending.what());
-    karven::platform::endBySignal(ending.signal());
+    run = std::make_unique<karven::KarvenRun>(console);
+    end = karven::runKarven(*run);
+  } catch (const karven::Interrupted& interrupt) {
+    cutShort = interrupted = true;
+    end.words = std::string("karven: ") + interrupt.what() + "\n";
   } catch (const std::exception& failure) {
-    // A stop, or out of memory and the like: still a diagnostic, never a bare abort.
-    console.restore();
-    std::fprintf(stderr, "\nkarven: %s\n", karven::withControlBytesEscaped(failure.what()).c_str());
+    // A stop (a signal that ended the conversion among them), or out of
+    // memory and the like: still a diagnostic, never a bare abort. A name in
+    // it may hold bytes that would act on the terminal.
+    cutShort = true;
+    end = {karven::kExitStopped, "karven: " + karven::withControlBytesEscaped(failure.what()) + "\n"};
   }
-  return karven::kExitStopped;
+  if (run) {
+    try {
+      karven::endOnFreshLine(*run, cutShort);
+    } catch (const std::exception&) {
+      // The terminal takes no more bytes: the words still go to standard error.
+    }
+    karven::discardCreatedOutput(*run);
+  }
+  console.restore();
+  std::fputs(end.words.c_str(), stderr);
+  // As Ctrl-C ends a program that does not catch it: the caller sees the
+  // signal; so too for a signal held while the output was written.
+  if (interrupted) karven::platform::endByInterrupt();
+  karven::platform::endIfSignalled();
+  return end.status;
 }

@@ -48,15 +48,16 @@ int main(int argc, char** argv) {
   DescriptorStream out(STDOUT_FILENO);
   DescriptorStream err(STDERR_FILENO);
   karven::BatchProgress progress(err);
+  int status = karven::kExitStopped;
   try {
-    return karven::runBatchConvert(args, out, progress);
-  } catch (const karven::EndingSignal& ending) {
-    // The output has been closed on the way here; now the end the signal asked for.
-    progress.diagnostic(ending.what());
-    karven::platform::endBySignal(ending.signal());
+    status = karven::runBatchConvert(args, out, progress);
   } catch (const std::exception& failure) {
-    // A stop, or out of memory for the line buffer: a diagnostic, never an abort.
+    // A stop (a signal that ended the conversion among them), or out of
+    // memory for the line buffer: a diagnostic, never an abort.
     progress.diagnostic(failure.what());
-    return karven::kExitStopped;
   }
+  // The output has been closed on the way here: now the end a signal held
+  // while it was written asked for.
+  karven::platform::endIfSignalled();
+  return status;
 }

@@ -49,6 +49,48 @@ TEST(BatchArguments, OptionsWithEqualsInAnyOrderAndNumbersAsThePromptReadsThem) 
   EXPECT_EQ(p.arguments.outputName.trimmed(), "OUT.XYZ");
 }
 
+// The prompt's separators: blanks, or a comma with blanks around it or not.
+TEST(BatchArguments, SheetValuesSeparatedByBlanksOrCommasAsAtThePrompt) {
+  for (const char* sheet : {"0 500 -20 300", "  0\t500  -20 300 ", "0 ,500, -20 , 300", "0,500 -20,300"}) {
+    const Parsed p = parse({"--sheet", sheet, "--output", "O", "A"});
+    ASSERT_EQ(p.request, BatchRequest::convert) << sheet << ": " << p.message;
+    EXPECT_EQ(p.arguments.sheet.westBoundary, 0.0f) << sheet;
+    EXPECT_EQ(p.arguments.sheet.eastBoundary, 500.0f) << sheet;
+    EXPECT_EQ(p.arguments.sheet.southBoundary, -20.0f) << sheet;
+    EXPECT_EQ(p.arguments.sheet.northBoundary, 300.0f) << sheet;
+  }
+  // A null value (two commas, or a comma at either end) has no value before it to keep.
+  for (const char* sheet : {"0, ,500 -20 300", ",0 500 -20 300", "0 500 -20 300,", "0 500 -20"}) {
+    EXPECT_EQ(parse({"--sheet", sheet, "--output", "O", "A"}).request, BatchRequest::usageError) << sheet;
+  }
+}
+
+TEST(BatchArguments, FormatsAndCoordinates) {
+  const Parsed p = parse({"--sheet", "0,1,0,1", "--output", "OUT", "--format", "GPKG", "--datum", "agd84", "--zone=54",
+                          "--to=EPSG:7854", "--allow-ballpark", "--bearing-correction", "+11.25", "A"});
+  ASSERT_EQ(p.request, BatchRequest::convert) << p.message;
+  EXPECT_EQ(p.arguments.format, "GPKG");
+  EXPECT_TRUE(p.arguments.formatGiven);
+  // The GIS format's extension is its driver's, added once GDAL is asked.
+  EXPECT_EQ(p.arguments.output, "OUT");
+  ASSERT_TRUE(p.arguments.grid.has_value());
+  EXPECT_EQ(p.arguments.grid->datum, AmgDatum::agd84);
+  EXPECT_EQ(p.arguments.grid->zone, 54);
+  EXPECT_EQ(p.arguments.targetCrs, "EPSG:7854");
+  EXPECT_TRUE(p.arguments.allowBallpark);
+  EXPECT_EQ(p.arguments.bearingCorrection, 11.25);
+
+  const Parsed csv = parse({"--sheet", "0,1,0,1", "--output", "OUT", "--format", "CSV", "A"});
+  ASSERT_EQ(csv.request, BatchRequest::convert) << csv.message;
+  EXPECT_TRUE(csv.arguments.isCsv());
+  EXPECT_EQ(csv.arguments.output, "OUT.csv");
+  const Parsed xyz = parse({"--sheet", "0,1,0,1", "--output", "OUT", "A"});
+  EXPECT_TRUE(xyz.arguments.isXyz());
+  EXPECT_FALSE(xyz.arguments.formatGiven);
+  EXPECT_FALSE(xyz.arguments.grid.has_value());
+  EXPECT_EQ(xyz.arguments.bearingCorrection, 0.0);
+}
+
 TEST(BatchArguments, Help) {
   EXPECT_EQ(parse({"--help"}).request, BatchRequest::help);
   EXPECT_EQ(parse({"--sheet", "1,2,3,4", "-h"}).request, BatchRequest::help);

@@ -248,7 +248,6 @@ TEST(Conversion, AFilePutUnderTheOutputNameSinceItWasCreatedIsNeverWritten) {
     EXPECT_EQ(r.observer.events, (Events{"finished output not opened"}));
     EXPECT_EQ(r.dir.read("OTHER.XYZ"), "keep");
     EXPECT_EQ(r.dir.read("CREATED.XYZ"), "");
-    EXPECT_FALSE(r.outputFile.isOpen());
   });
 }
 
@@ -291,7 +290,6 @@ TEST(Conversion, ASignalThatEndsTheRunEndsTheConversionAtALineWithItsRecordsInTh
     EXPECT_EQ(signal, SIGTERM);
     EXPECT_EQ(r.observer.events.back(), "points 5");
     EXPECT_EQ(visible(r.output()), visible(kSecond + kTwoLineFirst));
-    EXPECT_FALSE(r.outputFile.isOpen());
   });
 }
 

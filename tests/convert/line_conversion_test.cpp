@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/xyz_sink.h"
 #include "tests/convert/xyz_file.h"
 #include "tests/support/recording_console.h"
 
@@ -54,8 +55,9 @@ struct Converted {
 
 Converted convert(const Line& line, const Sheet& sheet, const SurveyHeader& header = headerWith(1000, 2000, 0)) {
   XyzFile xyz;
+  XyzSink sink(xyz.file);
   const auto buffer = bufferWith(line);
-  const std::int32_t points = convertLine(*buffer, mapSheet(sheet), header, xyz.file);
+  const std::int32_t points = LineConversion().convert(*buffer, mapSheet(sheet), header, sink);
   return {points, xyz.bytes()};
 }
 
@@ -143,9 +145,10 @@ TEST(LineConversion, LineIdByDirection) {
 TEST(LineConversion, CountsAndNegativeCountsWriteNothing) {
   for (const std::int32_t count : {0, -1, -9999}) {
     XyzFile xyz;
+    XyzSink sink(xyz.file);
     auto buffer = bufferWith({0, 0, 0, 100, 0, {1, 2, 3}});
     buffer->readingCount = count;
-    EXPECT_EQ(convertLine(*buffer, mapSheet(kWide), headerWith(0, 0, 0), xyz.file), 0) << count;
+    EXPECT_EQ(LineConversion().convert(*buffer, mapSheet(kWide), headerWith(0, 0, 0), sink), 0) << count;
     EXPECT_EQ(xyz.bytes(), "") << count;
   }
 }

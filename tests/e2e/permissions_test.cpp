@@ -33,7 +33,7 @@ TEST(Permissions, AnInputThatMayNotBeReadIsSaidToBeUnreadable) {
   }
   const auto r = test_support::runProgram(test_support::builtProgram("karven-convert"),
                                           {"--sheet", "0,1000,0,600", "--output", "OUT", "SECRET", "SECRETS.LST"}, "",
-                                          dir.path(), 60, setup);
+                                          dir.path(), 60, nullptr, setup);
   EXPECT_EQ(r.exitStatus, 1) << r.err;
   EXPECT_EQ(r.err,
             "karven-convert: SECRET.KUV: File cannot be read - Permission denied\n"

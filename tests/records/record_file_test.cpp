@@ -154,19 +154,27 @@ TEST(Records, AByteOrderMarkBeforeTheFirstRecordIsNoPartOfIt) {
   EXPECT_EQ(recordsLeft(part), (std::vector<std::string>{"\xEF\xBB"}));
 }
 
+// The record number follows the records read, stepping back and rewinding.
 TEST(Records, StepBackAndRewind) {
   RecordFile f;
   f.openText("one\r\ntwo\r\nthree\r\n");
+  EXPECT_EQ(f.recordNumber(), 0);
   FixedText<5> t;
   ASSERT_EQ(f.read(Format("(A5)"), {item(t)}), ReadStatus::ok);
   ASSERT_EQ(f.read(Format("(A5)"), {item(t)}), ReadStatus::ok);
   EXPECT_EQ(t.view(), "two  ");
+  EXPECT_EQ(f.recordNumber(), 2);
   f.backspace();
+  f.backspace();
+  EXPECT_EQ(f.recordNumber(), 1) << "only the last record can be stepped back to";
   ASSERT_EQ(f.read(Format("(A5)"), {item(t)}), ReadStatus::ok);
   EXPECT_EQ(t.view(), "two  ");
+  EXPECT_EQ(f.recordNumber(), 2);
   f.rewind();
+  EXPECT_EQ(f.recordNumber(), 0);
   ASSERT_EQ(f.read(Format("(A5)"), {item(t)}), ReadStatus::ok);
   EXPECT_EQ(t.view(), "one  ");
+  EXPECT_EQ(f.recordNumber(), 1);
 }
 
 TEST(Records, StepBackAcrossBufferRefillsOnDisk) {
@@ -219,7 +227,7 @@ TEST(Records, AnOverlongRecordKeepsItsFirstColumnsAndTheNextRecordFollows) {
 // A file of NULs (a disk that lost power while writing) has no record end at
 // all: reading it must not need memory in proportion to its size.
 TEST(Records, AFileWithoutRecordEndsIsReadInBoundedMemory) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "an address space limit does not work beside the sanitizer's shadow memory";
 #else
   TempDir dir;

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <thread>
 
+#include "tests/support/program_run.h"
 #include "tests/support/recording_console.h"
 
 namespace karven::test_support {
@@ -61,7 +62,8 @@ char processState(pid_t pid) {
 // The child side: the program on the terminal, as a session leader, or
 // under a stand-in for a shell with job control. Only async-signal-safe
 // calls between fork and exec.
-[[noreturn]] void startOnSlave(int slave, const char* path, const char* directory, const TerminalOptions& options) {
+[[noreturn]] void startOnSlave(int slave, char* const argv[], char* const envp[], const char* directory,
+                               const TerminalOptions& options) {
   const rlimit noCore{0, 0};
   setrlimit(RLIMIT_CORE, &noCore);
   setsid();
@@ -80,7 +82,7 @@ char processState(pid_t pid) {
       signal(SIGTTOU, SIG_IGN);
       tcsetpgrp(slave, getpid());
       signal(SIGTTOU, SIG_DFL);
-      execl(path, path, static_cast<char*>(nullptr));
+      execve(argv[0], argv, envp);
       _exit(127);
     }
     // The stand-in shell outlives a hang-up, and ends as the program ended.
@@ -94,7 +96,7 @@ char processState(pid_t pid) {
     }
     _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 125);
   }
-  execl(path, path, static_cast<char*>(nullptr));
+  execve(argv[0], argv, envp);
   _exit(127);
 }
 
@@ -114,8 +116,12 @@ class Session final : public TerminalControl {
 
   bool start(const std::string& program, const std::string& workingDirectory, const TerminalOptions& options) {
     winsize size{};
-    size.ws_row = 24;
-    size.ws_col = 80;
+    size.ws_row = static_cast<unsigned short>(options.lines);
+    size.ws_col = static_cast<unsigned short>(options.columns);
+    // Built before the fork: the child only calls what is safe there.
+    const std::vector<std::string> entries =
+        options.ownEnvironment ? options.environment : environmentWith({}, {});
+    std::vector<char*> envp = environmentArray(entries);
     if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return fail("openpty failed");
     fcntl(master_, F_SETFD, FD_CLOEXEC);
     fcntl(slave_, F_SETFD, FD_CLOEXEC);
@@ -124,9 +130,10 @@ class Session final : public TerminalControl {
     run_.sttyBefore = sttyOf(slave_);
     const char* path = program.c_str();
     const char* directory = workingDirectory.c_str();
+    char* const argv[] = {const_cast<char*>(path), nullptr};
     pid_ = fork();
     if (pid_ < 0) return fail("fork failed");
-    if (pid_ == 0) startOnSlave(slave_, path, directory, options);
+    if (pid_ == 0) startOnSlave(slave_, argv, envp.data(), directory, options);
     return true;
   }
 

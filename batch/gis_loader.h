@@ -1,0 +1,19 @@
+#pragma once
+// The GIS module, loaded from beside the running program on first use.
+#include <memory>
+
+#include "batch/gis_library.h"
+
+namespace karven {
+
+class GisLoader {
+ public:
+  // The library, loaded the first time it is asked for; a module that
+  // cannot be loaded stops the run.
+  GisLibrary& library();
+
+ private:
+  std::unique_ptr<GisLibrary> library_;
+};
+
+}  // namespace karven

@@ -1,0 +1,175 @@
+// --format csv, and the XYZ listing asked for by name, as a reader of the
+// files sees them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/batch/gis_run.h"
+
+namespace karven {
+namespace {
+
+using test_support::convert;
+using test_support::copyDemo;
+using test_support::CsvTable;
+using test_support::linesOf;
+using test_support::readCsv;
+using test_support::ScratchDir;
+
+std::size_t decimalsOf(const std::string& number) {
+  const std::size_t point = number.find('.');
+  return point == std::string::npos ? 0 : number.size() - point - 1;
+}
+
+TEST(CsvOutput, ParsedBackAsCsvWithItsColumnsNamedAfterTheCrsAxes) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string first, second;
+    std::size_t decimals;
+  };
+  const Case cases[] = {
+      {{}, "easting", "northing", 3},
+      {{"--datum", "AGD66", "--zone", "55", "--to", "EPSG:7855"}, "easting", "northing", 3},
+      {{"--datum", "AGD66", "--zone", "55", "--to", "EPSG:7844"}, "longitude", "latitude", 9},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    // A name with a comma is quoted, its comma kept.
+    copyDemo(dir, "RIDGE.KUV", "RIDGE,88.KUV");
+    std::vector<std::string> args = {"--sheet", "0,1000,0,2000", "--output", "OUT", "--format", "csv"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back("RIDGE,88.KUV");
+    const auto r = convert(dir, args);
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    const CsvTable table = readCsv(dir.file("OUT.csv"));
+    EXPECT_EQ(table.columns, (std::vector<std::string>{"file", "line", "reading", "local_x", "local_y", c.first,
+                                                       c.second, "value"}));
+    ASSERT_EQ(table.rows.size(), 2000u) << c.first;
+    std::set<std::string> lines;
+    for (const auto& row : table.rows) {
+      ASSERT_EQ(row.size(), 8u);
+      EXPECT_EQ(row[0], "RIDGE,88.KUV");
+      lines.insert(row[1]);
+      EXPECT_EQ(decimalsOf(row[3]), 3u);
+      EXPECT_EQ(decimalsOf(row[5]), c.decimals);
+      EXPECT_EQ(decimalsOf(row[6]), c.decimals);
+      EXPECT_EQ(decimalsOf(row[7]), 1u);
+    }
+    EXPECT_EQ(lines.size(), 10u);
+    // The first reading of the first line, at the grid's origin.
+    EXPECT_EQ(table.rows[0][1], "0.000");
+    EXPECT_EQ(table.rows[0][2], "1");
+    EXPECT_EQ(table.rows[0][3], "0.000");
+    EXPECT_EQ(table.rows[0][4], "0.000");
+    EXPECT_EQ(table.rows[0][7], "57440.9");
+    if (c.options.empty()) {
+      // On AMG the origin is the header's grid reference, to the millimetre.
+      EXPECT_EQ(table.rows[0][5], "257200.000");
+      EXPECT_EQ(table.rows[0][6], "5928290.000");
+    }
+  }
+}
+
+TEST(CsvOutput, TheSamePointsAsTheXyzListing) {
+  ScratchDir dir;
+  for (const char* survey : {"HILL1.KUV", "HILL2.KUV", "CREEK.KUV", "HILLS.LST"}) copyDemo(dir, survey);
+  const std::vector<std::string> inputs = {"HILL1", "CREEK", "HILLS.LST"};
+  std::vector<std::string> xyz = {"--sheet", "0,1000,0,600", "--output", "OUT"};
+  std::vector<std::string> csv = {"--sheet", "0,1000,0,600", "--output", "OUT", "--format", "csv"};
+  xyz.insert(xyz.end(), inputs.begin(), inputs.end());
+  csv.insert(csv.end(), inputs.begin(), inputs.end());
+  ASSERT_EQ(convert(dir, xyz).exitStatus, 0);
+  ASSERT_EQ(convert(dir, csv).exitStatus, 0);
+  std::vector<std::string> points;
+  for (const std::string& record : linesOf(dir.read("OUT.XYZ"))) {
+    if (record.rfind("Line ", 0) != 0) points.push_back(record);
+  }
+  const CsvTable table = readCsv(dir.file("OUT.csv"));
+  ASSERT_EQ(table.rows.size(), points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    // F9.2, F9.2, F7.1: the same value to the tenth; the position within a
+    // tenth of a metre, the listing's centimetres, its single precision and
+    // its short degree factor (the placement test holds it to the exact bound).
+    EXPECT_EQ(std::stod(points[i].substr(20, 7)), std::stod(table.rows[i][7])) << i;
+    EXPECT_NEAR(std::stod(points[i].substr(0, 9)), std::stod(table.rows[i][5]), 0.1) << i;
+    EXPECT_NEAR(std::stod(points[i].substr(10, 9)), std::stod(table.rows[i][6]), 0.1) << i;
+  }
+}
+
+TEST(CsvOutput, TheBearingCorrectionIsAddedToTheHeadersBearing) {
+  ScratchDir dir;
+  copyDemo(dir, "RIDGE.KUV");
+  // The same survey with its header's bearing, 15.0, turned by 2.5.
+  std::string turned = dir.read("RIDGE.KUV");
+  const std::string reference = "   257200.0 5928290.0      15.0";
+  ASSERT_NE(turned.find(reference), std::string::npos);
+  turned.replace(turned.find(reference), reference.size(), "   257200.0 5928290.0      17.5");
+  dir.write("TURNED.KUV", turned);
+  ASSERT_EQ(convert(dir, {"--sheet", "0,1000,0,2000", "--output", "A", "--format", "csv", "--bearing-correction",
+                          "2.5", "RIDGE"})
+                .exitStatus,
+            0);
+  ASSERT_EQ(convert(dir, {"--sheet", "0,1000,0,2000", "--output", "B", "--format", "csv", "TURNED"}).exitStatus, 0);
+  const CsvTable corrected = readCsv(dir.file("A.csv"));
+  const CsvTable turnedTable = readCsv(dir.file("B.csv"));
+  ASSERT_EQ(corrected.rows.size(), turnedTable.rows.size());
+  for (std::size_t i = 0; i < corrected.rows.size(); ++i) {
+    EXPECT_EQ(std::vector<std::string>(corrected.rows[i].begin() + 1, corrected.rows[i].end()),
+              std::vector<std::string>(turnedTable.rows[i].begin() + 1, turnedTable.rows[i].end()))
+        << i;
+  }
+}
+
+TEST(CsvOutput, TheXyzListingByNameSaysHowManyValuesWereWrittenAsAsterisks) {
+  ScratchDir dir;
+  copyDemo(dir, "RIDGE.KUV");
+  const auto named = convert(dir, {"--sheet", "0,1000,0,2000", "--output", "A", "--format", "xyz", "RIDGE"});
+  EXPECT_EQ(named.exitStatus, 0);
+  // Every northing has seven digits.
+  EXPECT_EQ(named.err,
+            "RIDGE.KUV: 10 lines, 2000 points\n"
+            "karven-convert: 2000 values did not fit the XYZ columns and were written as asterisks; --format csv "
+            "keeps them\n"
+            "Program Terminated - Normal end to DORVALE\n");
+  // Without --format the run says what it always has, and the bytes are the same.
+  const auto plain = convert(dir, {"--sheet", "0,1000,0,2000", "--output", "B", "RIDGE"});
+  EXPECT_EQ(plain.err, "RIDGE.KUV: 10 lines, 2000 points\nProgram Terminated - Normal end to DORVALE\n");
+  EXPECT_EQ(dir.read("A.XYZ"), dir.read("B.XYZ"));
+}
+
+TEST(CsvOutput, AnOutputNameWithoutExtensionTakesTheFormats) {
+  struct Case {
+    std::string output;
+    std::string format;
+    std::set<std::string> files;
+  };
+  const Case cases[] = {
+      {"OUT", "xyz", {"OUT.XYZ"}},
+      {"OUT", "csv", {"OUT.csv"}},
+      {"OUT.TXT", "csv", {"OUT.TXT"}},
+      {"OUT", "GPKG", {"OUT.gpkg"}},
+      {"OUT", "FlatGeobuf", {"OUT.fgb"}},
+      {"OUT", "ESRI Shapefile", {"OUT.shp", "OUT.shx", "OUT.dbf", "OUT.prj"}},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    copyDemo(dir, "RIDGE.KUV");
+    const auto r = convert(dir, {"--sheet", "0,1000,0,2000", "--output", c.output, "--format", c.format, "--datum",
+                                 "AGD66", "--zone", "55", "RIDGE"});
+    EXPECT_EQ(r.exitStatus, 0) << c.format << ": " << r.err;
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      files.insert(entry.path().filename().string());
+    }
+    std::set<std::string> expected = c.files;
+    expected.insert("RIDGE.KUV");
+    EXPECT_EQ(files, expected) << c.format;
+  }
+}
+
+}  // namespace
+}  // namespace karven

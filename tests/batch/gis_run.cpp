@@ -1,0 +1,53 @@
+#include "tests/batch/gis_run.h"
+
+#include <cpl_string.h>
+
+#include <filesystem>
+#include <sstream>
+
+namespace karven::test_support {
+
+ProgramResult convert(const ScratchDir& dir, const std::vector<std::string>& args) {
+  return runProgram(builtProgram("karven-convert"), args, "", dir.path(), 120);
+}
+
+ProgramResult client(const ScratchDir& dir, const std::vector<std::string>& args, const std::string& input) {
+  return runProgram("/usr/bin/env", args, input, dir.path(), 120);
+}
+
+void copyDemo(const ScratchDir& dir, const std::string& name, const std::string& as) {
+  std::filesystem::copy_file(std::string(KARVEN_SOURCE_DIR) + "/demo/" + name, dir.file(as.empty() ? name : as));
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+Dataset openVector(const std::string& path) {
+  GDALAllRegister();
+  return Dataset(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
+}
+
+CsvTable readCsv(const std::string& path) {
+  GDALAllRegister();
+  // Every field as the text it holds: no types guessed, no columns taken for geometry.
+  const char* const drivers[] = {"CSV", nullptr};
+  const char* const options[] = {"AUTODETECT_TYPE=NO", "HEADERS=YES", nullptr};
+  const Dataset csv(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, options));
+  CsvTable table;
+  if (!csv || csv->GetLayerCount() != 1) return table;
+  OGRLayer* const layer = csv->GetLayer(0);
+  const OGRFeatureDefn* const definition = layer->GetLayerDefn();
+  for (int i = 0; i < definition->GetFieldCount(); ++i) table.columns.emplace_back(definition->GetFieldDefn(i)->GetNameRef());
+  for (const auto& feature : *layer) {
+    std::vector<std::string> row;
+    for (int i = 0; i < definition->GetFieldCount(); ++i) row.emplace_back(feature->GetFieldAsString(i));
+    table.rows.push_back(std::move(row));
+  }
+  return table;
+}
+
+}  // namespace karven::test_support

@@ -1,0 +1,168 @@
+// The GIS vector formats, read back through OGR.
+#include <gtest/gtest.h>
+
+#include <ogr_spatialref.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/batch/gis_run.h"
+
+namespace karven {
+namespace {
+
+using test_support::client;
+using test_support::convert;
+using test_support::copyDemo;
+using test_support::CsvTable;
+using test_support::linesOf;
+using test_support::openVector;
+using test_support::readCsv;
+using test_support::ScratchDir;
+
+std::vector<std::string> ridge(std::vector<std::string> more) {
+  std::vector<std::string> args = {"--sheet", "0,1000,0,2000", "--output", "OUT"};
+  args.insert(args.end(), more.begin(), more.end());
+  args.push_back("RIDGE");
+  return args;
+}
+
+std::string authorityCode(OGRLayer& layer) {
+  const OGRSpatialReference* crs = layer.GetSpatialRef();
+  if (crs == nullptr) return "none";
+  const char* code = crs->GetAuthorityCode(nullptr);
+  return code != nullptr ? code : "unnamed";
+}
+
+TEST(VectorOutput, AGeoPackageReadBackThroughOgr) {
+  ScratchDir dir;
+  copyDemo(dir, "RIDGE.KUV");
+  const std::vector<std::string> mga = {"--datum", "AGD66", "--zone", "55", "--to", "EPSG:7855"};
+  std::vector<std::string> gpkg = mga;
+  gpkg.insert(gpkg.end(), {"--format", "GPKG"});
+  const auto r = convert(dir, ridge(gpkg));
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  std::vector<std::string> csv = mga;
+  csv.insert(csv.end(), {"--format", "csv"});
+  ASSERT_EQ(convert(dir, ridge(csv)).exitStatus, 0);
+  const CsvTable table = readCsv(dir.file("OUT.csv"));
+  ASSERT_EQ(table.rows.size(), 2000u);
+
+  const auto dataset = openVector(dir.file("OUT.gpkg"));
+  ASSERT_TRUE(dataset);
+  ASSERT_EQ(dataset->GetLayerCount(), 2);
+  OGRLayer* const points = dataset->GetLayerByName("points");
+  OGRLayer* const lines = dataset->GetLayerByName("lines");
+  ASSERT_TRUE(points != nullptr && lines != nullptr);
+  EXPECT_EQ(wkbFlatten(points->GetGeomType()), wkbPoint);
+  EXPECT_EQ(wkbFlatten(lines->GetGeomType()), wkbLineString);
+  EXPECT_EQ(points->GetFeatureCount(), 2000);
+  EXPECT_EQ(lines->GetFeatureCount(), 10);
+  EXPECT_EQ(authorityCode(*points), "7855");
+  EXPECT_EQ(authorityCode(*lines), "7855");
+
+  const OGRFeatureDefn* const fields = points->GetLayerDefn();
+  std::vector<std::string> names;
+  for (int i = 0; i < fields->GetFieldCount(); ++i) names.emplace_back(fields->GetFieldDefn(i)->GetNameRef());
+  EXPECT_EQ(names, (std::vector<std::string>{"file", "line", "reading", "local_x", "local_y", "value"}));
+  // Every point's attributes and position, beside the CSV's row for it.
+  std::size_t i = 0;
+  for (const auto& feature : *points) {
+    ASSERT_LT(i, table.rows.size());
+    const auto& row = table.rows[i++];
+    EXPECT_STREQ(feature->GetFieldAsString("file"), "RIDGE.KUV");
+    EXPECT_EQ(feature->GetFieldAsDouble("line"), std::stod(row[1]));
+    EXPECT_EQ(feature->GetFieldAsInteger("reading"), std::stoi(row[2]));
+    EXPECT_NEAR(feature->GetFieldAsDouble("local_x"), std::stod(row[3]), 0.0005);
+    EXPECT_NEAR(feature->GetFieldAsDouble("local_y"), std::stod(row[4]), 0.0005);
+    EXPECT_EQ(feature->GetFieldAsDouble("value"), std::stod(row[7]));
+    const OGRPoint* const position = feature->GetGeometryRef()->toPoint();
+    EXPECT_NEAR(position->getX(), std::stod(row[5]), 0.0005) << i;
+    EXPECT_NEAR(position->getY(), std::stod(row[6]), 0.0005) << i;
+  }
+  EXPECT_EQ(i, table.rows.size());
+
+  // One line string per survey line, through its points in order.
+  std::size_t first = 0;
+  for (const auto& feature : *lines) {
+    const OGRLineString* const line = feature->GetGeometryRef()->toLineString();
+    ASSERT_EQ(line->getNumPoints(), 200);
+    EXPECT_EQ(feature->GetFieldAsDouble("line"), std::stod(table.rows[first][1]));
+    EXPECT_NEAR(line->getX(0), std::stod(table.rows[first][5]), 0.0005);
+    EXPECT_NEAR(line->getY(199), std::stod(table.rows[first + 199][6]), 0.0005);
+    first += 200;
+  }
+}
+
+TEST(VectorOutput, TheCrsIsTheTargetsElseTheAmgZoneElseNone) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string code;
+    bool noted;
+  };
+  const Case cases[] = {
+      {{"--datum", "AGD66", "--zone", "55", "--to", "EPSG:28355"}, "28355", false},
+      {{"--datum", "AGD66", "--zone", "55"}, "20255", false},
+      {{"--datum", "AGD84", "--zone", "55"}, "20355", false},
+      {{}, "none", true},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    copyDemo(dir, "RIDGE.KUV");
+    std::vector<std::string> options = c.options;
+    options.insert(options.end(), {"--format", "FlatGeobuf"});
+    const auto r = convert(dir, ridge(options));
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(r.err.find("OUT.fgb: no CRS: without --datum and --zone its coordinates are on an unnamed grid") !=
+                  std::string::npos,
+              c.noted)
+        << r.err;
+    const auto dataset = openVector(dir.file("OUT.fgb"));
+    ASSERT_TRUE(dataset);
+    // One layer: FlatGeobuf takes no more.
+    ASSERT_EQ(dataset->GetLayerCount(), 1);
+    EXPECT_EQ(dataset->GetLayer(0)->GetFeatureCount(), 2000);
+    EXPECT_EQ(authorityCode(*dataset->GetLayer(0)), c.code);
+  }
+}
+
+TEST(VectorOutput, AnotherShapefilesFileIsNeverReplaced) {
+  ScratchDir dir;
+  copyDemo(dir, "RIDGE.KUV");
+  dir.write("OUT.dbf", "another shapefile's table");
+  const auto r = convert(dir, ridge({"--format", "ESRI Shapefile"}));
+  EXPECT_EQ(r.exitStatus, 2);
+  const std::vector<std::string> lines = linesOf(r.err);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().rfind("karven-convert: ", 0), 0u) << r.err;
+  EXPECT_NE(lines.back().find("OUT.dbf: File exists, left in"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("Normal end"), std::string::npos) << r.err;
+  EXPECT_EQ(dir.read("OUT.dbf"), "another shapefile's table");
+  EXPECT_TRUE(dir.exists("OUT.shp"));
+}
+
+TEST(VectorOutput, AWriteThatFailsPartWayStopsAndKeepsTheFileAsGdalClosedIt) {
+  // A file size limit stands in for a full disk: a write past it fails.
+  for (const std::string format : {"GPKG", "csv"}) {
+    ScratchDir dir;
+    copyDemo(dir, "RIDGE.KUV");
+    const auto r = client(dir, {"sh", "-c",
+                                "trap '' XFSZ; ulimit -f 200; exec \"$0\" --sheet 0,1000,0,2000 --output OUT "
+                                "--datum AGD66 --zone 55 --to EPSG:7855 --format \"$1\" RIDGE",
+                                test_support::builtProgram("karven-convert"), format});
+    EXPECT_EQ(r.exitStatus, 2) << format << ": " << r.err;
+    const std::vector<std::string> lines = linesOf(r.err);
+    ASSERT_FALSE(lines.empty()) << format;
+    const std::string kept = format == "csv" ? "OUT.csv" : "OUT.gpkg";
+    EXPECT_EQ(lines.back().rfind("karven-convert: ", 0), 0u) << format << ": " << r.err;
+    EXPECT_NE(lines.back().find(kept), std::string::npos) << format << ": " << r.err;
+    EXPECT_EQ(r.err.find("Normal end"), std::string::npos) << format << ": " << r.err;
+    ASSERT_TRUE(dir.exists(kept)) << format;
+    EXPECT_GT(std::filesystem::file_size(dir.file(kept)), 0u) << format;
+  }
+}
+
+}  // namespace
+}  // namespace karven
