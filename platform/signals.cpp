@@ -204,4 +204,26 @@ void endBySignal(int sig) {
 
 bool takeContinued() { return gSignals.continued.exchange(0) != 0; }
 
+sigset_t signalsThatEndAWait() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (gSignals.ours[sig]) sigaddset(&set, sig);
+  }
+  return set;
+}
+
+bool aWaitMustEnd() { return gSignals.holding.load() != 0 && gSignals.pending.load() != 0; }
+
+ContinueHeld::ContinueHeld() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int sig : {SIGTSTP, SIGCONT}) {
+    if (gSignals.ours[sig]) sigaddset(&set, sig);
+  }
+  sigprocmask(SIG_BLOCK, &set, &before_);
+}
+
+ContinueHeld::~ContinueHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+
 }  // namespace karven::platform

@@ -13,6 +13,8 @@
 // - SIGTSTP gives the terminal back before the process stops; SIGCONT puts
 //   key mode back and asks for the screen to be drawn again.
 // A signal the program was started to ignore stays ignored.
+#include <signal.h>
+
 #include "platform/stop.h"
 
 namespace karven {
@@ -62,5 +64,26 @@ void endIfSignalled();
 // True once after the program was continued while the terminal was in key
 // mode: the screen may have been drawn over and must be drawn again.
 bool takeContinued();
+
+// For a wait that a signal must end (a key wait, the pause): the signals to
+// hold back between the look at their marks and the wait, which lets them
+// through in the same step as ppoll does; and whether an ending signal held
+// has come already, so that the wait must not begin.
+sigset_t signalsThatEndAWait();
+bool aWaitMustEnd();
+
+// While one lives, a stop or a continue is held back (when the handlers have
+// it), from the look at takeContinued to the key wait that lets it through:
+// a continue between the two would be slept through otherwise.
+class ContinueHeld {
+ public:
+  ContinueHeld();
+  ~ContinueHeld();
+  ContinueHeld(const ContinueHeld&) = delete;
+  ContinueHeld& operator=(const ContinueHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
 
 }  // namespace karven::platform

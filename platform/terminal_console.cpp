@@ -143,6 +143,7 @@ void TerminalConsole::enterLineMode() {
 // stopped and continued: the screen may show anything by then.
 std::uint8_t TerminalConsole::readKey() {
   for (;;) {
+    const ContinueHeld held;
     if (takeContinued()) return kContinuedKey;
     std::uint8_t byte = 0;
     switch (readOneByte(input_, byte)) {
