@@ -127,8 +127,7 @@ void apply(CaseFile& c, const std::string& key, const std::string& value) {
     c.afterStatus = number(value);
   } else if (key == "same") {
     c.same.push_back(pair(value, "same"));
-  } else if (key == "first records of") {
-    c.firstRecords.push_back(pair(value, "first records of"));
+
   } else if (key == "shows") {
     c.screen.push_back({Check::shows, {value}});
   } else if (key == "shows once") {

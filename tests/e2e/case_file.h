@@ -44,9 +44,6 @@
 //   after: PROGRAM ARG...   then run through pipes in the same directory ...
 //   after status: N         ... ending with N (default 0)
 //   same: NAME NAME         the two files hold the same bytes
-//   first records of: NAME OTHER
-//                           NAME holds OTHER's first bytes, and ends where a
-//                           record of it ends (CR LF), or is empty
 //   shows: TEXT             the terminal got TEXT
 //   shows once: TEXT        ... exactly once
 //   shows in order:         ... each indented line below, in this order
@@ -107,7 +104,6 @@ struct CaseFile {
   std::vector<std::string> after;  // the program, then its arguments
   int afterStatus = 0;
   std::vector<NamedFile> same;
-  std::vector<NamedFile> firstRecords;  // NAME, then OTHER
   std::vector<ScreenCheck> screen;
 };
 

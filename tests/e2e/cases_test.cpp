@@ -133,18 +133,6 @@ void makeLink(const fs::path& runIn, const std::string& names) {
   fs::create_symlink(names.substr(blank + 1), name);
 }
 
-// OTHER's first bytes, up to where one of its records ends.
-::testing::AssertionResult holdsFirstRecords(const std::string& bytes, const std::string& other) {
-  if (bytes.size() > other.size() || other.compare(0, bytes.size(), bytes) != 0) {
-    return ::testing::AssertionFailure() << "its bytes are not the first bytes of the other";
-  }
-  if (!bytes.empty() && !bytes.ends_with("\r\n")) {
-    return ::testing::AssertionFailure() << "it ends inside a record: "
-                                         << visible(bytes.substr(bytes.size() - std::min<std::size_t>(bytes.size(), 30)));
-  }
-  return ::testing::AssertionSuccess();
-}
-
 class WholeRun : public ::testing::TestWithParam<CaseRun> {};
 
 // What a run wrote, with the paths that differ from run to run written as
@@ -285,12 +273,6 @@ TEST_P(WholeRun, Case) {
     ASSERT_TRUE(left.exists(name(s.name))) << s.name;
     ASSERT_TRUE(left.exists(name(s.source))) << s.source;
     EXPECT_EQ(visible(left.read(name(s.name))), visible(left.read(name(s.source)))) << s.name << " and " << s.source;
-  }
-  for (const auto& f : c.firstRecords) {
-    ASSERT_TRUE(left.exists(name(f.name))) << f.name;
-    ASSERT_TRUE(left.exists(name(f.source))) << f.source;
-    EXPECT_TRUE(holdsFirstRecords(left.read(name(f.name)), left.read(name(f.source)))) << f.name << " against "
-                                                                                        << f.source;
   }
 }
 
