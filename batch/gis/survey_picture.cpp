@@ -121,8 +121,8 @@ SurveyPicture::SurveyPicture(const PictureRequest& request)
   const RasterFrame& frame = means_.frame();
   tracks_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, frame.columns, frame.rows));
   trackPen_.reset(cairo_create(tracks_.get()));
-  cairo_set_source_rgb(trackPen_.get(), 0.62, 0.62, 0.62);
-  cairo_set_line_width(trackPen_.get(), 1.0);
+  cairo_set_source_rgb(trackPen_.get(), 0.5, 0.5, 0.5);
+  cairo_set_line_width(trackPen_.get(), 1.2);
   cairo_set_line_join(trackPen_.get(), CAIRO_LINE_JOIN_ROUND);
 }
 
@@ -411,8 +411,9 @@ void SurveyPicture::drawPage(cairo_t* cr, const ValueRange& range) {
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
   drawAxes(cr);
-  drawMap(cr, range);
+  // Under the points: a line run along the sheet's edge stays in sight.
   drawSheets(cr);
+  drawMap(cr, range);
   drawScaleBar(cr);
   drawColourBar(cr, range);
   drawTitle(cr, range);
