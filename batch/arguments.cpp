@@ -42,18 +42,38 @@ bool readBoundary(std::string_view text, float& value) {
   return true;
 }
 
+bool isSeparatorBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The four values separated as the prompt separates them: by blanks, or by a
+// comma with blanks around it or not. Two commas in a row would be a null
+// value at the prompt, which keeps the value typed before; here there is none
+// before, so they are refused.
 bool readSheet(std::string_view text, BatchArguments& arguments) {
   MapSheet& sheet = arguments.sheet;
   std::array<float*, 4> targets = {&sheet.westBoundary, &sheet.eastBoundary, &sheet.southBoundary,
                                    &sheet.northBoundary};
+  std::size_t at = 0;
+  const auto skipBlanks = [&] {
+    while (at < text.size() && isSeparatorBlank(text[at])) ++at;
+  };
+  skipBlanks();
   for (std::size_t i = 0; i < targets.size(); ++i) {
-    const std::size_t comma = text.find(',');
-    const bool last = i + 1 == targets.size();
-    if (last != (comma == std::string_view::npos)) return false;
-    if (!readBoundary(text.substr(0, comma), *targets[i])) return false;
-    text = last ? std::string_view{} : text.substr(comma + 1);
+    if (i > 0) {
+      const std::size_t before = at;
+      skipBlanks();
+      if (at < text.size() && text[at] == ',') {
+        ++at;
+        skipBlanks();
+      } else if (at == before) {
+        return false;
+      }
+    }
+    const std::size_t start = at;
+    while (at < text.size() && !isSeparatorBlank(text[at]) && text[at] != ',') ++at;
+    if (!readBoundary(text.substr(start, at - start), *targets[i])) return false;
   }
-  return true;
+  skipBlanks();
+  return at == text.size();
 }
 
 // The value of "--name VALUE" or "--name=VALUE"; false when the argument is not that option.

@@ -26,7 +26,8 @@ inline constexpr std::string_view kBatchUsage =
     "precision, into a CSV file or a GIS vector format, on AMG or in any CRS.\n"
     "\n"
     "  --sheet W,E,S,N  map sheet boundaries in local grid units: west, east,\n"
-    "                   south, north (east above west, north above south)\n"
+    "                   south, north (east above west, north above south),\n"
+    "                   separated by commas or blanks (\"0 1000 0 600\")\n"
     "  --output NAME    the file to create; it must not exist yet (the format's\n"
     "                   extension, \".XYZ\" for xyz, is added to a name without a \".\")\n"
     "  INPUT...         survey files, or list files of survey file names, in order\n"
@@ -54,7 +55,9 @@ inline constexpr std::string_view kBatchUsage =
     "  --help           show this text\n"
     "\n"
     "Exit status: 0 normal end; 1 aborted (a file refused, a survey file the\n"
-    "readers refuse); 2 usage error, or stopped by a read or write failure.\n";
+    "readers refuse), or a survey file that ends inside a line (that line is\n"
+    "not converted, all else is); 2 usage error, or stopped by a read or write\n"
+    "failure.\n";
 
 inline constexpr std::string_view kXyzFormat = "xyz";
 inline constexpr std::string_view kCsvFormat = "csv";
@@ -86,7 +89,7 @@ struct BatchArguments {
 enum class BatchRequest {
   convert,
   help,
-  usageError,         // message says what; the usage follows it
+  usageError,         // message says what; "try --help" follows it
   badOption,          // message says what, on one line of its own
   invalidBoundaries,  // east not above west, or north not above south
 };

@@ -289,7 +289,8 @@ int convert(const BatchArguments& arguments, BatchProgress& progress) {
   job.placement.legacy = arguments.isXyz() && !coordinates.transformation;
   job.placement.bearingCorrection = arguments.bearingCorrection;
   const ConversionOutcome outcome = convertInputFiles(job, records->header, records->buffer, progress, output.sink());
-  return outcome == ConversionOutcome::normalEnd ? kExitNormal : kExitAbnormal;
+  // A line cut off at the end of a file was not converted: a script must hear of it.
+  return outcome == ConversionOutcome::normalEnd && progress.linesCutOff() == 0 ? kExitNormal : kExitAbnormal;
 }
 
 }  // namespace
@@ -302,8 +303,7 @@ int runBatchConvert(std::span<const std::string_view> args, BatchStream& out, Ba
       out.write(kBatchUsage);
       return kExitNormal;
     case BatchRequest::usageError:
-      progress.write(std::string(kBatchProgram) + ": " + reason + "\n\n");
-      progress.write(kBatchUsage);
+      progress.diagnostic(reason + "; try --help");
       return kExitStopped;
     case BatchRequest::badOption:
       progress.diagnostic(reason);

@@ -1,5 +1,7 @@
 #include "batch/checks.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "convert/input_check.h"
@@ -63,6 +65,11 @@ bool createOutput(std::string_view name, RecordFile& output, BatchProgress& prog
   return false;
 }
 
-void refuseOutput(std::string_view name, BatchProgress& progress) { refuse(progress, name, kFileCannotBeCreated); }
+void refuseOutput(std::string_view name, BatchProgress& progress) {
+  // The form's words, and why, which the form has no room for.
+  const int error = errno;
+  refuse(progress, name,
+         std::string(kFileCannotBeCreated) + ": " + (error == EEXIST ? "it exists already" : std::strerror(error)));
+}
 
 }  // namespace karven

@@ -25,7 +25,8 @@ bool checkInputs(std::span<const FileName> names, SurveyHeader& header, BatchPro
 // replaces one that exists.
 bool createOutput(std::string_view name, RecordFile& output, BatchProgress& progress);
 
-// The refusal of an output name that exists or cannot be created.
+// The refusal of an output name that exists or cannot be created, and why:
+// called right after the creation failed, while errno still tells.
 void refuseOutput(std::string_view name, BatchProgress& progress);
 
 }  // namespace karven

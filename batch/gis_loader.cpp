@@ -13,7 +13,10 @@ GisLibrary& GisLoader::library() {
   if (library_) return *library_;
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  const std::string module = (program.parent_path() / kGisModuleName).string();
+  // Beside the program in a build; under lib/karven/ of an install.
+  const std::filesystem::path besides = program.parent_path() / kGisModuleName;
+  const std::filesystem::path installed = program.parent_path().parent_path() / "lib" / "karven" / kGisModuleName;
+  const std::string module = (std::filesystem::exists(besides, error) ? besides : installed).string();
   // Never closed: the library's objects live in its code until the program ends.
   void* const handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) stopRun(std::string("cannot load the PROJ and GDAL module: ") + dlerror());

@@ -14,17 +14,16 @@ constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 void BatchProgress::starting(const FileStart& file) {
   fileName_ = std::string(file.name.trimmed());
   fileLines_ = 0;
+  fileLinesWithPoints_ = 0;
   filePoints_ = 0;
-  headerFailed_ = false;
   refused_ = false;
   redraw(true);
 }
 
-void BatchProgress::headerRead(const SurveyHeader&, HeaderStatus status) { headerFailed_ = status.error; }
-
 void BatchProgress::lineRead(const LineFigures&) { ++fileLines_; }
 
 void BatchProgress::lineConverted(std::int32_t pointCount) {
+  if (pointCount > 0) ++fileLinesWithPoints_;
   filePoints_ += pointCount;
   totalPoints_ += pointCount;
   redraw(false);
@@ -33,6 +32,17 @@ void BatchProgress::lineConverted(std::int32_t pointCount) {
 void BatchProgress::gridRefused(const FileName&) {
   refused_ = true;
   diagnostic(fileName_ + ": " + std::string(kGriddedRefused));
+}
+
+void BatchProgress::lineCutOff(const ReaderFault& fault) {
+  ++linesCutOff_;
+  diagnostic(describeReaderFault(fault));
+}
+
+void BatchProgress::readerRefused(const ReaderFault& fault) {
+  // What of the file was converted and kept, then where and why it stopped.
+  if (fault.surveyLine > 0) message(fileName_ + ": " + fileFigures());
+  diagnostic(describeReaderFault(fault));
 }
 
 void BatchProgress::endOfFile() {
@@ -46,12 +56,6 @@ void BatchProgress::finished(ConversionOutcome outcome) {
       message(kNormalEndMessage);
       return;
     case ConversionOutcome::readerError:
-      if (headerFailed_) {
-        diagnostic(fileName_ + ": invalid survey header");
-      } else {
-        diagnostic(fileName_ + ": invalid survey data after line " + std::to_string(fileLines_) +
-                   " of the file (" + fileFigures() + " kept)");
-      }
       break;
     case ConversionOutcome::outputNotOpened:
       message(kOutputNotOpenedMessage);
@@ -79,9 +83,14 @@ void BatchProgress::diagnostic(std::string_view text) {
   message(line);
 }
 
+// Lines that fall outside the sheet leave no trace in the output, so they are
+// told apart from those that do.
 std::string BatchProgress::fileFigures() const {
-  return std::to_string(fileLines_) + (fileLines_ == 1 ? " line, " : " lines, ") + std::to_string(filePoints_) +
-         (filePoints_ == 1 ? " point" : " points");
+  std::string text = std::to_string(fileLines_) + (fileLines_ == 1 ? " line" : " lines");
+  if (fileLinesWithPoints_ != fileLines_) {
+    text += " read, " + std::to_string(fileLinesWithPoints_) + " with points on the sheet";
+  }
+  return text + ", " + std::to_string(filePoints_) + (filePoints_ == 1 ? " point" : " points");
 }
 
 void BatchProgress::redraw(bool force) {

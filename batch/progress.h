@@ -2,7 +2,7 @@
 // The batch tool's progress and messages on standard error. On a terminal
 // one line per file is redrawn in place as lines are converted; otherwise
 // each file gets one line when it is done. A reader's message gets a line
-// of its own.
+// of its own, and so does where and why the readers stopped.
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -20,10 +20,11 @@ class BatchProgress final : public ConversionObserver {
   explicit BatchProgress(BatchStream& stream) : stream_(stream) {}
 
   void starting(const FileStart& file) override;
-  void headerRead(const SurveyHeader& header, HeaderStatus status) override;
   void lineRead(const LineFigures& figures) override;
   void lineConverted(std::int32_t pointCount) override;
   void gridRefused(const FileName& currentInput) override;
+  void lineCutOff(const ReaderFault& fault) override;
+  void readerRefused(const ReaderFault& fault) override;
   void endOfFile() override;
   void finished(ConversionOutcome outcome) override;
 
@@ -37,6 +38,8 @@ class BatchProgress final : public ConversionObserver {
   void diagnostic(std::string_view text);
 
   std::int64_t pointsWritten() const { return totalPoints_; }
+  // Lines not converted because their file ends inside them.
+  std::int32_t linesCutOff() const { return linesCutOff_; }
 
  private:
   std::string fileFigures() const;
@@ -46,9 +49,10 @@ class BatchProgress final : public ConversionObserver {
   BatchStream& stream_;
   std::string fileName_;
   std::int32_t fileLines_ = 0;
+  std::int32_t fileLinesWithPoints_ = 0;
   std::int64_t filePoints_ = 0;
   std::int64_t totalPoints_ = 0;
-  bool headerFailed_ = false;
+  std::int32_t linesCutOff_ = 0;
   bool refused_ = false;
   std::size_t liveLength_ = 0;  // characters of the line being redrawn, 0 when none
   std::chrono::steady_clock::time_point lastDrawn_{};

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "convert/file_name.h"
+#include "convert/reader_fault.h"
 #include "survey/line_buffer.h"
 #include "survey/reader_messages.h"
 #include "survey/survey_header.h"
@@ -68,6 +69,10 @@ class ConversionObserver : public ReaderMessages {
   virtual void lineConverted(std::int32_t pointCount) { (void)pointCount; }
   // A gridded survey file: closed without reading its data.
   virtual void gridRefused(const FileName& name) { (void)name; }
+  // The file ends inside a line, which is not converted; the run goes on.
+  virtual void lineCutOff(const ReaderFault& fault) { (void)fault; }
+  // The readers refused the file's header or data; finished(readerError) follows.
+  virtual void readerRefused(const ReaderFault& fault) { (void)fault; }
   // The survey file has been read to its end and closed.
   virtual void endOfFile() {}
   // The run's last word; the output file has been closed.

@@ -15,12 +15,14 @@ namespace karven {
 namespace {
 
 constexpr std::string_view kProcessingPrefix = " Processing: ";
+constexpr std::string_view kHeaderRefused = "the survey header cannot be read";
 
 // The conversion's working values.
 struct ConversionState {
   FileName currentInput;
   bool listMode = false;
   std::int32_t lineCount = 0;
+  std::int32_t fileLines = 0;  // lines of the current file read so far
   bool errorFlag = false;
   bool endFlag = false;
   FixedText<30> statusText;
@@ -36,6 +38,11 @@ struct Run {
   ConversionState state;
 };
 
+// Where the reader stopped in the file: the line it was reading.
+ReaderFault faultAt(const Run& run, const RecordFile& input, std::int32_t surveyLine, std::string_view what) {
+  return {run.state.currentInput, surveyLine, input.recordNumber(), what};
+}
+
 // The survey lines of one file, each converted as it is read; false on a reader error.
 bool convertLines(Run& run, RecordFile& input) {
   LineBuffer& buffer = run.buffer;
@@ -44,9 +51,17 @@ bool convertLines(Run& run, RecordFile& input) {
     // The reader also reports the end of the file when it ends before or
     // inside a line; only a line whose line records and readings were all
     // read is counted and converted.
-    const bool lineRead = RDDATA(input, run.header, buffer, run.observer, state.errorFlag, state.endFlag);
-    if (state.errorFlag) return false;
+    DataFault fault = DataFault::none;
+    const bool lineRead = RDDATA(input, run.header, buffer, run.observer, state.errorFlag, state.endFlag, fault);
+    if (state.errorFlag) {
+      run.observer.readerRefused(faultAt(run, input, state.fileLines + 1, describeDataFault(fault)));
+      return false;
+    }
+    if (fault == DataFault::cutOff) {
+      run.observer.lineCutOff(faultAt(run, input, state.fileLines + 1, describeDataFault(fault)));
+    }
     if (lineRead) {
+      ++state.fileLines;
       ++state.lineCount;
       run.observer.lineRead(LineFigures::of(buffer, state.lineCount));
       const std::int32_t points = run.lineConversion.convert(buffer, run.job.sheet, run.header, run.sink);
@@ -59,9 +74,13 @@ bool convertLines(Run& run, RecordFile& input) {
 // Header, then lines, of the opened survey file; false on a reader error.
 bool convertSurveyFile(Run& run, RecordFile& input) {
   ConversionState& state = run.state;
+  state.fileLines = 0;
   RDHEAD(input, run.header, state.errorFlag, state.endFlag);
   run.observer.headerRead(run.header, {state.errorFlag, state.endFlag});
-  if (state.errorFlag) return false;
+  if (state.errorFlag) {
+    run.observer.readerRefused(faultAt(run, input, 0, kHeaderRefused));
+    return false;
+  }
   if (!state.endFlag) {
     if (run.header.isGridded) {
       // A grid carries no line geometry to place its nodes by; converting it

@@ -1,9 +1,12 @@
 #include "interactive/parameter_validation.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "convert/input_check.h"
 #include "convert/messages.h"
+#include "platform/created_file.h"
 #include "platform/stop.h"
 #include "screen/field_values.h"
 
@@ -35,73 +38,103 @@ void displayOnly(KarvenRun& run, bool& valid) {
   valid = false;
 }
 
+enum class NameCompletion { help, refused, complete };
+
 // A "?" asks for the field's help text; any other name gets its default
-// extension and must fit the run's 50 characters. False when refused.
-bool completeFileName(KarvenRun& run, ValueBuffer& value, std::int32_t& pos, std::string_view help,
-                      std::string_view extension) {
+// extension and must fit the run's 50 characters.
+NameCompletion completeFileName(KarvenRun& run, ValueBuffer& value, std::int32_t& pos, std::string_view help,
+                                std::string_view extension) {
   if (value[0] == '?') {
     SCEROR(run.screen, help);
-    return false;
+    return NameCompletion::help;
   }
   if (!hasPoint(value)) addExtension(value, pos, extension);
   if (!fitsFileName(value.view())) {
     SCEROR(run.screen, kNameTooLong);
-    return false;
+    return NameCompletion::refused;
   }
-  return true;
+  return NameCompletion::complete;
+}
+
+// A refused value takes the place of the one before it, which then no longer
+// stands: the field is shown empty, as it counts for nothing now.
+void emptyField(KarvenRun& run, std::int32_t field) { SCPUTF(run.screen, kParameterScreen, field, {}, 0); }
+
+// The reason with the listed name as the form reads it: 80 columns,
+// blank-padded, cut to 80.
+std::string aboutListed(std::string_view reason, const std::string& listed) {
+  return (std::string(reason) + std::string(FixedText<80>(listed).view())).substr(0, 80);
+}
+
+// What the error line says of a refused input.
+std::string refusalOf(const InputCheck& check) {
+  switch (check.verdict) {
+    case InputVerdict::doesNotExist:
+      return std::string(kFileDoesNotExist);
+    case InputVerdict::listedNameTooLong:
+      return aboutListed(std::string(kNameTooLong) + " - ", check.about);
+    case InputVerdict::listedDoesNotExist:
+      // The listed name, not the list's: the list is there, what it names is not.
+      return aboutListed(std::string(kFileDoesNotExist) + " - ", check.about);
+    case InputVerdict::listedInvalid:
+      return aboutListed(kInvalidInputFile, check.about);
+    case InputVerdict::accepted:
+    case InputVerdict::listUnreadable:
+    case InputVerdict::gridded:
+      // Accepted, or stopped, before; gridded files are not refused here.
+      break;
+  }
+  return {};
 }
 
 void checkInputFile(KarvenRun& run, bool& valid, std::int32_t field, ValueBuffer& value, std::int32_t& pos) {
   valid = false;
-  if (!completeFileName(run, value, pos, "Name of file to be appended", ".KUV")) return;
-  const InputCheck check = checkInputFile(value.view(), run.header, false);
-  if (check.verdict == InputVerdict::doesNotExist) {
-    SCEROR(run.screen, kFileDoesNotExist);
-    return;
-  }
-  run.parameters.inputNames[static_cast<std::size_t>(field - kInputFirst)].assign(value.view());
-  // A list's check shows its status message while the listed files are read.
-  if (check.isList) SCRMSG(run.screen, 1);
-  // The listed name as the form reads it: 80 columns, blank-padded.
-  const FixedText<80> listed(check.about);
-  switch (check.verdict) {
-    case InputVerdict::accepted:
+  FileName& entry = run.parameters.inputNames[static_cast<std::size_t>(field - kInputFirst)];
+  const NameCompletion completion = completeFileName(run, value, pos, "Name of file to be appended", ".KUV");
+  if (completion == NameCompletion::help) return;
+  if (completion == NameCompletion::complete) {
+    const InputCheck check = checkInputFile(value.view(), run.header, false);
+    // A list's check shows its status message while the listed files are read.
+    if (check.isList) SCRMSG(run.screen, 1);
+    if (check.verdict == InputVerdict::accepted) {
+      entry.assign(value.view());
       run.parameters.baseStationLevel = run.header.baseLevel;
-      run.parameters.inputsAccepted = true;
       valid = true;
       return;
-    case InputVerdict::listedNameTooLong:
-      SCEROR(run.screen, (std::string(kNameTooLong) + " - " + std::string(listed.view())).substr(0, 80));
-      run.parameters.inputsAccepted = false;
-      return;
-    case InputVerdict::listedDoesNotExist:
-      SCEROR(run.screen, kFileDoesNotExist);
-      return;
-    case InputVerdict::listedInvalid:
-      SCEROR(run.screen, (std::string(kInvalidInputFile) + std::string(listed.view())).substr(0, 80));
-      run.parameters.inputsAccepted = false;
-      return;
-    case InputVerdict::listUnreadable:
-      stopRun("cannot read list file " + std::string(value.trimmed()));
-    case InputVerdict::doesNotExist:
-    case InputVerdict::gridded:
-      // Not given with gridded files accepted; the name's own refusal is above.
-      return;
+    }
+    if (check.verdict == InputVerdict::listUnreadable) stopRun("cannot read list file " + std::string(value.trimmed()));
+    const std::string refusal = refusalOf(check);
+    if (!refusal.empty()) SCEROR(run.screen, refusal);
   }
+  entry.clear();
+  emptyField(run, field);
 }
 
 void checkOutputFile(KarvenRun& run, bool& valid, ValueBuffer& value, std::int32_t& pos) {
   valid = false;
-  if (!completeFileName(run, value, pos, "File for Appended Output", ".XYZ")) return;
-  // A new file only: nothing that exists is ever overwritten.
-  if (!run.output.createNew(value.view())) {
+  const NameCompletion completion = completeFileName(run, value, pos, "File for Appended Output", ".XYZ");
+  if (completion == NameCompletion::help) return;
+  FileName& output = run.parameters.outputName;
+  if (completion == NameCompletion::complete) {
+    // The name accepted before, typed again: still the empty file this run made.
+    if (run.createdOutput && run.createdOutput->isNamedBy(value.view())) {
+      output.assign(value.view());
+      valid = true;
+      return;
+    }
+    // A new file only: nothing that exists is ever overwritten.
+    if (std::optional<platform::CreatedFile> created = platform::CreatedFile::create(value.view())) {
+      discardCreatedOutput(run);  // the name this one replaces
+      run.createdOutput = std::move(created);
+      output.assign(value.view());
+      valid = true;
+      return;
+    }
     SCEROR(run.screen, kFileCannotBeCreated);
-    return;
   }
-  run.output.close();
-  run.parameters.outputName.assign(value.view());
-  run.parameters.outputAccepted = true;
-  valid = true;
+  discardCreatedOutput(run);
+  output.clear();
+  emptyField(run, kOutputField);
 }
 
 void checkReal(KarvenRun& run, bool& valid, const ValueBuffer& value, float& target, std::string_view message) {

@@ -1,23 +1,63 @@
 #include "interactive/run_driver.h"
 
 #include "convert/input_conversion.h"
-#include "interactive/karven_run.h"
 #include "interactive/map_sheet_prompt.h"
 #include "interactive/screen_progress.h"
 #include "interactive/screen_setup.h"
 #include "platform/stop.h"
+#include "screen/screen_library.h"
 
 namespace karven {
 
-int runKarven(Console& console) {
-  KarvenRun run(console);
-  mapSheetPrompt(console, run.parameters.sheet);
-  if (!screenSetupAndForm(run)) return kExitAbnormal;
-  ScreenProgress progress(run.screen, console);
+namespace {
+
+// The form takes 80 columns by 24 lines; on fewer it is garbled past repair.
+// A terminal that reports no size is trusted.
+std::string sizeRefusal(const Console& console) {
+  const std::optional<ConsoleSize> size = console.size();
+  const int lines = kErrorLine;
+  if (!size || (size->columns >= kLineWidth && size->lines >= lines)) return {};
+  return "karven: the terminal is " + std::to_string(size->columns) + " columns by " + std::to_string(size->lines) +
+         " lines; the form needs " + std::to_string(kLineWidth) + " by " + std::to_string(lines) +
+         ": make it larger and start karven again\n";
+}
+
+RunEnd convert(KarvenRun& run) {
+  // From here the output is the run's, written or not.
+  run.createdOutput.reset();
+  ScreenProgress progress(run.screen, run.console);
   const RunParameters& p = run.parameters;
   const ConversionJob job{p.sheet, p.inputNames, p.outputName, p.baseStationLevel};
   const ConversionOutcome outcome = convertInputFiles(job, run.header, *run.buffer, progress);
-  return outcome == ConversionOutcome::normalEnd ? kExitNormal : kExitAbnormal;
+  RunEnd end;
+  // A line cut off at the end of a file was not converted: as in the batch tool.
+  end.status = outcome == ConversionOutcome::normalEnd && progress.linesCutOff() == 0 ? kExitNormal : kExitAbnormal;
+  for (const std::string& fault : progress.faults()) end.words += "karven: " + fault + "\n";
+  return end;
+}
+
+}  // namespace
+
+RunEnd runKarven(KarvenRun& run) {
+  // Refused before the prompt, so that nothing typed is lost.
+  if (std::string refusal = sizeRefusal(run.console); !refusal.empty()) return {kExitStopped, std::move(refusal)};
+  const DefinitionPlaces places = definitionPlacesOfThisRun();
+  run.definitions = findDefinitionFiles(places);
+  if (run.definitions.screen.empty()) return {kExitStopped, missingScreenDefinition(places)};
+
+  run.consoleUsed = true;
+  mapSheetPrompt(run.console, run.parameters.sheet);
+  switch (screenSetupAndForm(run)) {
+    case FormOutcome::accepted:
+      return convert(run);
+    case FormOutcome::monitorRefused:
+    case FormOutcome::notLoaded:
+      // The screen says why.
+      return {kExitAbnormal, {}};
+    case FormOutcome::abandoned:
+      return {kExitAbnormal, "karven: the form was abandoned; nothing was converted\n"};
+  }
+  return {kExitAbnormal, {}};
 }
 
 }  // namespace karven

@@ -6,6 +6,8 @@
 #include "convert/messages.h"
 #include "interactive/progress_display.h"
 #include "platform/clock.h"
+#include "platform/interrupt.h"
+#include "screen/field_editing.h"
 #include "screen/field_values.h"
 
 namespace karven {
@@ -15,6 +17,8 @@ constexpr std::string_view kEndOfFileMessage = " End of File ";
 constexpr std::int32_t kStatusMessage = 1;
 constexpr std::int32_t kStatusRow = 24;
 constexpr std::int32_t kStatusColumn = 45;
+// Long enough to read the error line's message before the run goes on.
+constexpr std::int32_t kReadingTime = 200;
 
 }  // namespace
 
@@ -29,11 +33,26 @@ void ScreenProgress::starting(const FileStart& file) {
 
 void ScreenProgress::headerRead(const SurveyHeader& header, HeaderStatus) { WRSCHD(screen_, header); }
 
-void ScreenProgress::lineRead(const LineFigures& figures) { WRLINE(screen_, figures); }
+void ScreenProgress::lineRead(const LineFigures& figures) {
+  // The conversion does not wait on anything, so Ctrl-C is looked for here.
+  platform::stopIfInterrupted();
+  WRLINE(screen_, figures);
+}
 
 void ScreenProgress::gridRefused(const FileName& name) {
   SCEROR(screen_, "Gridded survey not converted - " + std::string(name.trimmed()));
 }
+
+void ScreenProgress::lineCutOff(const ReaderFault& fault) {
+  ++linesCutOff_;
+  faults_.push_back(describeReaderFault(fault));
+  // The file is done: its status message goes, so the message stands alone on the line.
+  SCRMSG(screen_, kStatusMessage);
+  SCEROR(screen_, "Incomplete last line not converted - " + std::string(fault.name.trimmed()));
+  SLEEP(kReadingTime);
+}
+
+void ScreenProgress::readerRefused(const ReaderFault& fault) { faults_.push_back(describeReaderFault(fault)); }
 
 void ScreenProgress::endOfFile() {
   SCRMSG(screen_, kStatusMessage);
@@ -43,6 +62,8 @@ void ScreenProgress::endOfFile() {
 }
 
 void ScreenProgress::finished(ConversionOutcome outcome) {
+  // A file's message may still be there; the closing message stands alone.
+  SCEMSG(screen_);
   switch (outcome) {
     case ConversionOutcome::normalEnd:
       SCEROR(screen_, kNormalEndMessage);

@@ -2,7 +2,11 @@
 // The conversion as the operator watches it on the parameter screen: the
 // status message beside the error line, the header and line fields, a
 // one-second " End of File " after each file, and the closing message. A
-// reader's message is a console line.
+// reader's message is a console line. Where and why the readers stopped is
+// kept for standard error, which is written once the terminal is given back.
+#include <string>
+#include <vector>
+
 #include "convert/conversion_observer.h"
 #include "platform/console.h"
 #include "screen/screen_library.h"
@@ -17,13 +21,22 @@ class ScreenProgress final : public ConversionObserver {
   void headerRead(const SurveyHeader& header, HeaderStatus status) override;
   void lineRead(const LineFigures& figures) override;
   void gridRefused(const FileName& name) override;
+  void lineCutOff(const ReaderFault& fault) override;
+  void readerRefused(const ReaderFault& fault) override;
   void endOfFile() override;
   void finished(ConversionOutcome outcome) override;
   void readerMessage(std::string_view text) override;
 
+  // Lines not converted because their file ends inside them.
+  std::int32_t linesCutOff() const { return linesCutOff_; }
+  // Each reader fault's sentence, in order.
+  const std::vector<std::string>& faults() const { return faults_; }
+
  private:
   ScreenLibrary& screen_;
   ConsoleMessages console_;
+  std::int32_t linesCutOff_ = 0;
+  std::vector<std::string> faults_;
 };
 
 }  // namespace karven

@@ -9,35 +9,60 @@
 
 namespace karven {
 
-bool screenSetupAndForm(KarvenRun& run) {
+namespace {
+
+constexpr std::int32_t kInputField = 3;
+constexpr std::int32_t kOutputField = 9;
+
+bool isEmpty(const ScreenLibrary& s, std::int32_t field) {
+  return s.table.screen(kParameterScreen).item(field).valueLength == 0;
+}
+
+// A field the operator cleared was never checked again: its name is dropped
+// here, so that only what the form shows is converted.
+void dropClearedNames(KarvenRun& run) {
+  RunParameters& p = run.parameters;
+  for (std::int32_t i = 0; i < kInputFields; ++i) {
+    if (isEmpty(run.screen, kInputField + i)) p.inputNames[static_cast<std::size_t>(i)].clear();
+  }
+  if (isEmpty(run.screen, kOutputField)) {
+    discardCreatedOutput(run);
+    p.outputName.clear();
+  }
+}
+
+}  // namespace
+
+FormOutcome screenSetupAndForm(KarvenRun& run) {
   ScreenLibrary& s = run.screen;
   {
     RecordFile monitorFile;
     TerminalType terminalType = TerminalType::VT100;
     std::int32_t displayType = 3;
     FixedText<10> displayName;
-    RDMON(monitorFile, terminalType, displayType, displayName);
+    RDMON(monitorFile, terminalType, displayType, displayName, run.definitions.monitor);
     bool refused = false;
     SCSET(s, terminalType, refused);
     if (refused) {
       SCEROR(s, "Program Aborted - Unsupported Monitor");
-      return false;
+      return FormOutcome::monitorRefused;
     }
   }
   std::int32_t count = 0;
-  SCHOSF(s, kParameterScreen, kScreenDefinitionFile, count);
+  SCHOSF(s, kParameterScreen, run.definitions.screen, count);
   installParameterValidation(run);
   for (;;) {
     SCFACC(s, kParameterScreen, run.state.startField, false, run.state.quit);
-    if (run.state.quit) return false;
-    if (!run.parameters.inputsAccepted) {
+    if (run.state.quit) return s.state.loadFailed ? FormOutcome::notLoaded : FormOutcome::abandoned;
+    dropClearedNames(run);
+    if (!run.parameters.hasInput()) {
       SCEROR(s, "Input File Names Required");
-      run.state.startField = 3;
-    } else if (!run.parameters.outputAccepted) {
+      run.state.startField = kInputField;
+    } else if (!run.parameters.hasOutput()) {
       SCEROR(s, "Output File Name Required");
-      run.state.startField = 9;
+      run.state.startField = kOutputField;
     } else {
-      return true;
+      return FormOutcome::accepted;
     }
   }
 }

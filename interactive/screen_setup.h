@@ -3,9 +3,16 @@
 
 namespace karven {
 
+enum class FormOutcome {
+  accepted,        // an input and the output stand accepted: the conversion follows
+  monitorRefused,  // the monitor definition names a type the form refuses
+  notLoaded,       // the parameter screen could not be loaded; the loader has said why
+  abandoned,       // the operator abandoned the form
+};
+
 // Selects the terminal from the monitor definition file, loads the parameter
-// screen and runs the form until an input and the output have been accepted.
-// False when the run ends here: a refused terminal or an abandoned form.
-bool screenSetupAndForm(KarvenRun& run);
+// screen and runs the form until an input and the output stand accepted at
+// finish, or the run ends here.
+FormOutcome screenSetupAndForm(KarvenRun& run);
 
 }  // namespace karven

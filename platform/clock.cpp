@@ -1,18 +1,22 @@
 #include "platform/clock.h"
 
 #include <chrono>
-#include <thread>
+
+#include "platform/interrupt.h"
 
 namespace karven {
 
 // A monotonic clock never steps back at midnight or when the time of day is
 // set, so the wait is always at least n hundredths; sleeping spares the core.
+// Ctrl-C ends the wait at once.
 void SLEEP(std::int32_t hundredths) {
   if (hundredths <= 0) return;
   using Clock = std::chrono::steady_clock;
   const Clock::time_point end =
       Clock::now() + std::chrono::milliseconds(static_cast<std::int64_t>(hundredths) * 10);
-  while (Clock::now() < end) std::this_thread::sleep_until(end);
+  for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
+    platform::pollUnlessInterrupted(nullptr, 0, end - now);
+  }
 }
 
 }  // namespace karven

@@ -4,10 +4,16 @@
 // prompt's answers and the form's keys as one byte stream; tests replace it
 // with a recorder of bytes and a script of keys.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace karven {
+
+struct ConsoleSize {
+  int columns = 0;
+  int lines = 0;
+};
 
 class Console {
  public:
@@ -24,6 +30,13 @@ class Console {
 
   // A console line: begins a new line (CR LF), then the text.
   virtual void writeLine(std::string_view text) = 0;
+
+  // Gives the terminal back as it was found; nothing for a console that
+  // never changed it.
+  virtual void restore() {}
+
+  // The terminal's columns and lines, when it is one that reports them.
+  virtual std::optional<ConsoleSize> size() const { return std::nullopt; }
 };
 
 // The console lines' break, as on the original system's console.

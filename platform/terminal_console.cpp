@@ -1,6 +1,7 @@
 #include "platform/terminal_console.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/interrupt.h"
 #include "platform/stop.h"
 #include "platform/terminal_restore.h"
 
@@ -60,15 +62,18 @@ bool setModes(int fd, const termios& modes) {
   stopRun(std::string(what) + ": " + std::strerror(errno));
 }
 
+// Ctrl-C during the wait ends it with an Interrupted.
 void waitUntilReady(int fd, short events) {
   pollfd p{fd, events, 0};
-  while (poll(&p, 1, -1) < 0 && errno == EINTR) {
+  while (pollUnlessInterrupted(&p, 1, std::chrono::nanoseconds(-1)) < 0 && errno == EINTR) {
   }
 }
 
-// One byte, or false at end of input.
+// One byte, or false at end of input. The wait comes first, so that Ctrl-C
+// typed before the key is read is never waited through.
 bool readOneByte(int fd, std::uint8_t& byte) {
   for (;;) {
+    waitUntilReady(fd, POLLIN);
     const ssize_t n = read(fd, &byte, 1);
     if (n == 1) return true;
     if (n == 0) return false;
@@ -95,6 +100,14 @@ TerminalConsole::TerminalConsole(int input, int output) : input_(input), output_
 }
 
 TerminalConsole::~TerminalConsole() { restore(); }
+
+std::optional<ConsoleSize> TerminalConsole::size() const {
+  winsize w{};
+  if (!isatty(output_) || ioctl(output_, TIOCGWINSZ, &w) != 0) return std::nullopt;
+  // A terminal that does not know its size says 0.
+  if (w.ws_col == 0 || w.ws_row == 0) return std::nullopt;
+  return ConsoleSize{w.ws_col, w.ws_row};
+}
 
 void TerminalConsole::restore() {
   if (!modes_ || !modes_->inKeyMode) return;
@@ -181,7 +194,11 @@ void TerminalConsole::writeAll(const char* bytes, std::size_t count) {
       count -= static_cast<std::size_t>(n);
       continue;
     }
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR) {
+      // A terminal that takes no more (flow control) must not hold up Ctrl-C.
+      stopIfInterrupted();
+      continue;
+    }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       waitUntilReady(output_, POLLOUT);
       continue;

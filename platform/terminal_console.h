@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,9 +30,10 @@ class TerminalConsole final : public Console {
   std::uint8_t getKey() override;
   std::string readLine() override;
   void writeLine(std::string_view text) override;
-
-  // Gives the terminal back as it was found (also done by the destructor).
-  void restore();
+  // Also done by the destructor.
+  void restore() override;
+  // Asked of standard output when it is a terminal.
+  std::optional<ConsoleSize> size() const override;
 
  private:
   std::uint8_t readByte();

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "platform/interrupt.h"
+
 namespace karven::platform {
 
 namespace {
@@ -66,6 +68,9 @@ void holdTerminalRestore(int fd, const termios& found) {
   }
   for (std::size_t i = 0; i < kSignalCount; ++i) {
     if (t.installed[i]) continue;
+    // A program that catches Ctrl-C ends through its own path, which gives
+    // the terminal back there.
+    if (kEndingSignals[i] == SIGINT && interruptCaught()) continue;
     struct sigaction previous {};
     if (sigaction(kEndingSignals[i], nullptr, &previous) != 0) continue;
     // A signal the program was started to ignore (nohup, a background job)

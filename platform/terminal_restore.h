@@ -1,8 +1,8 @@
 #pragma once
 // Puts a terminal's settings back if the process ends while they are changed:
 // at exit, and on a signal that ends the process. A signal handler can reach
-// only process-wide state, so this is the one place that keeps some; it holds
-// one terminal at a time.
+// only process-wide state, so this keeps some (as the interrupt mark does); it
+// holds one terminal at a time. SIGINT is left to a program that catches it.
 #include <termios.h>
 
 namespace karven::platform {

@@ -105,6 +105,7 @@ void RecordFile::openDescriptor(int fd, std::string_view name) {
   bufferUsed_ = cursor_ = 0;
   bufferStart_ = 0;
   lastRecordStart_ = -1;
+  recordNumber_ = lastRecordNumber_ = 0;
 }
 
 bool RecordFile::createNew(std::string_view name) {
@@ -140,6 +141,7 @@ void RecordFile::openText(std::string_view contents, std::string_view name) {
   cursor_ = 0;
   bufferStart_ = 0;
   lastRecordStart_ = -1;
+  recordNumber_ = lastRecordNumber_ = 0;
 }
 
 void RecordFile::close() {
@@ -214,6 +216,7 @@ bool RecordFile::fill() {
   std::int64_t overlongStart = 0;
   auto finishOverlong = [&](std::size_t nextCursor) {
     lastRecordStart_ = overlongStart;
+    lastRecordNumber_ = ++recordNumber_;
     cursor_ = nextCursor;
     record = overlongRecord_;
     return true;
@@ -242,6 +245,7 @@ bool RecordFile::fill() {
       if (base[i] == '\r' && next < end && base[next] == '\n') ++next;
       if (overlong) return finishOverlong(next);
       lastRecordStart_ = bufferStart_ + static_cast<std::int64_t>(start);
+      lastRecordNumber_ = ++recordNumber_;
       cursor_ = next;
       record = std::string_view(base + start, std::min(i - start, kMaxRecord));
       return true;
@@ -253,6 +257,7 @@ bool RecordFile::fill() {
       if (cursor_ >= end) return false;
       const std::size_t start = cursor_;
       lastRecordStart_ = bufferStart_ + static_cast<std::int64_t>(start);
+      lastRecordNumber_ = ++recordNumber_;
       cursor_ = end;
       record = std::string_view(buffer_.data() + start, std::min(end - start, kMaxRecord));
       return true;
@@ -281,6 +286,7 @@ bool RecordFile::nextRecord(std::string_view& record) { return takeRecord(record
 
 void RecordFile::backspace() {
   if (!open_ || writing_ || lastRecordStart_ < 0) return;
+  recordNumber_ = lastRecordNumber_ - 1;
   if (lastRecordStart_ >= bufferStart_) {
     cursor_ = static_cast<std::size_t>(lastRecordStart_ - bufferStart_);
     return;
@@ -298,6 +304,7 @@ void RecordFile::backspace() {
 void RecordFile::rewind() {
   if (!open_ || writing_) return;
   lastRecordStart_ = -1;
+  recordNumber_ = lastRecordNumber_ = 0;
   if (memory_) {
     cursor_ = 0;
     return;

@@ -55,6 +55,8 @@ class RecordFile {
   // (or when the file cannot be read, with readFailed() then true).
   bool nextRecord(std::string_view& record);
   bool readFailed() const { return readFailed_; }
+  // The number of the record read last, 1 for the first; 0 before any.
+  std::int64_t recordNumber() const { return recordNumber_; }
 
   // The next statement reads again the record that the last one ended on.
   void backspace();
@@ -90,6 +92,8 @@ class RecordFile {
   std::size_t cursor_ = 0;  // next unread byte in buffer_
   std::int64_t bufferStart_ = 0;
   std::int64_t lastRecordStart_ = -1;  // file offset of the record the last statement ended on
+  std::int64_t recordNumber_ = 0;
+  std::int64_t lastRecordNumber_ = 0;  // of the record at lastRecordStart_
   std::string memoryText_;
   std::string overlongRecord_;  // the first columns of the last record read, when it was overlong
 

@@ -30,6 +30,7 @@ struct MonitorProfile {
 
 struct LibraryState {
   std::int32_t displayedScreen = 0;
+  bool justCleared = false;  // nothing sent since the screen was cleared: the cursor is home
   bool errorLineInUse = false;
   bool monitorSet = false;
   bool loadFailed = false;

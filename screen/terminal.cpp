@@ -59,6 +59,7 @@ void SCSET(ScreenLibrary& lib, TerminalType type, bool& error) {
 }
 
 void SCPBYT(ScreenLibrary& lib, std::int32_t code) {
+  lib.state.justCleared = false;
   lib.console.putByte(static_cast<std::uint8_t>(code & 0xFF));
 }
 
@@ -98,6 +99,7 @@ void SCLEAR(ScreenLibrary& lib) {
     sendEscape(lib, "[2J");  // erase whole screen
   }
   lib.state.displayedScreen = 0;
+  lib.state.justCleared = true;
 }
 
 void SCATBT(ScreenLibrary& lib, bool blink, bool reverse, bool bold, bool underline) {

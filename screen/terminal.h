@@ -20,7 +20,8 @@ void SCPSTR(ScreenLibrary& lib, std::string_view text, std::int32_t length);
 std::int32_t SCGBYT(ScreenLibrary& lib);
 // Puts the cursor at row and column, counted from 1.
 void SCMOVE(ScreenLibrary& lib, std::int32_t row, std::int32_t column);
-// Clears the screen, cursor at the top left; no screen counts as displayed then.
+// Clears the screen, cursor at the top left; no screen counts as displayed then,
+// and justCleared holds until the next byte is sent.
 void SCLEAR(ScreenLibrary& lib);
 // Turns on the attributes asked for, those the terminal has; none asked, nothing sent.
 void SCATBT(ScreenLibrary& lib, bool blink, bool reverse, bool bold, bool underline);

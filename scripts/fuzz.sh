@@ -5,6 +5,8 @@
 # inputs that no fixture already is.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/setup.sh"
+karven_setup
 seconds=${FUZZ_SECONDS:-60}
 build="$root/build-fuzz"
 CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKARVEN_FUZZ=ON -DKARVEN_TESTS=OFF >/dev/null

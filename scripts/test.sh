@@ -2,8 +2,11 @@
 # Builds and runs the whole test suite twice: a normal build, and one with
 # AddressSanitizer and UndefinedBehaviorSanitizer; then the batch tool's
 # tests, where its threads are, under ThreadSanitizer. Fails if any fails.
+# Installs what a fresh machine lacks first (scripts/setup.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/setup.sh"
+karven_setup
 jobs=$(nproc)
 run() {
   local dir=$1

@@ -35,67 +35,98 @@ const DataFormats& dataFormats() {
   return formats;
 }
 
-void malformed(bool& errorFlag, bool& endFlag) {
-  errorFlag = true;
-  endFlag = false;
+// One call's flags and fault, with what it has seen of the line so far.
+struct Outcome {
+  bool& errorFlag;
+  bool& endFlag;
+  DataFault& fault;
+  bool lineBegun = false;  // a record of the line that is not blank has been read
+};
+
+void malformed(Outcome& o, DataFault fault) {
+  o.errorFlag = true;
+  o.endFlag = false;
+  o.fault = fault;
 }
 
 // Too large for the buffer. endFlag is left as the caller had it.
-void memoryExceeded(ReaderMessages& messages, bool& errorFlag) {
+void memoryExceeded(ReaderMessages& messages, Outcome& o, DataFault fault) {
   messages.readerMessage(kMemoryExceeded);
-  errorFlag = true;
+  o.errorFlag = true;
+  o.fault = fault;
 }
 
-// True when the read was ok; otherwise the flags say why.
-bool readOk(ReadStatus status, bool& errorFlag, bool& endFlag) {
+// True when the read was ok; otherwise the flags and the fault say why.
+bool readOk(const RecordFile& file, ReadStatus status, Outcome& o, DataFault fault) {
   switch (status) {
     case ReadStatus::ok:
       return true;
     case ReadStatus::endOfFile:
-      endFlag = true;
-      errorFlag = false;
+      o.endFlag = true;
+      o.errorFlag = false;
+      if (o.lineBegun) o.fault = DataFault::cutOff;
       return false;
     case ReadStatus::error:
       break;
   }
-  malformed(errorFlag, endFlag);
+  malformed(o, file.readFailed() ? DataFault::unreadable : fault);
   return false;
 }
 
-bool readSurveyLine(RecordFile& file, const DataFormats& f, LineBuffer& line, ReaderMessages& messages, bool& errorFlag,
-                    bool& endFlag) {
-  if (!readOk(file.read(f.position, {item(line.startX), item(line.startY)}), errorFlag, endFlag)) return false;
-  if (!readOk(file.read(f.position, {item(line.endX), item(line.endY)}), errorFlag, endFlag)) return false;
-  if (!readOk(file.read(f.direction, {item(line.lineDirection)}), errorFlag, endFlag)) return false;
-  if (!readOk(file.read(f.lineParameter, {item(line.lineParameter)}), errorFlag, endFlag)) return false;
-  if (!readOk(file.read(f.readingCount, {item(line.readingCount)}), errorFlag, endFlag)) return false;
+// Blanks and control characters only (a DOS end-of-file mark, say): no
+// record of a line, so a file that ends in such records ends after its last line.
+bool isBlank(std::string_view record) {
+  for (const char c : record) {
+    if (static_cast<unsigned char>(c) > ' ') return false;
+  }
+  return true;
+}
+
+// Whether the next record begins a line: looked at, then stepped back to.
+bool nextRecordBeginsLine(RecordFile& file) {
+  std::string_view record;
+  if (!file.nextRecord(record)) return false;
+  const bool begins = !isBlank(record);
+  file.backspace();
+  return begins;
+}
+
+bool readSurveyLine(RecordFile& file, const DataFormats& f, LineBuffer& line, ReaderMessages& messages, Outcome& o) {
+  o.lineBegun = nextRecordBeginsLine(file);
+  if (!readOk(file, file.read(f.position, {item(line.startX), item(line.startY)}), o, DataFault::startPosition))
+    return false;
+  if (!readOk(file, file.read(f.position, {item(line.endX), item(line.endY)}), o, DataFault::endPosition))
+    return false;
+  if (!readOk(file, file.read(f.direction, {item(line.lineDirection)}), o, DataFault::direction)) return false;
+  if (!readOk(file, file.read(f.lineParameter, {item(line.lineParameter)}), o, DataFault::lineParameter))
+    return false;
+  if (!readOk(file, file.read(f.readingCount, {item(line.readingCount)}), o, DataFault::readingCount)) return false;
 
   if (line.readingCount > kMaxReadings) {
-    memoryExceeded(messages, errorFlag);
+    memoryExceeded(messages, o, DataFault::tooManyReadings);
     return false;
   }
   const std::int32_t count = std::max<std::int32_t>(line.readingCount, 0);
   // With no readings the statement still takes one record.
   const ReadStatus status = count > 0 ? file.read(f.readings, {arrayItem(line.readings.data(), count)})
                                       : file.read(f.readings, std::span<const DataItem>{});
-  if (!readOk(status, errorFlag, endFlag)) return false;
+  if (!readOk(file, status, o, DataFault::reading)) return false;
   // The file holds whole tenths.
   for (std::int32_t i = 0; i < count; ++i) line.readings[static_cast<std::size_t>(i)] /= 10.0f;
   return true;
 }
 
-bool readGrid(RecordFile& file, const DataFormats& f, LineBuffer& grid, ReaderMessages& messages, bool& errorFlag,
-              bool& endFlag) {
+bool readGrid(RecordFile& file, const DataFormats& f, LineBuffer& grid, ReaderMessages& messages, Outcome& o) {
   // Here the end of the file is malformed data, not the end of the survey.
   FixedText<15> key;
   if (file.read(f.boundaries, {item(key), arrayItem(grid.gridBounds.data(), 4)}) != ReadStatus::ok ||
       key.view() != kBoundaries) {
-    malformed(errorFlag, endFlag);
+    malformed(o, file.readFailed() ? DataFault::unreadable : DataFault::gridBoundaries);
     return false;
   }
   if (file.read(f.gridSize, {item(key), item(grid.gridColumns), item(grid.gridRows),
                              arrayItem(grid.gridSizeReals.data(), 2)}) != ReadStatus::ok) {
-    malformed(errorFlag, endFlag);
+    malformed(o, file.readFailed() ? DataFault::unreadable : DataFault::gridSize);
     return false;
   }
   // Six-column sizes can multiply past 32 bits.
@@ -103,18 +134,19 @@ bool readGrid(RecordFile& file, const DataFormats& f, LineBuffer& grid, ReaderMe
   grid.readingCount = static_cast<std::int32_t>(std::clamp<std::int64_t>(
       size, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
   if (key.view() != kGridSize) {
-    malformed(errorFlag, endFlag);
+    malformed(o, DataFault::gridSize);
     return false;
   }
   // Refused like an oversized line; a negative dimension would leave the
   // count claiming values that were never read.
   if (grid.gridColumns < 0 || grid.gridRows < 0 || size > kMaxReadings) {
-    memoryExceeded(messages, errorFlag);
+    memoryExceeded(messages, o, DataFault::tooLargeGrid);
     return false;
   }
-  GRREAD(file, grid.readings, grid.gridRows, grid.gridColumns, errorFlag);
-  if (errorFlag) {
-    endFlag = false;
+  GRREAD(file, grid.readings, grid.gridRows, grid.gridColumns, o.errorFlag);
+  if (o.errorFlag) {
+    o.endFlag = false;
+    o.fault = file.readFailed() ? DataFault::unreadable : DataFault::gridValue;
     return false;
   }
   return true;
@@ -123,33 +155,35 @@ bool readGrid(RecordFile& file, const DataFormats& f, LineBuffer& grid, ReaderMe
 // Notes and distances in any order, until the first record that is neither,
 // which is left for the next line.
 void readNotesAndDistances(RecordFile& file, const DataFormats& f, LineBuffer& line, ReaderMessages& messages,
-                           bool& errorFlag, bool& endFlag) {
+                           Outcome& o) {
+  // The line is whole: the file may end here.
+  o.lineBegun = false;
   FixedText<15> key;
   for (;;) {
-    if (!readOk(file.read(f.key, {item(key)}), errorFlag, endFlag)) return;
+    if (!readOk(file, file.read(f.key, {item(key)}), o, DataFault::unreadable)) return;
     if (key.view() == kNote) {
       if (line.noteCount >= kMaxNotes) {
-        memoryExceeded(messages, errorFlag);
+        memoryExceeded(messages, o, DataFault::tooManyNotes);
         return;
       }
       file.backspace();
       const auto i = static_cast<std::size_t>(line.noteCount++);
-      if (!readOk(file.read(f.note, {item(line.noteText[i]), item(line.notePosition[i])}), errorFlag, endFlag))
+      if (!readOk(file, file.read(f.note, {item(line.noteText[i]), item(line.notePosition[i])}), o, DataFault::note))
         return;
     } else if (key.view() == kDistance) {
       if (line.distanceCount >= kMaxDistances) {
-        memoryExceeded(messages, errorFlag);
+        memoryExceeded(messages, o, DataFault::tooManyDistances);
         return;
       }
       file.backspace();
       const auto i = static_cast<std::size_t>(line.distanceCount++);
-      if (!readOk(file.read(f.distance, {item(line.distanceValue[i]), item(line.distancePosition[i])}), errorFlag,
-                  endFlag))
+      if (!readOk(file, file.read(f.distance, {item(line.distanceValue[i]), item(line.distancePosition[i])}), o,
+                  DataFault::distance))
         return;
     } else {
       file.backspace();
-      errorFlag = false;
-      endFlag = false;
+      o.errorFlag = false;
+      o.endFlag = false;
       return;
     }
   }
@@ -158,14 +192,22 @@ void readNotesAndDistances(RecordFile& file, const DataFormats& f, LineBuffer& l
 }  // namespace
 
 bool RDDATA(RecordFile& file, const SurveyHeader& header, LineBuffer& buffer, ReaderMessages& messages,
-            bool& errorFlag, bool& endFlag) {
+            bool& errorFlag, bool& endFlag, DataFault& fault) {
   const DataFormats& f = dataFormats();
   buffer.noteCount = 0;
   buffer.distanceCount = 0;
-  const bool lineRead = header.isGridded ? readGrid(file, f, buffer, messages, errorFlag, endFlag)
-                                         : readSurveyLine(file, f, buffer, messages, errorFlag, endFlag);
-  if (lineRead) readNotesAndDistances(file, f, buffer, messages, errorFlag, endFlag);
+  fault = DataFault::none;
+  Outcome o{errorFlag, endFlag, fault};
+  const bool lineRead = header.isGridded ? readGrid(file, f, buffer, messages, o)
+                                         : readSurveyLine(file, f, buffer, messages, o);
+  if (lineRead) readNotesAndDistances(file, f, buffer, messages, o);
   return lineRead;
+}
+
+bool RDDATA(RecordFile& file, const SurveyHeader& header, LineBuffer& buffer, ReaderMessages& messages,
+            bool& errorFlag, bool& endFlag) {
+  DataFault fault = DataFault::none;
+  return RDDATA(file, header, buffer, messages, errorFlag, endFlag, fault);
 }
 
 }  // namespace karven

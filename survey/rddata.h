@@ -3,6 +3,7 @@
 #include <span>
 
 #include "records/record_file.h"
+#include "survey/data_fault.h"
 #include "survey/line_buffer.h"
 #include "survey/reader_messages.h"
 #include "survey/survey_header.h"
@@ -17,6 +18,11 @@ namespace karven {
 // that ends before or inside a line.
 bool RDDATA(RecordFile& file, const SurveyHeader& header, LineBuffer& buffer, ReaderMessages& messages,
             bool& errorFlag, bool& endFlag);
+// The same, saying what was wrong: with errorFlag the read refused, with
+// endFlag cutOff when the file ends inside a line (after a record of it that
+// is not blank), and none otherwise.
+bool RDDATA(RecordFile& file, const SurveyHeader& header, LineBuffer& buffer, ReaderMessages& messages,
+            bool& errorFlag, bool& endFlag, DataFault& fault);
 
 // rowCount rows of rowLength reals, (10F8.1), each row a new statement,
 // stored column by column: value i of row j at (j - 1) + (i - 1) * rowCount.

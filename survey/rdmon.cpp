@@ -60,11 +60,11 @@ const NamedType<Type>* match(const FixedText<10>& name, std::span<const NamedTyp
 }  // namespace
 
 void RDMON(RecordFile& file, TerminalType& terminalType, std::int32_t& displayType,
-           FixedText<10>& displayName) {
+           FixedText<10>& displayName, std::string_view fileName) {
   terminalType = TerminalType::VT100;
   displayType = 3;
   displayName.assign("EGA");
-  if (!file.openExisting(kMonitorDefinitionFile)) {
+  if (!file.openExisting(fileName)) {
     file.close();
     return;
   }

@@ -49,6 +49,22 @@ TEST(BatchArguments, OptionsWithEqualsInAnyOrderAndNumbersAsThePromptReadsThem) 
   EXPECT_EQ(p.arguments.outputName.trimmed(), "OUT.XYZ");
 }
 
+// The prompt's separators: blanks, or a comma with blanks around it or not.
+TEST(BatchArguments, SheetValuesSeparatedByBlanksOrCommasAsAtThePrompt) {
+  for (const char* sheet : {"0 500 -20 300", "  0\t500  -20 300 ", "0 ,500, -20 , 300", "0,500 -20,300"}) {
+    const Parsed p = parse({"--sheet", sheet, "--output", "O", "A"});
+    ASSERT_EQ(p.request, BatchRequest::convert) << sheet << ": " << p.message;
+    EXPECT_EQ(p.arguments.sheet.westBoundary, 0.0f) << sheet;
+    EXPECT_EQ(p.arguments.sheet.eastBoundary, 500.0f) << sheet;
+    EXPECT_EQ(p.arguments.sheet.southBoundary, -20.0f) << sheet;
+    EXPECT_EQ(p.arguments.sheet.northBoundary, 300.0f) << sheet;
+  }
+  // A null value (two commas, or a comma at either end) has no value before it to keep.
+  for (const char* sheet : {"0, ,500 -20 300", ",0 500 -20 300", "0 500 -20 300,", "0 500 -20"}) {
+    EXPECT_EQ(parse({"--sheet", sheet, "--output", "O", "A"}).request, BatchRequest::usageError) << sheet;
+  }
+}
+
 TEST(BatchArguments, FormatsAndCoordinates) {
   const Parsed p = parse({"--sheet", "0,1,0,1", "--output", "OUT", "--format", "GPKG", "--datum", "agd84", "--zone=54",
                           "--to=EPSG:7854", "--allow-ballpark", "--bearing-correction", "+11.25", "A"});

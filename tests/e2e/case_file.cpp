@@ -72,6 +72,23 @@ void apply(CaseFile& c, const std::string& key, const std::string& value) {
     for (const std::string& t : c.terminals) {
       if (terminalKind(t) == nullptr) throw std::runtime_error("no terminal type " + t);
     }
+  } else if (key == "size") {
+    const std::size_t x = value.find('x');
+    if (x == std::string::npos) throw std::runtime_error("size: COLUMNSxLINES");
+    c.columns = number(value.substr(0, x));
+    c.lines = number(value.substr(x + 1));
+  } else if (key == "monitor file") {
+    c.monitorFile = one(value, "monitor file");
+  } else if (key == "env") {
+    if (value.find('=') == std::string::npos || value.front() == '=') throw std::runtime_error("env: NAME=VALUE");
+    c.environment.push_back(value);
+  } else if (key == "install") {
+    c.install = one(value, "install");
+  } else if (key == "in") {
+    c.in = one(value, "in");
+  } else if (key == "signal") {
+    c.signal = one(value, "signal");
+    if (c.signal != "INT") throw std::runtime_error("signal: INT");
   } else if (key == "copy") {
     const std::vector<std::string> w = words(value);
     if (w.empty() || w.size() > 2) throw std::runtime_error("copy takes a source and where it goes");
@@ -192,7 +209,7 @@ CaseFile parseCaseFile(const std::string& text) {
   if (c.program != "karven" && c.program != "karven-convert") {
     throw std::runtime_error("program: karven or karven-convert");
   }
-  if (c.status < 0) throw std::runtime_error("no status:");
+  if ((c.status < 0) == c.signal.empty()) throw std::runtime_error("a status: or a signal:, not both");
   if (c.terminals.empty() && (!c.steps.empty() || !c.screen.empty())) {
     throw std::runtime_error("steps and screen checks are for runs on a terminal");
   }

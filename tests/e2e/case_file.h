@@ -16,6 +16,14 @@
 //   args: ARG...            words split at blanks; 'a b' keeps its blank
 //   terminal: TYPE...       VT100, VT52 or ADM: the run is on a pseudo-terminal
 //                           with KUV/MONDEF.SYS naming the type, once for each
+//   size: COLUMNSxLINES     of the pseudo-terminal (default 80x24; 0x0 reports none)
+//   monitor file: PATH      where in the scratch directory the type is named
+//                           instead (none: nowhere)
+//   env: NAME=VALUE         in the run's environment, which otherwise has no
+//                           KARVEN_KUV; once for each
+//   install: PREFIX         the build installed into the scratch directory's
+//                           PREFIX, and the programs run from PREFIX/bin
+//   in: DIR                 the run's working directory, in the scratch directory
 //   copy: SOURCE [AS]       a file or folder of the source tree, into the
 //                           scratch directory as AS (default: its own name;
 //                           "." puts a folder's files at the top)
@@ -23,6 +31,7 @@
 //   type: TEXT              typed at once, as at the map-sheet prompt
 //   keys: TEXT              typed once the program reads keys (the form)
 //   status: N               the exit status
+//   signal: NAME            ... or the signal that ends the run (INT)
 //   expect: NAME SOURCE     NAME holds the bytes of SOURCE in the source tree
 //   unchanged: NAME         NAME still holds the bytes of files/NAME
 //   absent: NAME            NAME does not exist afterwards
@@ -34,6 +43,9 @@
 //   shows in order:         ... each indented line below, in this order
 //   never shows: TEXT       the terminal never got TEXT
 //   ends with: TEXT         the terminal's last bytes
+//
+// In what the run writes, the scratch directory reads as $SCRATCH and the
+// installed definition files' folder beside the program as $SHARE.
 //
 // TEXT is written in a notation for control bytes: ^F for Ctrl-F, \r \n \t \a
 // \e, \xHH, \\ \^ \< for the characters themselves; <Return> <Esc> <Del> <Up>
@@ -67,9 +79,16 @@ struct CaseFile {
   std::string program;
   std::vector<std::string> args;
   std::vector<std::string> terminals;
+  int columns = 80;
+  int lines = 24;
+  std::string monitorFile;  // empty: KUV/MONDEF.SYS where the run is; "none": nowhere
+  std::vector<std::string> environment;  // NAME=VALUE
+  std::string install;                   // the prefix, in the scratch directory
+  std::string in;                        // the working directory, in the scratch directory
   std::vector<NamedFile> copies;  // source, then the name in the scratch directory
   std::vector<CaseStep> steps;
   int status = -1;
+  std::string signal;  // instead of a status
   std::vector<NamedFile> expected;  // from the source tree
   std::vector<std::string> unchanged;
   std::vector<std::string> absent;

@@ -4,12 +4,15 @@
 // what it leaves is compared byte for byte. A new case is a new folder.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/case_file.h"
@@ -122,6 +125,33 @@ void expectFile(const test_support::ScratchDir& dir, const std::string& name, co
 
 class WholeRun : public ::testing::TestWithParam<CaseRun> {};
 
+// What a run wrote, with the paths that differ from run to run written as
+// the case files write them: the share folder first, as it may lie inside
+// the scratch directory.
+std::string withPlaceholders(std::string text, const std::string& share, const std::string& scratch) {
+  for (const auto& [path, name] : {std::pair<std::string, std::string>{share, "$SHARE"}, {scratch, "$SCRATCH"}}) {
+    for (std::size_t at = text.find(path); at != std::string::npos; at = text.find(path, at + name.size())) {
+      text.replace(at, path.size(), name);
+    }
+  }
+  return text;
+}
+
+// The programs of the run: the built ones, or those installed into the scratch directory.
+std::string programIn(const CaseFile& c, const test_support::ScratchDir& dir, const std::string& name) {
+  if (c.install.empty()) return test_support::builtProgram(name);
+  return (fs::path(dir.path()) / c.install / "bin" / name).string();
+}
+
+// Installs the build, as a person would, into the scratch directory's prefix.
+::testing::AssertionResult install(const CaseFile& c, const test_support::ScratchDir& dir) {
+  const std::string prefix = (fs::path(dir.path()) / c.install).string();
+  const auto r = test_support::runProgram(KARVEN_CMAKE_COMMAND, {"--install", KARVEN_BINARY_DIR, "--prefix", prefix},
+                                          "", dir.path());
+  if (r.exitStatus == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "cmake --install failed:\n" << r.out << r.err;
+}
+
 TEST_P(WholeRun, Case) {
   const CaseRun& param = GetParam();
   const fs::path folder = kCases / param.folder;
@@ -139,9 +169,23 @@ TEST_P(WholeRun, Case) {
   if (fs::is_directory(folder / "files")) {
     fs::copy(folder / "files", dir.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   }
-  if (terminal != nullptr) dir.write("KUV/MONDEF.SYS", std::string(terminal->name) + "\r\nEGA\r\n");
+  const fs::path runIn = fs::path(dir.path()) / c.in;
+  fs::create_directories(runIn);
+  if (terminal != nullptr && c.monitorFile != "none") {
+    const std::string monitor = c.monitorFile.empty() ? (fs::path(c.in) / "KUV/MONDEF.SYS").string() : c.monitorFile;
+    dir.write(monitor, std::string(terminal->name) + "\r\nEGA\r\n");
+  }
+  if (!c.install.empty()) {
+    ASSERT_TRUE(install(c, dir));
+  }
+  const std::string program = programIn(c, dir, c.program);
+  const std::string share =
+      (fs::path(program).parent_path() / KARVEN_INSTALLED_KUV).lexically_normal().string();
+  const auto placed = [&](const std::string& text) { return withPlaceholders(text, share, dir.path()); };
+  // The developer's own setting must not reach the runs.
+  const std::vector<std::string> environment = test_support::environmentWith(c.environment, {"KARVEN_KUV"});
+  const int wantedSignal = c.signal.empty() ? 0 : SIGINT;
 
-  const std::string program = test_support::builtProgram(c.program);
   if (terminal != nullptr) {
     std::vector<test_support::TerminalStep> steps;
     std::vector<std::vector<std::string>> screen;
@@ -158,43 +202,56 @@ TEST_P(WholeRun, Case) {
     } catch (const std::exception& e) {
       FAIL() << (folder / "case").string() << ": " << e.what();
     }
-    const TerminalRun run = test_support::runOnTerminal(program, dir.path(), steps);
+    test_support::TerminalOptions options;
+    options.columns = c.columns;
+    options.lines = c.lines;
+    options.environment = environment;
+    options.ownEnvironment = true;
+    TerminalRun run = test_support::runOnTerminal(program, runIn.string(), steps, options);
     ASSERT_TRUE(run.ended()) << run.describe();
-    EXPECT_EQ(run.exitStatus, c.status) << run.describe();
+    run.output = placed(run.output);
+    EXPECT_EQ(run.exitStatus, c.signal.empty() ? c.status : -1) << run.describe();
+    EXPECT_EQ(run.signal, wantedSignal) << run.describe();
     EXPECT_TRUE(run.terminalGivenBack) << run.describe();
     for (std::size_t i = 0; i < c.screen.size(); ++i) {
       EXPECT_TRUE(passes(c.screen[i], screen[i], run.output)) << "(" << c.screen[i].texts.front() << ")\n"
                                                               << run.describe();
     }
   } else {
-    const auto r = test_support::runProgram(program, c.args, contentsOf(folder / "stdin").value_or(""), dir.path());
-    EXPECT_EQ(r.signal, 0);
-    EXPECT_EQ(r.exitStatus, c.status) << r.err;
-    EXPECT_EQ(visible(r.out), visible(contentsOf(folder / "expected.stdout").value_or(""))) << "standard output";
-    EXPECT_EQ(visible(r.err), visible(contentsOf(folder / "expected.stderr").value_or(""))) << "standard error";
+    const auto r = test_support::runProgram(program, c.args, contentsOf(folder / "stdin").value_or(""),
+                                            runIn.string(), 60, &environment);
+    EXPECT_EQ(r.signal, wantedSignal);
+    EXPECT_EQ(r.exitStatus, c.signal.empty() ? c.status : -1) << r.err;
+    EXPECT_EQ(visible(placed(r.out)), visible(contentsOf(folder / "expected.stdout").value_or("")))
+        << "standard output";
+    EXPECT_EQ(visible(placed(r.err)), visible(contentsOf(folder / "expected.stderr").value_or("")))
+        << "standard error";
   }
 
   if (!c.after.empty()) {
     const std::vector<std::string> args(c.after.begin() + 1, c.after.end());
-    const auto r = test_support::runProgram(test_support::builtProgram(c.after[0]), args, "", dir.path());
+    const auto r = test_support::runProgram(programIn(c, dir, c.after[0]), args, "", runIn.string(), 60, &environment);
     EXPECT_EQ(r.exitStatus, c.afterStatus) << "after: " << c.after[0] << "\n" << r.err;
   }
+  const test_support::ScratchDir& left = dir;
+  // Names of what the run left are taken in the directory it ran in.
+  const auto name = [&](const std::string& n) { return (fs::path(c.in) / n).string(); };
   if (fs::is_directory(folder / "expected")) {
     for (const auto& entry : fs::recursive_directory_iterator(folder / "expected")) {
       if (!entry.is_regular_file()) continue;
-      const std::string name = fs::relative(entry.path(), folder / "expected").string();
-      expectFile(dir, name, contentsOf(entry.path()), "expected/" + name);
+      const std::string relative = fs::relative(entry.path(), folder / "expected").string();
+      expectFile(left, name(relative), contentsOf(entry.path()), "expected/" + relative);
     }
   }
   for (const auto& e : c.expected) {
-    expectFile(dir, e.name, contentsOf(fs::path(KARVEN_SOURCE_DIR) / e.source), e.source);
+    expectFile(left, name(e.name), contentsOf(fs::path(KARVEN_SOURCE_DIR) / e.source), e.source);
   }
-  for (const std::string& name : c.unchanged) expectFile(dir, name, contentsOf(folder / "files" / name), "files/" + name);
-  for (const std::string& name : c.absent) EXPECT_FALSE(dir.exists(name)) << name << " must not exist";
+  for (const std::string& n : c.unchanged) expectFile(left, name(n), contentsOf(folder / "files" / n), "files/" + n);
+  for (const std::string& n : c.absent) EXPECT_FALSE(left.exists(name(n))) << n << " must not exist";
   for (const auto& s : c.same) {
-    ASSERT_TRUE(dir.exists(s.name)) << s.name;
-    ASSERT_TRUE(dir.exists(s.source)) << s.source;
-    EXPECT_EQ(visible(dir.read(s.name)), visible(dir.read(s.source))) << s.name << " and " << s.source;
+    ASSERT_TRUE(left.exists(name(s.name))) << s.name;
+    ASSERT_TRUE(left.exists(name(s.source))) << s.source;
+    EXPECT_EQ(visible(left.read(name(s.name))), visible(left.read(name(s.source)))) << s.name << " and " << s.source;
   }
 }
 

@@ -1,6 +1,7 @@
 // One run as a person sees it: karven in a tmux pane of 24 by 80, keys sent
 // to the pane, the pane's text read back after the run and checked where the
-// header values and the closing message must stand.
+// header values and the closing message must stand. The run ends with the
+// cursor on a fresh line below the form, which has moved up one line for it.
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -58,6 +59,14 @@ class TmuxPane {
     args.insert(args.end(), keys.begin(), keys.end());
     tmux(args);
   }
+  // Where the cursor stands, counted from 1 as the form counts.
+  std::pair<int, int> cursor() {
+    const std::string place = tmux({"display-message", "-p", "-t", "run", "#{cursor_y} #{cursor_x}"}).out;
+    std::stringstream numbers(place);
+    int y = -1, x = -1;
+    numbers >> y >> x;
+    return {y + 1, x + 1};
+  }
   // The pane's 24 lines, trailing blanks dropped by tmux.
   std::vector<std::string> lines() {
     std::vector<std::string> rows;
@@ -109,7 +118,7 @@ std::string cell(const std::vector<std::string>& rows, int row, int column, int 
   return line.substr(static_cast<std::size_t>(column - 1), static_cast<std::size_t>(width));
 }
 
-TEST(TmuxSmoke, APersonSeesTheHeaderInItsFieldsAndTheClosingMessageOnTheLastLine) {
+TEST(TmuxSmoke, APersonSeesTheHeaderInItsFieldsAndTheClosingMessageAboveAFreshLine) {
   const std::string tmux = onPath("tmux");
   if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
   // The shipped parameter screen, a VT100 monitor definition file and the
@@ -142,18 +151,22 @@ TEST(TmuxSmoke, APersonSeesTheHeaderInItsFieldsAndTheClosingMessageOnTheLastLine
   const std::vector<std::string> rows = pane.lines();
   SCOPED_TRACE(::testing::PrintToString(rows));
   ASSERT_EQ(rows.size(), 24u);
-  EXPECT_EQ(cell(rows, 3, 19, 50), "ALPHA.KUV" + std::string(41, '_'));
-  EXPECT_EQ(cell(rows, 8, 25, 10), "___56012.4");
-  EXPECT_EQ(cell(rows, 9, 19, 50), "OUT.XYZ" + std::string(43, '_'));
-  EXPECT_EQ(cell(rows, 11, 18, 20), "PROTON G856         ");
-  EXPECT_EQ(cell(rows, 11, 60, 20), "BASE REMOVED        ");
-  EXPECT_EQ(cell(rows, 14, 60, 20), "R OKAFOR            ");
-  EXPECT_EQ(cell(rows, 15, 18, 26), "MOUNT KARVEN              ");
-  EXPECT_EQ(cell(rows, 17, 18, 24), "14-MAR-1991             ");
-  EXPECT_EQ(cell(rows, 19, 18, 32), "__412350.0 __123400.0 ______30.0");
-  EXPECT_EQ(cell(rows, 21, 12, 5), "    2");  // lines read
-  // The closing message alone on line 24: the status message was erased.
-  EXPECT_EQ(rows[23], "Program Terminated - Normal end to DORVALE");
+  // Each form line one above its own row.
+  EXPECT_EQ(cell(rows, 2, 19, 50), "ALPHA.KUV" + std::string(41, '_'));
+  EXPECT_EQ(cell(rows, 7, 25, 10), "___56012.4");
+  EXPECT_EQ(cell(rows, 8, 19, 50), "OUT.XYZ" + std::string(43, '_'));
+  EXPECT_EQ(cell(rows, 10, 18, 20), "PROTON G856         ");
+  EXPECT_EQ(cell(rows, 10, 60, 20), "BASE REMOVED        ");
+  EXPECT_EQ(cell(rows, 13, 60, 20), "R OKAFOR            ");
+  EXPECT_EQ(cell(rows, 14, 18, 26), "MOUNT KARVEN              ");
+  EXPECT_EQ(cell(rows, 16, 18, 24), "14-MAR-1991             ");
+  EXPECT_EQ(cell(rows, 18, 18, 32), "__412350.0 __123400.0 ______30.0");
+  EXPECT_EQ(cell(rows, 20, 12, 5), "    2");  // lines read
+  // The closing message alone on its line: the status message was erased.
+  EXPECT_EQ(rows[22], "Program Terminated - Normal end to DORVALE");
+  // The last line empty, the cursor at its start: where the shell's prompt goes.
+  EXPECT_EQ(rows[23], "");
+  EXPECT_EQ(pane.cursor(), std::make_pair(24, 1));
   EXPECT_EQ(dir.read("STATUS"), "0\n");
 }
 

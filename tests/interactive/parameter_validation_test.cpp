@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "interactive/parameter_validation.h"
+#include "screen/field_values.h"
 #include "tests/interactive/run_fixture.h"
 
 namespace karven {
@@ -42,7 +45,7 @@ TEST_F(ParameterValidation, InputNameGetsItsExtensionOnlyWithoutAPoint) {
     EXPECT_EQ(a.pos, 9);
     EXPECT_EQ(a.screen, "");
     EXPECT_EQ(run.parameters.inputNames[0].trimmed(), "HILL1.KUV");
-    EXPECT_TRUE(run.parameters.inputsAccepted);
+    EXPECT_TRUE(run.parameters.hasInput());
     EXPECT_FLOAT_EQ(run.parameters.baseStationLevel, 56012.4f);
     EXPECT_EQ(run.header.location.trimmed(), "MOUNT HILL");
 
@@ -51,7 +54,7 @@ TEST_F(ParameterValidation, InputNameGetsItsExtensionOnlyWithoutAPoint) {
     EXPECT_EQ(dotted.value, "A.B");
     EXPECT_EQ(dotted.pos, 3);
     EXPECT_EQ(visible(dotted.screen), visible(error("File does not exist")));
-    EXPECT_TRUE(run.parameters.inputsAccepted) << "a later refusal leaves the accepted input";
+    EXPECT_TRUE(run.parameters.hasInput()) << "a refusal in another field leaves the accepted input";
 
     const Answer blank = check(5, "");
     EXPECT_FALSE(blank.valid);
@@ -77,31 +80,35 @@ TEST_F(ParameterValidation, ListFileEveryListedFileMustOpenWithAValidHeader) {
     dir.write("GOOD.LST", "A.KUV\r\nB.KUV\r\n");
     const Answer good = check(3, "GOOD.LST");
     EXPECT_TRUE(good.valid);
-    EXPECT_TRUE(run.parameters.inputsAccepted);
+    EXPECT_EQ(run.parameters.inputNames[0].trimmed(), "GOOD.LST");
     EXPECT_EQ(run.parameters.baseStationLevel, 0.0f) << "the last header read gives the base level";
 
     dir.write("MISSING.LST", "A.KUV\r\nNOPE.KUV\r\n");
     const Answer missing = check(4, "MISSING.LST");
     EXPECT_FALSE(missing.valid);
-    EXPECT_EQ(visible(missing.screen), visible(kEraseStatus + error("File does not exist")));
-    EXPECT_TRUE(run.parameters.inputsAccepted);
-    EXPECT_EQ(run.parameters.inputNames[1].trimmed(), "MISSING.LST") << "stored even when refused";
+    // The listed name that is missing, not the list, which is there.
+    EXPECT_EQ(visible(missing.screen),
+              visible(kEraseStatus + error("File does not exist - NOPE.KUV" + std::string(49, ' '))));
+    EXPECT_EQ(LLEN(run.parameters.inputNames[1].view()), 0) << "a refused list leaves no name behind";
 
     dir.write("BAD.KUV", "# RECOVERY   : X\r\n# BASEFILE   : wrong key\r\n");
     dir.write("BAD.LST", "A.KUV\r\nBAD.KUV\r\n");
     const Answer bad = check(5, "BAD.LST");
     EXPECT_FALSE(bad.valid);
     EXPECT_EQ(visible(bad.screen), visible(kEraseStatus + error("Invalid Input File - BAD.KUV" + std::string(51, ' '))));
-    EXPECT_FALSE(run.parameters.inputsAccepted);
+    EXPECT_EQ(LLEN(run.parameters.inputNames[2].view()), 0);
+    EXPECT_TRUE(run.parameters.hasInput()) << "the accepted list in field 3 still stands";
   });
 }
 
+// The first record, taken for a listed name, is the name the answer gives.
 TEST_F(ParameterValidation, RefusedHeaderIsTriedAsAListOfNames) {
   inScratch([&] {
     dir.write("NOTES.TXT", "just some notes\r\n");
     const Answer a = check(3, "NOTES.TXT");
     EXPECT_FALSE(a.valid);
-    EXPECT_EQ(visible(a.screen), visible(kEraseStatus + error("File does not exist")));
+    EXPECT_EQ(visible(a.screen),
+              visible(kEraseStatus + error("File does not exist - just some notes" + std::string(42, ' '))));
   });
 }
 
@@ -113,15 +120,57 @@ TEST_F(ParameterValidation, OutputIsCreatedNewAndNeverOverwritten) {
     EXPECT_EQ(a.pos, 7);
     ASSERT_TRUE(dir.exists("OUT.XYZ"));
     EXPECT_EQ(dir.read("OUT.XYZ"), "");
-    EXPECT_TRUE(run.parameters.outputAccepted);
     EXPECT_EQ(run.parameters.outputName.trimmed(), "OUT.XYZ");
+    EXPECT_TRUE(check(9, "out").valid) << "the empty file this run created is still its own";
+    EXPECT_TRUE(dir.exists("OUT.XYZ"));
 
     dir.write("KEEP.XYZ", "precious");
     const Answer again = check(9, "KEEP.XYZ");
     EXPECT_FALSE(again.valid);
     EXPECT_EQ(visible(again.screen), visible(error("File cannot be created")));
     EXPECT_EQ(dir.read("KEEP.XYZ"), "precious");
-    EXPECT_FALSE(check(9, "OUT").valid) << "the first check created it";
+    EXPECT_FALSE(dir.exists("OUT.XYZ")) << "the refused name replaced it: nothing stands in the field";
+    EXPECT_FALSE(run.parameters.hasOutput());
+  });
+}
+
+// Only a file this run created, never written and still the one created, is
+// taken back when its name is replaced.
+TEST_F(ParameterValidation, AReplacedOutputNameTakesBackOnlyTheEmptyFileThisRunCreated) {
+  inScratch([&] {
+    ASSERT_TRUE(check(9, "FIRST").valid);
+    ASSERT_TRUE(check(9, "SECOND").valid);
+    EXPECT_FALSE(dir.exists("FIRST.XYZ"));
+    EXPECT_EQ(run.parameters.outputName.trimmed(), "SECOND.XYZ");
+
+    // Written to since, by someone else: left alone.
+    dir.write("SECOND.XYZ", "written");
+    ASSERT_TRUE(check(9, "THIRD").valid);
+    EXPECT_EQ(dir.read("SECOND.XYZ"), "written");
+
+    // Put back under the same name by someone else: not the file created.
+    std::filesystem::remove(dir.file("THIRD.XYZ"));
+    dir.write("THIRD.XYZ", "");
+    ASSERT_TRUE(check(9, "FOURTH").valid);
+    EXPECT_TRUE(dir.exists("THIRD.XYZ"));
+    EXPECT_TRUE(dir.exists("FOURTH.XYZ"));
+  });
+}
+
+// A refused value leaves its field empty, as it now counts for nothing; a
+// "?" for the help text changes nothing.
+TEST_F(ParameterValidation, ARefusedNameEmptiesItsFieldAndHelpLeavesItAsItStands) {
+  inScratch([&] {
+    dir.write("HILL1.KUV", surveyHeader());
+    const FieldDef& field = run.screen.table.screen(1).item(3);
+    ASSERT_TRUE(check(3, "HILL1").valid);
+    SCPUTF(run.screen, 1, 3, "HILL1.KUV", 9);  // as the form stores it
+    EXPECT_FALSE(check(3, "?").valid);
+    EXPECT_EQ(field.valueLength, 9);
+    EXPECT_EQ(run.parameters.inputNames[0].trimmed(), "HILL1.KUV");
+    EXPECT_FALSE(check(3, "NOSUCH").valid);
+    EXPECT_EQ(field.valueLength, 0);
+    EXPECT_FALSE(run.parameters.hasInput());
   });
 }
 
@@ -142,8 +191,8 @@ TEST_F(ParameterValidation, NamesThatDoNotFitFiftyCharactersWithTheirExtensionAr
     } cases[] = {
         {3, fits, true, ""},
         {4, tooLong, false, "File name longer than 50 characters"},
-        {9, fits, true, ""},
         {9, tooLong, false, "File name longer than 50 characters"},
+        {9, fits, true, ""},
     };
     for (const auto& c : cases) {
       const Answer a = check(c.field, c.typed);
@@ -168,7 +217,7 @@ TEST_F(ParameterValidation, ListedNameLongerThanFiftyCharactersRefusesTheList) {
     EXPECT_FALSE(a.valid);
     EXPECT_EQ(visible(a.screen),
               visible(kEraseStatus + error(("File name longer than 50 characters - " + longName).substr(0, 79))));
-    EXPECT_FALSE(run.parameters.inputsAccepted);
+    EXPECT_FALSE(run.parameters.hasInput());
   });
 }
 

@@ -132,19 +132,27 @@ TEST(Records, EveryLineEndingAndALastLineWithoutOne) {
   EXPECT_EQ(got, (std::vector<std::string>{"a", "b", "c", "d", "", "e"}));
 }
 
+// The record number follows the records read, stepping back and rewinding.
 TEST(Records, StepBackAndRewind) {
   RecordFile f;
   f.openText("one\r\ntwo\r\nthree\r\n");
+  EXPECT_EQ(f.recordNumber(), 0);
   FixedText<5> t;
   ASSERT_EQ(f.read(Format("(A5)"), {item(t)}), ReadStatus::ok);
   ASSERT_EQ(f.read(Format("(A5)"), {item(t)}), ReadStatus::ok);
   EXPECT_EQ(t.view(), "two  ");
+  EXPECT_EQ(f.recordNumber(), 2);
   f.backspace();
+  f.backspace();
+  EXPECT_EQ(f.recordNumber(), 1) << "only the last record can be stepped back to";
   ASSERT_EQ(f.read(Format("(A5)"), {item(t)}), ReadStatus::ok);
   EXPECT_EQ(t.view(), "two  ");
+  EXPECT_EQ(f.recordNumber(), 2);
   f.rewind();
+  EXPECT_EQ(f.recordNumber(), 0);
   ASSERT_EQ(f.read(Format("(A5)"), {item(t)}), ReadStatus::ok);
   EXPECT_EQ(t.view(), "one  ");
+  EXPECT_EQ(f.recordNumber(), 1);
 }
 
 TEST(Records, StepBackAcrossBufferRefillsOnDisk) {

@@ -15,8 +15,39 @@
 
 namespace karven::test_support {
 
+std::vector<std::string> environmentWith(const std::vector<std::string>& with,
+                                         const std::vector<std::string>& without) {
+  const auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+  std::vector<std::string> entries;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry(*e);
+    const std::string name = nameOf(entry);
+    bool dropped = false;
+    for (const std::string& w : without) dropped = dropped || w == name;
+    for (const std::string& w : with) dropped = dropped || nameOf(w) == name;
+    if (!dropped) entries.push_back(entry);
+  }
+  entries.insert(entries.end(), with.begin(), with.end());
+  return entries;
+}
+
+std::vector<char*> environmentArray(const std::vector<std::string>& entries) {
+  std::vector<char*> array;
+  for (const std::string& entry : entries) array.push_back(const_cast<char*>(entry.c_str()));
+  array.push_back(nullptr);
+  return array;
+}
+
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& input, const std::string& workingDirectory, int timeoutSeconds) {
+                         const std::string& input, const std::string& workingDirectory, int timeoutSeconds,
+                         const std::vector<std::string>* environment) {
+  // Built before the fork: the child only calls what is safe there.
+  const std::vector<std::string> entries = environment ? *environment : environmentWith({}, {});
+  std::vector<char*> envp = environmentArray(entries);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
   int in[2], out[2], err[2];
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
   const pid_t pid = fork();
@@ -27,11 +58,7 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
     dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
     if (chdir(workingDirectory.c_str()) != 0) _exit(126);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
+    execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }
   close(in[0]);

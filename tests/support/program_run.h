@@ -13,9 +13,18 @@ struct ProgramResult {
   std::string err;
 };
 
+// environment: NAME=VALUE entries; none: this process's.
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& input, const std::string& workingDirectory,
-                         int timeoutSeconds = 60);
+                         int timeoutSeconds = 60, const std::vector<std::string>* environment = nullptr);
+
+// This process's environment without the variables named in `without`, with
+// the NAME=VALUE entries of `with` added.
+std::vector<std::string> environmentWith(const std::vector<std::string>& with,
+                                         const std::vector<std::string>& without);
+
+// A NULL-ended array of pointers into entries, for execve.
+std::vector<char*> environmentArray(const std::vector<std::string>& entries);
 
 // A built program's path, from the build directory.
 std::string builtProgram(const std::string& name);

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "tests/support/program_run.h"
 #include "tests/support/recording_console.h"
 
 namespace karven::test_support {
@@ -35,10 +36,14 @@ class Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  bool start(const std::string& program, const std::string& workingDirectory) {
+  bool start(const std::string& program, const std::string& workingDirectory, const TerminalOptions& options) {
     winsize size{};
-    size.ws_row = 24;
-    size.ws_col = 80;
+    size.ws_row = static_cast<unsigned short>(options.lines);
+    size.ws_col = static_cast<unsigned short>(options.columns);
+    // Built before the fork: the child only calls what is safe there.
+    const std::vector<std::string> entries =
+        options.ownEnvironment ? options.environment : environmentWith({}, {});
+    std::vector<char*> envp = environmentArray(entries);
     if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return fail("openpty failed");
     fcntl(master_, F_SETFD, FD_CLOEXEC);
     fcntl(slave_, F_SETFD, FD_CLOEXEC);
@@ -46,6 +51,7 @@ class Session {
     tcgetattr(slave_, &found_);
     const char* path = program.c_str();
     const char* directory = workingDirectory.c_str();
+    char* const argv[] = {const_cast<char*>(path), nullptr};
     pid_ = fork();
     if (pid_ < 0) return fail("fork failed");
     if (pid_ == 0) {
@@ -58,7 +64,7 @@ class Session {
       dup2(slave_, 1);
       dup2(slave_, 2);
       if (chdir(directory) != 0) _exit(126);
-      execl(path, path, static_cast<char*>(nullptr));
+      execve(path, argv, envp.data());
       _exit(127);
     }
     return true;
@@ -224,7 +230,7 @@ TerminalRun runOnTerminal(const std::string& program, const std::string& working
   TerminalRun run;
   const auto runDeadline = Clock::now() + std::chrono::seconds(options.runTimeoutSeconds);
   Session session(run, runDeadline);
-  if (!session.start(program, workingDirectory)) return run;
+  if (!session.start(program, workingDirectory, options)) return run;
   bool playing = true;
   for (const TerminalStep& step : steps) {
     const auto deadline = std::min(runDeadline, Clock::now() + std::chrono::seconds(options.stepTimeoutSeconds));

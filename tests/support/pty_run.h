@@ -1,5 +1,5 @@
 #pragma once
-// Runs a built program on a fresh pseudo-terminal of 24 lines by 80 columns,
+// Runs a built program on a fresh pseudo-terminal (24 lines by 80 columns unless told),
 // as its controlling terminal, and plays a script to it as a person would:
 // wait until the terminal shows something, then type. Every byte the program
 // writes to the terminal is collected. Nothing here waits without a limit: a
@@ -43,6 +43,10 @@ struct TerminalRun {
 struct TerminalOptions {
   int stepTimeoutSeconds = 15;  // for each wait of the script
   int runTimeoutSeconds = 30;   // for the whole run, the end of the program included
+  int columns = 80;             // the terminal's size; 0 by 0 reports none
+  int lines = 24;
+  std::vector<std::string> environment;  // NAME=VALUE entries
+  bool ownEnvironment = false;           // false: this process's environment
 };
 
 TerminalRun runOnTerminal(const std::string& program, const std::string& workingDirectory,

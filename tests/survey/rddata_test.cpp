@@ -120,8 +120,8 @@ TEST(RddataTest, HeaderFollowedByNothing) {
 }
 
 // Wherever the file ends inside a line, it is the end of the file and no
-// line was read; the count keeps the previous line's value until its own
-// record is read.
+// line was read, which the fault tells from a file that ends before a line;
+// the count keeps the previous line's value until its own record is read.
 TEST(RddataTest, FileEndingInsideALine) {
   const std::vector<std::string> records = fixtureRecords("lines.kuv");
   // The first line: five line records and two records of readings.
@@ -132,6 +132,8 @@ TEST(RddataTest, FileEndingInsideALine) {
     EXPECT_TRUE(run.endFlag) << kept;
     EXPECT_FALSE(run.errorFlag) << kept;
     EXPECT_FALSE(run.lineRead) << kept;
+    EXPECT_EQ(run.fault, kept == 0 ? DataFault::none : DataFault::cutOff) << kept;
+    EXPECT_EQ(run.file.recordNumber(), static_cast<std::int64_t>(kMinimalHeaderRecords + kept)) << kept;
     EXPECT_EQ(run.buffer->readingCount, kept < 5 ? 9 : 14) << kept;
     EXPECT_EQ(run.buffer->lineDirection, kept < 3 ? kUntouched : 0.0f) << kept;
   }
@@ -141,7 +143,28 @@ TEST(RddataTest, FileEndingInsideALine) {
   EXPECT_TRUE(run.endFlag);
   EXPECT_FALSE(run.errorFlag);
   EXPECT_TRUE(run.lineRead);
+  EXPECT_EQ(run.fault, DataFault::none);
   EXPECT_EQ(run.buffer->readings[13], 56011.0f);
+}
+
+// Blank records after the last line, or a DOS end-of-file mark, begin no
+// line: the file ends after its last line.
+TEST(RddataTest, BlankRecordsAtTheEndAreNoLine) {
+  std::vector<std::string> records = fixtureRecords("lines.kuv");
+  records.resize(kMinimalHeaderRecords + 7);
+  for (const std::vector<std::string>& tail : {std::vector<std::string>{""}, {"   ", ""}, {"\x1a"}}) {
+    std::vector<std::string> file = records;
+    file.insert(file.end(), tail.begin(), tail.end());
+    SurveyRun run(joinRecords(file));
+    run.next();
+    ASSERT_TRUE(run.lineRead);
+    EXPECT_FALSE(run.endFlag);
+    run.next();
+    EXPECT_TRUE(run.endFlag) << tail.size();
+    EXPECT_FALSE(run.errorFlag) << tail.size();
+    EXPECT_FALSE(run.lineRead) << tail.size();
+    EXPECT_EQ(run.fault, DataFault::none) << tail.size();
+  }
 }
 
 TEST(RddataTest, MalformedData) {
@@ -152,16 +175,17 @@ TEST(RddataTest, MalformedData) {
     std::size_t at;
     const char* record;
     bool lineRead;
+    DataFault fault;
   } cases[] = {
-      {"start position", line, "# LINE START :      1O0.0       0.0", false},
-      {"end position", line + 1, "# LINE END   :      100.0     35O.0", false},
-      {"direction", line + 2, "# DIRECTION  :      NORTH", false},
-      {"line parameter", line + 3, "# LINE PARAM :    1.2.456", false},
-      {"reading count", line + 4, "# READINGS   :      14.0", false},
-      {"reading", line + 6, "560100 56O11", false},
-      {"decimal point in a reading", line + 6, "560100560.11", false},
-      {"note position", line + 7, "# NOTE       :      FENCE      SEVEN", true},
-      {"distance value", line + 7, "# DISTANCE   :     12.5 M         3", true},
+      {"start position", line, "# LINE START :      1O0.0       0.0", false, DataFault::startPosition},
+      {"end position", line + 1, "# LINE END   :      100.0     35O.0", false, DataFault::endPosition},
+      {"direction", line + 2, "# DIRECTION  :      NORTH", false, DataFault::direction},
+      {"line parameter", line + 3, "# LINE PARAM :    1.2.456", false, DataFault::lineParameter},
+      {"reading count", line + 4, "# READINGS   :      14.0", false, DataFault::readingCount},
+      {"reading", line + 6, "560100 56O11", false, DataFault::reading},
+      {"decimal point in a reading", line + 6, "560100560.11", false, DataFault::reading},
+      {"note position", line + 7, "# NOTE       :      FENCE      SEVEN", true, DataFault::note},
+      {"distance value", line + 7, "# DISTANCE   :     12.5 M         3", true, DataFault::distance},
   };
   for (const auto& c : cases) {
     std::vector<std::string> records = good;
@@ -172,6 +196,9 @@ TEST(RddataTest, MalformedData) {
     EXPECT_TRUE(run.errorFlag) << c.what;
     EXPECT_FALSE(run.endFlag) << c.what;
     EXPECT_EQ(run.lineRead, c.lineRead) << c.what;
+    EXPECT_EQ(run.fault, c.fault) << c.what;
+    // The record that holds the fault, counted from 1.
+    EXPECT_EQ(run.file.recordNumber(), static_cast<std::int64_t>(c.at + 1)) << c.what;
     EXPECT_EQ(run.console.output(), "") << c.what;
   }
 }
@@ -205,6 +232,7 @@ TEST(RddataTest, LineTooLargeForTheBufferIsRefusedUnread) {
   EXPECT_TRUE(run.errorFlag);
   EXPECT_FALSE(run.lineRead);
   EXPECT_EQ(run.console.output(), "\r\nMemory Exceeded in RDDATA");
+  EXPECT_EQ(run.fault, DataFault::tooManyReadings);
   EXPECT_EQ(run.buffer->readings[0], kUntouched);
   EXPECT_EQ(run.buffer->readings[kMaxReadings - 1], kUntouched);
   EXPECT_EQ(run.nextRecord(), records[kMinimalHeaderRecords + 5]) << "no reading record may be read";
@@ -261,6 +289,7 @@ TEST(RddataTest, NoteAndDistanceCapacity) {
     EXPECT_EQ(line.distanceCount, std::min(c.distances, kMaxDistances)) << what;
     if (c.refused) {
       EXPECT_EQ(run.console.output(), "\r\nMemory Exceeded in RDDATA") << what;
+      EXPECT_EQ(run.fault, c.notes > kMaxNotes ? DataFault::tooManyNotes : DataFault::tooManyDistances) << what;
     } else {
       EXPECT_TRUE(run.endFlag) << what;
       EXPECT_EQ(run.console.output(), "") << what;

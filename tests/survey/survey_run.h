@@ -26,6 +26,7 @@ struct SurveyRun {
   bool errorFlag = false;
   bool endFlag = false;
   bool lineRead = false;
+  DataFault fault = DataFault::none;
 
   explicit SurveyRun(const std::string& text) {
     file.openText(text, "survey.kuv");
@@ -37,7 +38,7 @@ struct SurveyRun {
 
   void next() {
     errorFlag = endFlag = lineRead = false;
-    lineRead = RDDATA(file, header, *buffer, messages, errorFlag, endFlag);
+    lineRead = RDDATA(file, header, *buffer, messages, errorFlag, endFlag, fault);
   }
 
   std::string nextRecord() {

@@ -1,0 +1,13 @@
+#include "convert/reader_fault.h"
+
+namespace karven {
+
+std::string describeReaderFault(const ReaderFault& fault) {
+  std::string text(fault.name.trimmed());
+  text += fault.surveyLine > 0 ? ": survey line " + std::to_string(fault.surveyLine) : ": survey header";
+  text += " (record " + std::to_string(fault.record) + "): ";
+  text += fault.what;
+  return text;
+}
+
+}  // namespace karven
