@@ -5,7 +5,7 @@
 //
 // Then the output formats on a 62 MB survey (1000 lines of 10 000 readings,
 // 5 million points, on a real AMG grid reference): xyz, csv on AMG, csv and
-// GPKG in MGA2020, xyz with a picture (PNG) and with a grid (GeoTIFF, 10 m
+// GPKG in MGA2020, xyz with a picture (PNG) and with a grid (GeoTIFF, 1 km
 // cells) beside it, and beside them ogr2ogr turning the same MGA2020 points
 // from that CSV into a GeoPackage; the ratios csv / xyz, picture / xyz,
 // grid / xyz and GPKG / ogr2ogr, with every run's peak resident memory.
@@ -231,7 +231,7 @@ int main(int argc, char** argv) {
          return options;
        }(), "OUT.gpkg"},
       {"xyz+picture", {"--picture", "OUT.png"}, "OUT.XYZ"},
-      {"xyz+grid", {"--grid", "OUT.tif", "--cell", "10"}, "OUT.XYZ"},
+      {"xyz+grid", {"--grid", "OUT.tif", "--cell", "1000"}, "OUT.XYZ"},
   };
   // ogr2ogr's input: the MGA2020 points as csv writes them.
   const std::string mgaCsv = "MGA2020.csv";
