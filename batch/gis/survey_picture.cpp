@@ -294,7 +294,7 @@ void SurveyPicture::drawAxes(cairo_t* cr) {
   const std::string units = request_.columns.degrees ? " (degrees)" : " (m)";
   label(cr, (left + right) / 2.0, bottom + 46 * s, capitalised(request_.columns.first) + units, size, 0.5);
   cairo_save(cr);
-  cairo_translate(cr, 24 * s, (top + bottom) / 2.0);
+  cairo_translate(cr, left - 96 * s, (top + bottom) / 2.0);
   cairo_rotate(cr, -std::numbers::pi / 2.0);
   label(cr, 0.0, 0.0, capitalised(request_.columns.second) + units, size, 0.5);
   cairo_restore(cr);
