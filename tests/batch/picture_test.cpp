@@ -53,10 +53,7 @@ struct RidgeRun {
   }
 };
 
-struct RasterClose {
-  void operator()(GDALDataset* dataset) const { GDALClose(GDALDataset::ToHandle(dataset)); }
-};
-using Raster = std::unique_ptr<GDALDataset, RasterClose>;
+using Raster = test_support::Dataset;
 
 Raster openRaster(const std::string& path) {
   GDALAllRegister();
