@@ -24,6 +24,12 @@ constexpr std::string_view kZoneOption = "--zone";
 constexpr std::string_view kToOption = "--to";
 constexpr std::string_view kBearingCorrectionOption = "--bearing-correction";
 constexpr std::string_view kAllowBallparkOption = "--allow-ballpark";
+constexpr std::string_view kPictureOption = "--picture";
+constexpr std::string_view kPictureSizeOption = "--picture-size";
+constexpr std::string_view kGridOption = "--grid";
+constexpr std::string_view kCellOption = "--cell";
+constexpr std::int32_t kPictureSmallest[2] = {400, 300};
+constexpr std::int32_t kPictureLargest = 20000;
 
 // One boundary, read as the console prompt reads it, so that the same typed
 // value gives the same float. Only a single number is taken: the prompt's
@@ -127,7 +133,29 @@ bool readDatum(std::string_view text, AmgDatum& datum) {
   return false;
 }
 
+// WIDTHxHEIGHT, each within the picture's limits.
+bool readPictureSize(std::string_view text, BatchArguments& arguments) {
+  const std::size_t cross = text.find_first_of("xX");
+  if (cross == std::string_view::npos) return false;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  if (!readNumber(text.substr(0, cross), width) || !readNumber(text.substr(cross + 1), height)) return false;
+  if (width < kPictureSmallest[0] || height < kPictureSmallest[1] || width > kPictureLargest ||
+      height > kPictureLargest) {
+    return false;
+  }
+  arguments.pictureWidth = width;
+  arguments.pictureHeight = height;
+  return true;
+}
+
+// An input's name, with its extension; refused before an extension would
+// make a hidden file of a name that names none.
 bool storeName(std::string_view given, std::string_view extension, FileName& name, std::string& message) {
+  if (const std::string_view refusal = refusalOfFileName(given); !refusal.empty()) {
+    message = "input \"" + std::string(given) + "\": " + std::string(refusal);
+    return false;
+  }
   const std::string full = withDefaultExtension(given, extension);
   if (full.size() > static_cast<std::size_t>(FileName::length)) {
     message = "file name longer than 50 characters: " + full;
@@ -165,6 +193,8 @@ BatchRequest parseBatchArguments(std::span<const std::string_view> args, BatchAr
   std::optional<std::int32_t> zone;
   bool toGiven = false;
   bool correctionGiven = false;
+  bool pictureSizeGiven = false;
+  bool cellGiven = false;
   std::vector<std::string_view> inputs;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
@@ -189,11 +219,16 @@ BatchRequest parseBatchArguments(std::span<const std::string_view> args, BatchAr
       if (!readSheet(value, arguments)) {
         return refuse("--sheet needs four numbers W,E,S,N, not \"" + std::string(value) + "\"");
       }
+      arguments.sheetText = std::string(value);
       sheetGiven = true;
     } else if (optionValue(args, i, kOutputOption, value, missing)) {
       if (missing) return refuse("--output needs a file name");
       if (outputGiven) return refuse("--output given twice");
       if (value.empty()) return refuse("--output needs a file name");
+      // Refused before an extension would make a hidden file of it ("/.XYZ").
+      if (const std::string_view refusal = refusalOfFileName(value); !refusal.empty()) {
+        return refuse("--output \"" + std::string(value) + "\": " + std::string(refusal));
+      }
       arguments.output = std::string(value);
       outputGiven = true;
     } else if (optionValue(args, i, kFormatOption, value, missing)) {
@@ -240,6 +275,35 @@ BatchRequest parseBatchArguments(std::span<const std::string_view> args, BatchAr
       }
       arguments.bearingCorrection = read;
       correctionGiven = true;
+    } else if (optionValue(args, i, kPictureOption, value, missing)) {
+      if (missing || value.empty()) return refuse("--picture needs a file name");
+      if (!arguments.pictureFile.empty()) return refuse("--picture given twice");
+      arguments.pictureFile = withDefaultExtension(value, ".png");
+      if (!endsWithIgnoringCase(arguments.pictureFile, ".png") && !endsWithIgnoringCase(arguments.pictureFile, ".svg") &&
+          !endsWithIgnoringCase(arguments.pictureFile, ".pdf")) {
+        return badOption("--picture " + arguments.pictureFile + ": a picture's name ends .png, .svg or .pdf");
+      }
+    } else if (optionValue(args, i, kPictureSizeOption, value, missing)) {
+      if (missing) return refuse("--picture-size needs WIDTHxHEIGHT");
+      if (pictureSizeGiven) return refuse("--picture-size given twice");
+      if (!readPictureSize(value, arguments)) {
+        return badOption("--picture-size takes WIDTHxHEIGHT in pixels, 400x300 to 20000x20000, not \"" +
+                         std::string(value) + "\"");
+      }
+      pictureSizeGiven = true;
+    } else if (optionValue(args, i, kGridOption, value, missing)) {
+      if (missing || value.empty()) return refuse("--grid needs a file name");
+      if (!arguments.gridFile.empty()) return refuse("--grid given twice");
+      arguments.gridFile = withDefaultExtension(value, ".tif");
+    } else if (optionValue(args, i, kCellOption, value, missing)) {
+      if (missing) return refuse("--cell needs a size in output units");
+      if (cellGiven) return refuse("--cell given twice");
+      double read = 0.0;
+      if (!readNumber(value, read) || !std::isfinite(read) || !(read > 0.0)) {
+        return badOption("--cell takes a size above 0 in output units, not \"" + std::string(value) + "\"");
+      }
+      arguments.cell = read;
+      cellGiven = true;
     } else {
       return refuse("unknown option " + std::string(arg));
     }
@@ -253,6 +317,10 @@ BatchRequest parseBatchArguments(std::span<const std::string_view> args, BatchAr
   if (datum.has_value() != zone.has_value()) {
     return badOption(datum ? "--datum needs --zone: the AMG zone the headers' grid references are on"
                            : "--zone needs --datum: the datum the headers' grid references are on");
+  }
+  if (pictureSizeGiven && arguments.pictureFile.empty()) return badOption("--picture-size needs --picture");
+  if (cellGiven != !arguments.gridFile.empty()) {
+    return badOption(cellGiven ? "--cell needs --grid: the GeoTIFF to write" : "--grid needs --cell: the cell size");
   }
   if (datum) arguments.grid = AmgGrid{*datum, *zone};
   if (arguments.isXyz()) {

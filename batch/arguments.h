@@ -1,5 +1,6 @@
 #pragma once
 // The batch tool's arguments: --sheet W,E,S,N --output NAME [options] INPUT...
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,7 +18,8 @@ inline constexpr std::string_view kBatchUsage =
     "Usage: karven-convert --sheet W,E,S,N --output NAME INPUT...\n"
     "       karven-convert --sheet W,E,S,N --output NAME [--format FORMAT]\n"
     "           [--datum AGD66|AGD84 --zone Z [--to CRS [--allow-ballpark]]]\n"
-    "           [--bearing-correction DEG] INPUT...\n"
+    "           [--bearing-correction DEG] [--picture FILE [--picture-size WxH]]\n"
+    "           [--grid FILE --cell SIZE] INPUT...\n"
     "\n"
     "Converts survey files into one new XYZ file on the Australian Map Grid,\n"
     "byte for byte as the interactive run converts them; or, in double\n"
@@ -41,6 +43,15 @@ inline constexpr std::string_view kBatchUsage =
     "  --allow-ballpark accept a transformation without a real datum shift\n"
     "  --bearing-correction DEG\n"
     "                   added to every header's bearing (default 0)\n"
+    "  --picture FILE   also draw the run's points: a map picture, .png (the\n"
+    "                   default), .svg or .pdf; it must not exist yet\n"
+    "  --picture-size WxH\n"
+    "                   its size in pixels (default 1600 wide, as high as the\n"
+    "                   map needs), 400x300 to 20000x20000\n"
+    "  --grid FILE --cell SIZE\n"
+    "                   also write the mean of the points in each cell of SIZE\n"
+    "                   output units as a GeoTIFF (.tif added to a name without\n"
+    "                   a \".\"); a quick grid, not an interpolation\n"
     "  -j N, --jobs N   convert with N threads (default: the online cores); the\n"
     "                   output is the same for every N\n"
     "  --help           show this text\n"
@@ -55,6 +66,7 @@ inline constexpr std::string_view kCsvFormat = "csv";
 
 struct BatchArguments {
   MapSheet sheet;
+  std::string sheetText;  // as given
   std::vector<FileName> inputNames;  // default extension added
   std::string format{kXyzFormat};    // xyz, csv, or a GDAL driver's name as given
   bool formatGiven = false;
@@ -66,6 +78,11 @@ struct BatchArguments {
   std::string targetCrs;  // empty when --to is not given
   bool allowBallpark = false;
   double bearingCorrection = 0.0;
+  std::string pictureFile;  // empty when --picture is not given
+  std::int32_t pictureWidth = 1600;
+  std::int32_t pictureHeight = 0;  // 0: as the map's shape asks
+  std::string gridFile;     // empty when --grid is not given
+  double cell = 0.0;
   std::int32_t threads = 0;  // -j; 0 when not given: the online cores
 
   bool isXyz() const;

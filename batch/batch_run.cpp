@@ -2,17 +2,21 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "batch/arguments.h"
 #include "batch/checks.h"
 #include "batch/csv_sink.h"
 #include "batch/gis_loader.h"
+#include "batch/sheet_outline.h"
+#include "batch/sink_tee.h"
+#include "batch/staged_sink.h"
 #include "batch/survey_area.h"
 #include "batch/transforming_sink.h"
-#include "batch/vector_output.h"
 #include "batch/xyz_listing.h"
 #include "convert/input_conversion.h"
 #include "convert/messages.h"
@@ -106,16 +110,112 @@ bool chooseTransformation(const BatchArguments& arguments, const MapBounds& area
 struct Output {
   RecordFile file;  // the XYZ listing's or the CSV's
   std::unique_ptr<PointSink> format;
+  std::unique_ptr<StagedSink> picture;
+  std::unique_ptr<StagedSink> grid;
+  std::unique_ptr<SinkTee> tee;
   std::unique_ptr<TransformingSink> transforming;
 
-  PointSink& sink() { return transforming ? *transforming : *format; }
+  PointSink& sink() {
+    if (transforming) return *transforming;
+    return tee ? static_cast<PointSink&>(*tee) : *format;
+  }
 };
+
+// A grid larger than this a side is refused: a cell size meant in other units.
+constexpr double kLargestGrid = 20000.0;
+// Around the sheet, so that its edges and the points on them stay clear of the frame.
+constexpr double kPictureMargin = 0.04;
+
+// The map sheets as the run places them, and what the picture and the grid need to know of them.
+struct Sheets {
+  std::vector<std::vector<MapPosition>> outlines;
+  MapBounds bounds;
+};
+
+// The cells of the grid: whole multiples of the cell size that cover the sheets.
+bool frameGrid(const BatchArguments& arguments, const MapBounds& bounds, RasterFrame& frame, BatchProgress& progress) {
+  const double cell = arguments.cell;
+  const double west = std::floor(bounds.minEasting / cell) * cell;
+  const double south = std::floor(bounds.minNorthing / cell) * cell;
+  const double columns = std::floor((bounds.maxEasting - west) / cell) + 1.0;
+  const double rows = std::floor((bounds.maxNorthing - south) / cell) + 1.0;
+  if (!(columns <= kLargestGrid && rows <= kLargestGrid)) {
+    progress.diagnostic("--cell " + std::to_string(cell) + ": the grid over the map sheet would be " +
+                        std::to_string(static_cast<long long>(std::min(columns, 1e15))) + " by " +
+                        std::to_string(static_cast<long long>(std::min(rows, 1e15))) +
+                        " cells; at most 20000 a side");
+    return false;
+  }
+  frame.west = west;
+  frame.north = south + rows * cell;
+  frame.cellWidth = frame.cellHeight = cell;
+  frame.columns = static_cast<std::int32_t>(columns);
+  frame.rows = static_cast<std::int32_t>(rows);
+  return true;
+}
+
+// The picture and the grid claimed, never over a file that exists; false after the refusal.
+bool claimBesides(const BatchArguments& arguments, BatchProgress& progress, Output& output) {
+  const std::pair<const std::string*, std::unique_ptr<StagedSink>*> besides[] = {
+      {&arguments.pictureFile, &output.picture}, {&arguments.gridFile, &output.grid}};
+  for (const auto& [name, sink] : besides) {
+    if (name->empty()) continue;
+    *sink = std::make_unique<StagedSink>(progress);
+    if (!(*sink)->claim(*name)) {
+      refuseOutput(*name, progress);
+      return false;
+    }
+  }
+  return true;
+}
+
+void openBesides(const BatchArguments& arguments, const Sheets& sheets, const RasterFrame& gridFrame,
+                 const Coordinates& coordinates, GisLoader& gis, BatchProgress& progress, Output& output) {
+  std::vector<PointSink*> sinks = {output.format.get()};
+  if (output.picture) {
+    PictureRequest request;
+    request.path = output.picture->stagingPath();
+    request.shownAs = arguments.pictureFile;
+    request.width = arguments.pictureWidth;
+    request.height = arguments.pictureHeight;
+    request.sheets = sheets.outlines;
+    const MapBounds& b = sheets.bounds;
+    const double margin = kPictureMargin * std::max(b.maxEasting - b.minEasting, b.maxNorthing - b.minNorthing);
+    request.extent = b;
+    request.extent.minEasting -= margin;
+    request.extent.maxEasting += margin;
+    request.extent.minNorthing -= margin;
+    request.extent.maxNorthing += margin;
+    const Crs* crs = coordinates.ofOutput();
+    request.crsName = crs != nullptr ? "CRS: " + crs->name() : "AMG grid as the headers give it (no --datum and --zone)";
+    if (coordinates.target) request.columns = coordinates.target->columns();
+    request.sheetText = arguments.sheetText;
+    output.picture->attach(gis.library().pictureSink(request));
+    sinks.push_back(output.picture.get());
+  }
+  if (output.grid) {
+    GridRequest request;
+    request.path = output.grid->stagingPath();
+    request.shownAs = arguments.gridFile;
+    request.frame = gridFrame;
+    request.crs = coordinates.ofOutput();
+    if (request.crs == nullptr) {
+      progress.diagnostic(arguments.gridFile +
+                          ": no CRS: without --datum and --zone its coordinates are on an unnamed grid (AMG as the "
+                          "headers give it)");
+    }
+    output.grid->attach(
+        gis.library().gridSink(request, [&progress](std::string_view text) { progress.diagnostic(text); }));
+    sinks.push_back(output.grid.get());
+  }
+  if (sinks.size() > 1) output.tee = std::make_unique<SinkTee>(std::move(sinks));
+}
 
 // Created new, never over a file that exists; false after the refusal.
 bool createOutput(const BatchArguments& arguments, const std::string& name, const std::optional<VectorFormat>& vector,
                   const Coordinates& coordinates, GisLoader& gis, BatchProgress& progress, Output& output) {
   if (vector) {
-    auto layers = std::make_unique<VectorOutput>(progress);
+    auto layers = std::make_unique<StagedSink>(progress);
     if (!layers->claim(name)) {
       refuseOutput(name, progress);
       return false;
@@ -125,7 +225,8 @@ bool createOutput(const BatchArguments& arguments, const std::string& name, cons
                           ": no CRS: without --datum and --zone its coordinates are on an unnamed grid (AMG as the "
                           "headers give it)");
     }
-    layers->open(gis.library(), *vector, coordinates.ofOutput());
+    layers->attach(gis.library().vectorSink(*vector, layers->stagingPath(), name, coordinates.ofOutput(),
+                                            [&progress](std::string_view text) { progress.diagnostic(text); }));
     output.format = std::move(layers);
   } else {
     if (!createOutput(name, output.file, progress)) return false;
@@ -135,9 +236,6 @@ bool createOutput(const BatchArguments& arguments, const std::string& name, cons
       output.format =
           std::make_unique<CsvSink>(output.file, coordinates.target ? coordinates.target->columns() : MapColumns{});
     }
-  }
-  if (coordinates.transformation) {
-    output.transforming = std::make_unique<TransformingSink>(*coordinates.transformation, *output.format);
   }
   return true;
 }
@@ -155,27 +253,40 @@ int convert(const BatchArguments& arguments, BatchProgress& progress) {
     outputName = withDefaultExtension(arguments.output, vector->extension);
   }
   Coordinates coordinates;
-  if (!readCrs(arguments, vector.has_value(), gis, coordinates, progress)) return kExitStopped;
+  const bool withGis = vector.has_value() || !arguments.gridFile.empty();
+  if (!readCrs(arguments, withGis, gis, coordinates, progress)) return kExitStopped;
 
   // Every input checked before anything is written; the checks leave the
   // header as the last file they read, as the form does.
   const auto records = std::make_unique<Records>();
   MapBounds area;
+  Sheets sheets;
   const HeaderVisit visit = [&](std::string_view, const SurveyHeader& header) {
     addSheetCorners(area, arguments.sheet, header, arguments.bearingCorrection);
+    addSheetOutline(sheets.outlines, arguments.sheet, header, arguments.bearingCorrection);
   };
   if (!checkInputs(arguments.inputNames, records->header, progress, visit)) {
     progress.message(kAbnormalEndMessage);
     return kExitAbnormal;
   }
   if (!chooseTransformation(arguments, area, gis, coordinates, progress)) return kExitStopped;
+  if (coordinates.transformation) transformOutlines(sheets.outlines, *coordinates.transformation);
+  sheets.bounds = boundsOf(sheets.outlines);
+  RasterFrame gridFrame;
+  if (!arguments.gridFile.empty() && !frameGrid(arguments, sheets.bounds, gridFrame, progress)) return kExitStopped;
 
   Output output;
-  if (!createOutput(arguments, outputName, vector, coordinates, gis, progress, output)) {
+  if (!claimBesides(arguments, progress, output) ||
+      !createOutput(arguments, outputName, vector, coordinates, gis, progress, output)) {
     progress.message(kAbnormalEndMessage);
     return kExitAbnormal;
   }
-  ConversionJob job{arguments.sheet, arguments.inputNames, FileName(outputName), records->header.baseLevel};
+  openBesides(arguments, sheets, gridFrame, coordinates, gis, progress, output);
+  if (coordinates.transformation) {
+    PointSink& next = output.tee ? static_cast<PointSink&>(*output.tee) : *output.format;
+    output.transforming = std::make_unique<TransformingSink>(*coordinates.transformation, next);
+  }
+  ConversionJob job{arguments.sheet, arguments.inputNames, records->header.baseLevel};
   // Only the XYZ listing on AMG keeps the legacy arithmetic.
   job.placement.legacy = arguments.isXyz() && !coordinates.transformation;
   job.placement.bearingCorrection = arguments.bearingCorrection;

@@ -18,6 +18,12 @@ void refuse(BatchProgress& progress, std::string_view file, std::string_view rea
   progress.diagnostic(text);
 }
 
+// The words for a file that is there and does not open, and the system's reason.
+std::string cannotOpen(int error) {
+  if (error == EISDIR) return std::string(kDirectoryNotFile);
+  return std::string(kFileCannotBeRead) + " - " + std::strerror(error);
+}
+
 }  // namespace
 
 bool checkInput(const FileName& name, SurveyHeader& header, BatchProgress& progress, const HeaderVisit& visit) {
@@ -30,12 +36,25 @@ bool checkInput(const FileName& name, SurveyHeader& header, BatchProgress& progr
     case InputVerdict::doesNotExist:
       refuse(progress, file, kFileDoesNotExist);
       break;
+    case InputVerdict::cannotBeRead:
+      refuse(progress, file, cannotOpen(check.error));
+      break;
     case InputVerdict::listedNameTooLong:
       refuse(progress, file, "listed name longer than 50 characters: " + listed);
       break;
     case InputVerdict::listedDoesNotExist:
       refuse(progress, listed, std::string(kFileDoesNotExist) + " (listed in " + std::string(file) + ")");
       break;
+    case InputVerdict::listedCannotBeRead:
+      refuse(progress, listed, cannotOpen(check.error) + " (listed in " + std::string(file) + ")");
+      break;
+    case InputVerdict::damagedHeader:
+    case InputVerdict::damagedFirstRecord: {
+      // Taken for a list, its records would each have been looked for as a file.
+      const std::string_view words = check.verdict == InputVerdict::damagedHeader ? kDamagedHeader : kDamagedFirstRecord;
+      refuse(progress, file, std::string(words) + ": taken for a list, its record \"" + listed + "\" names no file");
+      break;
+    }
     case InputVerdict::listedInvalid:
       // The form's message, cut as the form cuts it.
       refuse(progress, file, (std::string(kInvalidInputFile) + listed).substr(0, 80));
@@ -68,6 +87,10 @@ bool createOutput(std::string_view name, RecordFile& output, BatchProgress& prog
 void refuseOutput(std::string_view name, BatchProgress& progress) {
   // The form's words, and why, which the form has no room for.
   const int error = errno;
+  if (error == EISDIR) {
+    refuse(progress, name, kDirectoryNotFile);
+    return;
+  }
   refuse(progress, name,
          std::string(kFileCannotBeCreated) + ": " + (error == EEXIST ? "it exists already" : std::strerror(error)));
 }

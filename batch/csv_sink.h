@@ -24,6 +24,7 @@ class CsvSink final : public PointSink {
   void lineStarted(float lineId) override;
   void points(std::span<const SurveyPoint> points) override;
   void lineEnded() override {}
+  void fileEnded() override { output_.flush(); }
   void finish() override { output_.close(); }
 
  private:

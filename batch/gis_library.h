@@ -1,9 +1,10 @@
 #pragma once
-// The batch tool's PROJ and GDAL side, seen through the standard library's
-// types only. It is built as a module of its own, karven-convert-gis.so
+// The batch tool's PROJ, GDAL and cairo side, seen through the standard
+// library's types only. It is built as a module of its own, karven-convert-gis.so
 // beside the program, and loaded on first use: linked into the program, the
 // two libraries and their hundred dependencies would cost every XYZ run some
 // 30 ms and 30 MB just to load.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "batch/amg_grid.h"
+#include "batch/binned_means.h"
 #include "batch/map_columns.h"
 #include "batch/survey_area.h"
 #include "convert/point_sink.h"
@@ -53,6 +55,34 @@ struct VectorFormat {
 
 using GisNote = std::function<void(std::string_view text)>;
 
+struct MapPosition {
+  double x = 0.0;  // east first, in the output coordinates
+  double y = 0.0;
+};
+
+// The quick-look picture of a run, as the run has placed it.
+struct PictureRequest {
+  std::string path;     // where the picture is written: .png, .svg or .pdf
+  std::string shownAs;  // its name in diagnostics
+  std::int32_t width = 0;
+  std::int32_t height = 0;  // 0: as the map's shape asks
+  // Each survey file's map sheet as a closed outline in the output
+  // coordinates, and what the picture spans: them and a margin.
+  std::vector<std::vector<MapPosition>> sheets;
+  MapBounds extent;
+  std::string crsName;  // or what the coordinates are when there is no CRS
+  MapColumns columns;
+  std::string sheetText;  // --sheet as given
+};
+
+// The binned means of a run as a single-band GeoTIFF.
+struct GridRequest {
+  std::string path;
+  std::string shownAs;
+  RasterFrame frame;
+  const Crs* crs = nullptr;  // none: no CRS set
+};
+
 class GisLibrary {
  public:
   virtual ~GisLibrary() = default;
@@ -74,10 +104,15 @@ class GisLibrary {
   // A failure stops the run, its diagnostic naming the output as shownAs.
   virtual std::unique_ptr<PointSink> vectorSink(const VectorFormat& format, const std::string& path,
                                                 std::string_view shownAs, const Crs* crs, GisNote note) = 0;
+  // The picture, drawn with cairo as the points come and written when the
+  // run finishes; a failure stops the run, naming it.
+  virtual std::unique_ptr<PointSink> pictureSink(const PictureRequest& request) = 0;
+  // The grid, written through GDAL when the run finishes.
+  virtual std::unique_ptr<PointSink> gridSink(const GridRequest& request, GisNote note) = 0;
 };
 
 // The interface the module was built against, checked when it is loaded.
-inline constexpr int kGisInterfaceVersion = 1;
+inline constexpr int kGisInterfaceVersion = 2;
 
 // The module's one entry point: a new library, or null for another interface.
 using GisEntryPoint = GisLibrary* (*)(int interfaceVersion);

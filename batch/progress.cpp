@@ -1,6 +1,7 @@
 #include "batch/progress.h"
 
 #include "convert/messages.h"
+#include "records/control_bytes.h"
 
 namespace karven {
 
@@ -12,7 +13,8 @@ constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 }  // namespace
 
 void BatchProgress::starting(const FileStart& file) {
-  fileName_ = std::string(file.name.trimmed());
+  // A name from a list file may hold bytes that would act on a terminal.
+  fileName_ = withControlBytesEscaped(file.name.trimmed());
   fileLines_ = 0;
   fileLinesWithPoints_ = 0;
   filePoints_ = 0;
@@ -72,7 +74,7 @@ void BatchProgress::write(std::string_view text) {
 }
 
 void BatchProgress::message(std::string_view text) {
-  std::string line(text);
+  std::string line = withControlBytesEscaped(text);
   line.push_back('\n');
   write(line);
 }

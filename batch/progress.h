@@ -32,7 +32,8 @@ class BatchProgress final : public ConversionObserver {
 
   // Text as it stands, after any progress line being redrawn.
   void write(std::string_view text);
-  // A message line of its own, after any progress line being redrawn.
+  // A message line of its own, after any progress line being redrawn; a
+  // control byte in it (from a list file, say) is written as \xHH.
   void message(std::string_view text);
   // "karven-convert: " and the text.
   void diagnostic(std::string_view text);

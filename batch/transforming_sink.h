@@ -19,6 +19,7 @@ class TransformingSink final : public PointSink {
   void lineStarted(float lineId) override;
   void points(std::span<const SurveyPoint> points) override;
   void lineEnded() override { next_.lineEnded(); }
+  void fileEnded() override { next_.fileEnded(); }
   void finish() override { next_.finish(); }
 
  private:

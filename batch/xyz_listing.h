@@ -19,6 +19,7 @@ class XyzListing final : public PointSink {
   void lineStarted(float lineId) override { records_.lineStarted(lineId); }
   void points(std::span<const SurveyPoint> points) override { records_.points(points); }
   void lineEnded() override { records_.lineEnded(); }
+  void fileEnded() override { records_.fileEnded(); }
   void finish() override;
   const LineFormatter* formatter() const override { return records_.formatter(); }
   void formattedLine(const FormattedLine& line) override { records_.formattedLine(line); }

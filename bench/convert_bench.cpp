@@ -6,8 +6,10 @@
 //
 // Then the output formats on a 62 MB survey (1000 lines of 10 000 readings,
 // 5 million points, on a real AMG grid reference): xyz, csv on AMG, csv and
-// GPKG in MGA2020, and beside them ogr2ogr turning the same MGA2020 points
-// from that CSV into a GeoPackage; the ratios csv / xyz and GPKG / ogr2ogr.
+// GPKG in MGA2020, xyz with a picture (PNG) and with a grid (GeoTIFF, 1 km
+// cells) beside it, and beside them ogr2ogr turning the same MGA2020 points
+// from that CSV into a GeoPackage; the ratios csv / xyz, picture / xyz,
+// grid / xyz and GPKG / ogr2ogr, with every run's peak resident memory.
 //
 // The converter is the karven-convert built beside this program.
 #include <benchmark/benchmark.h>
@@ -113,6 +115,7 @@ void convert(benchmark::State& state, Survey* survey, const std::string* convert
   for (auto _ : state) {
     state.PauseTiming();
     std::filesystem::remove(output);
+    for (const char* besides : {"OUT.png", "OUT.pgw", "OUT.tif"}) std::filesystem::remove(besides);
     state.ResumeTiming();
     const ChildRun run = runChild(commandOf(*converter, *survey, *conversion), nullptr);
     if (!run.ok) {
@@ -230,6 +233,8 @@ int main(int argc, char** argv) {
          options.insert(options.end(), kToMga2020.begin(), kToMga2020.end());
          return options;
        }(), "OUT.gpkg"},
+      {"xyz+picture", {"--picture", "OUT.png"}, "OUT.XYZ"},
+      {"xyz+grid", {"--grid", "OUT.tif", "--cell", "1000"}, "OUT.XYZ"},
   };
   // ogr2ogr's input: the MGA2020 points as csv writes them.
   const std::string mgaCsv = "MGA2020.csv";
@@ -294,6 +299,11 @@ int main(int argc, char** argv) {
               seconds("karven-convert/csv/" + big.label) / xyzSeconds,
               seconds("karven-convert/csv-MGA2020/" + big.label) / xyzSeconds,
               seconds("karven-convert/GPKG-MGA2020/" + big.label) / seconds(ogr));
+  std::printf("%s: xyz+picture / xyz %.3f (peak RSS %.1f MB against %.1f), xyz+grid / xyz %.3f (%.1f MB)\n",
+              big.label.c_str(), seconds("karven-convert/xyz+picture/" + big.label) / xyzSeconds,
+              peakOf("karven-convert/xyz+picture/" + big.label), peakOf("karven-convert/xyz/" + big.label),
+              seconds("karven-convert/xyz+grid/" + big.label) / xyzSeconds,
+              peakOf("karven-convert/xyz+grid/" + big.label));
 
   // The default -j beside -j 1, per survey.
   const unsigned cores = std::max(std::thread::hardware_concurrency(), 1u);

@@ -1,5 +1,8 @@
 #include "convert/input_check.h"
 
+#include <cerrno>
+#include <cstdint>
+
 #include "convert/file_name.h"
 #include "records/fixed_text.h"
 #include "records/record_file.h"
@@ -9,21 +12,49 @@ namespace karven {
 
 namespace {
 
-InputCheck refusal(InputVerdict verdict, std::string_view about) {
-  return {verdict, true, std::string(about)};
+// The records a damaged survey's header block would be among.
+constexpr std::int32_t kHeaderRecordsLookedAt = 64;
+
+InputCheck refusal(InputVerdict verdict, std::string_view about, int error = 0) {
+  return {verdict, true, std::string(about), error};
 }
 
 bool isRefusedGrid(const SurveyHeader& header, bool endFlag, bool refuseGridded) {
   return refuseGridded && !endFlag && header.isGridded;
 }
 
+// No such file, as against one that is there and cannot be opened.
+bool isMissing(int error) { return error == ENOENT || error == ENOTDIR; }
+
+// A header record: a 15-character key "# NAME       : ", then its value.
+bool looksLikeHeaderRecord(std::string_view record) {
+  return record.size() >= 15 && record.starts_with("# ") && record.substr(13, 2) == ": ";
+}
+
+// The number of the first header record among the first records of a file
+// taken for a list, 0 for none: such a file is a damaged survey, not a list.
+std::int32_t firstHeaderRecord(RecordFile& file, std::string& record) {
+  std::string_view next;
+  for (std::int32_t number = 1; number <= kHeaderRecordsLookedAt && file.nextRecord(next); ++number) {
+    if (looksLikeHeaderRecord(next)) {
+      record.assign(next.substr(0, static_cast<std::size_t>(LLEN(next))));
+      return number;
+    }
+  }
+  return 0;
+}
+
 // One listed name, opened on a connection of its own.
-InputVerdict checkListed(std::string_view listed, SurveyHeader& header, bool refuseGridded, const HeaderVisit& visit) {
+InputVerdict checkListed(std::string_view listed, SurveyHeader& header, bool refuseGridded, const HeaderVisit& visit,
+                         int& error) {
   // The conversion takes a listed name by its first 50 characters: a longer
   // one would be checked under one name and converted under another.
   if (LLEN(listed) > FileName::length) return InputVerdict::listedNameTooLong;
   RecordFile input;
-  if (!input.openExisting(listed)) return InputVerdict::listedDoesNotExist;
+  if (!input.openExisting(listed)) {
+    error = input.openError();
+    return isMissing(error) ? InputVerdict::listedDoesNotExist : InputVerdict::listedCannotBeRead;
+  }
   bool errorFlag = false;
   bool endFlag = false;
   RDHEAD(input, header, errorFlag, endFlag);
@@ -38,7 +69,10 @@ InputVerdict checkListed(std::string_view listed, SurveyHeader& header, bool ref
 InputCheck checkInputFile(std::string_view name, SurveyHeader& header, bool refuseGridded,
                           const HeaderVisit& visit) {
   RecordFile check;
-  if (!check.openExisting(name)) return {InputVerdict::doesNotExist, false, {}};
+  if (!check.openExisting(name)) {
+    const int error = check.openError();
+    return {isMissing(error) ? InputVerdict::doesNotExist : InputVerdict::cannotBeRead, false, {}, error};
+  }
   bool errorFlag = false;
   bool endFlag = false;
   RDHEAD(check, header, errorFlag, endFlag);
@@ -47,14 +81,21 @@ InputCheck checkInputFile(std::string_view name, SurveyHeader& header, bool refu
     if (visit && !endFlag) visit(name, header);
     return {};
   }
-  // Not a survey header: a list of survey file names, one per record.
+  // Not a survey header: a list of survey file names, one per record, unless
+  // its records are a survey header's after all.
+  check.rewind();
+  std::string headerRecord;
+  if (const std::int32_t number = firstHeaderRecord(check, headerRecord); number > 0) {
+    return refusal(number == 1 ? InputVerdict::damagedHeader : InputVerdict::damagedFirstRecord, headerRecord);
+  }
   check.rewind();
   std::string_view record;
   while (check.nextRecord(record)) {
     const FixedText<80> listed(record);
     const std::string_view listedName = listed.view().substr(0, static_cast<std::size_t>(LLEN(listed.view())));
-    const InputVerdict verdict = checkListed(listedName, header, refuseGridded, visit);
-    if (verdict != InputVerdict::accepted) return refusal(verdict, listedName);
+    int error = 0;
+    const InputVerdict verdict = checkListed(listedName, header, refuseGridded, visit, error);
+    if (verdict != InputVerdict::accepted) return refusal(verdict, listedName, error);
   }
   if (check.readFailed()) return refusal(InputVerdict::listUnreadable, {});
   return {InputVerdict::accepted, true, {}};

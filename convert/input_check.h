@@ -13,10 +13,14 @@ namespace karven {
 
 enum class InputVerdict {
   accepted,
-  doesNotExist,        // the name itself does not open
+  doesNotExist,        // the name itself does not open: no such file
+  cannotBeRead,        // the name itself does not open for another reason (error says why)
   listedNameTooLong,   // a listed name longer than a FileName holds
-  listedDoesNotExist,  // a listed name does not open
+  listedDoesNotExist,  // a listed name does not open: no such file
+  listedCannotBeRead,  // a listed name does not open for another reason (error says why)
   listedInvalid,       // a listed file's header is refused
+  damagedHeader,       // taken for a list, but its first record is a survey header's
+  damagedFirstRecord,  // taken for a list, but a later record is a survey header's
   gridded,             // a gridded survey file, when gridded files are refused
   listUnreadable,      // the list file fails to read
 };
@@ -25,6 +29,7 @@ struct InputCheck {
   InputVerdict verdict = InputVerdict::accepted;
   bool isList = false;  // the name's own header was refused: it was read as a list
   std::string about;    // the listed (or gridded) name a verdict is about, as listed
+  int error = 0;        // the system's reason a file did not open
 };
 
 // Told of every whole survey header the check accepts, with the survey file's name.

@@ -3,12 +3,13 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "convert/line_conversion.h"
 #include "convert/line_workers.h"
 #include "convert/xyz_sink.h"
+#include "platform/interrupt.h"
+#include "platform/signals.h"
 #include "platform/stop.h"
 #include "records/record_file.h"
 #include "survey/rddata.h"
@@ -76,6 +77,18 @@ void writeDoneLines(Run& run, bool all) {
   while (const LineWorkers::Batch* batch = run.workers->oldest(all)) writeBatch(run, *batch);
 }
 
+// What step returns; a stop on the way still writes out every line read
+// before it, as one thread would have.
+template <typename Step>
+auto keepingLinesRead(Run& run, Step step) {
+  try {
+    return step();
+  } catch (...) {
+    writeDoneLines(run, true);
+    throw;
+  }
+}
+
 // The line just read, converted here or handed to the workers.
 void convertLine(Run& run) {
   if (!run.workers) {
@@ -98,14 +111,8 @@ bool convertLines(Run& run, RecordFile& input) {
     // inside a line; only a line whose line records and readings were all
     // read is counted and converted.
     DataFault fault = DataFault::none;
-    bool lineRead = false;
-    try {
-      lineRead = RDDATA(input, run.header, buffer, run.observer, state.errorFlag, state.endFlag, fault);
-    } catch (...) {
-      // A stop keeps what was converted before it, as it does on one thread.
-      writeDoneLines(run, true);
-      throw;
-    }
+    const bool lineRead = keepingLinesRead(
+        run, [&] { return RDDATA(input, run.header, buffer, run.observer, state.errorFlag, state.endFlag, fault); });
     // Every line read before is written before anything else is said.
     if (state.errorFlag || fault == DataFault::cutOff) writeDoneLines(run, true);
     if (state.errorFlag) {
@@ -121,6 +128,11 @@ bool convertLines(Run& run, RecordFile& input) {
       run.observer.lineRead(LineFigures::of(buffer, state.lineCount));
       convertLine(run);
     }
+    // Between lines the output holds whole records only: a place to stop.
+    keepingLinesRead(run, [] {
+      platform::stopIfInterrupted();
+      platform::stopIfSignalled();
+    });
   } while (!state.endFlag);
   writeDoneLines(run, true);
   return true;
@@ -146,6 +158,8 @@ bool convertSurveyFile(Run& run, RecordFile& input) {
     }
   }
   input.close();
+  // What is shown done is in the file.
+  run.sink.fileEnded();
   run.observer.endOfFile();
   return true;
 }
@@ -196,11 +210,11 @@ FixedText<30> processingStatus(const FileName& currentInput) {
   return FixedText<30>(text);
 }
 
-ConversionOutcome convertInputFiles(const ConversionJob& job, SurveyHeader& header, LineBuffer& buffer,
-                                    ConversionObserver& observer) {
-  // On a stop the output's destructor still writes out what was converted.
-  RecordFile output;
-  if (!output.openForWrite(job.outputName.trimmed())) {
+ConversionOutcome convertInputFiles(const ConversionJob& job, RecordFile& output, SurveyHeader& header,
+                                    LineBuffer& buffer, ConversionObserver& observer) {
+  // A file removed or put in its place since the run created it would take
+  // the records where no one can find them.
+  if (!output.isStillUnderItsName()) {
     observer.finished(ConversionOutcome::outputNotOpened);
     return ConversionOutcome::outputNotOpened;
   }
@@ -210,6 +224,22 @@ ConversionOutcome convertInputFiles(const ConversionJob& job, SurveyHeader& head
 
 ConversionOutcome convertInputFiles(const ConversionJob& job, SurveyHeader& header, LineBuffer& buffer,
                                     ConversionObserver& observer, PointSink& sink) {
+  const platform::EndingSignalsHeld held;
+  // Unwinding (a stop, Ctrl-C, a signal that ends the run) before the sink
+  // is finished, the records of the lines converted go to the file before
+  // anything else happens.
+  struct WritingOut {
+    PointSink& sink;
+    bool finishing = false;
+    ~WritingOut() {
+      if (finishing || std::uncaught_exceptions() == 0) return;
+      try {
+        sink.fileEnded();
+      } catch (const Stop&) {
+        // The stop that counts is on its way; a failed write left whole records.
+      }
+    }
+  } writingOut{sink};
   buffer.readingCount = 0;
   buffer.noteCount = 0;
   buffer.distanceCount = 0;
@@ -224,6 +254,7 @@ ConversionOutcome convertInputFiles(const ConversionJob& job, SurveyHeader& head
   run.workers.reset();
   // Finished before the last word, so that a failing write is never
   // preceded by a normal end.
+  writingOut.finishing = true;
   sink.finish();
   const ConversionOutcome outcome = readerError ? ConversionOutcome::readerError : ConversionOutcome::normalEnd;
   observer.finished(outcome);

@@ -11,6 +11,7 @@
 #include "convert/map_sheet.h"
 #include "convert/point_sink.h"
 #include "records/fixed_text.h"
+#include "records/record_file.h"
 #include "survey/line_buffer.h"
 #include "survey/survey_header.h"
 
@@ -19,7 +20,6 @@ namespace karven {
 struct ConversionJob {
   MapSheet sheet;
   std::span<const FileName> inputNames;  // in order; blank entries are skipped
-  FileName outputName;                   // the XYZ file: an existing file, written from its start
   float baseStationLevel = 0.0f;         // the header's base level until a file gives its own
   Placement placement{};
   // Above 1, the lines are placed and formatted by this many threads less
@@ -27,14 +27,20 @@ struct ConversionJob {
   std::int32_t threads = 1;
 };
 
-// Every entry of the job in turn, into the XYZ file the job names. The
-// header and the buffer are the run's shared records, left as the last file
-// read them; the observer is told of every step worth showing.
-ConversionOutcome convertInputFiles(const ConversionJob& job, SurveyHeader& header, LineBuffer& buffer,
-                                    ConversionObserver& observer);
+// Every entry of the job in turn, as an XYZ listing into output: the file
+// the run created new, still open. It is never opened again by its name, so
+// a file put under the name since is never written: if the name no longer
+// leads to it, nothing is converted (outputNotOpened). The header and the
+// buffer are the run's shared records, left as the last file read them; the
+// observer is told of every step worth showing.
+ConversionOutcome convertInputFiles(const ConversionJob& job, RecordFile& output, SurveyHeader& header,
+                                    LineBuffer& buffer, ConversionObserver& observer);
 
-// The same into a sink, which is finished before the observer's last word;
-// the job's output name is not used.
+// The same into a sink, which is finished before the observer's last word.
+// What the sink holds of each survey file is written out before the
+// observer hears of the file's end. Ctrl-C where it is caught (Interrupted)
+// and a signal sent to end the process (EndingSignal) end the conversion
+// between two lines, with the records of every line converted in the sink.
 ConversionOutcome convertInputFiles(const ConversionJob& job, SurveyHeader& header, LineBuffer& buffer,
                                     ConversionObserver& observer, PointSink& sink);
 

@@ -30,6 +30,9 @@ class PointSink {
   virtual void lineStarted(float lineId) = 0;
   virtual void points(std::span<const SurveyPoint> points) = 0;
   virtual void lineEnded() = 0;
+  // The survey file's lines are all handed over: what the sink holds of them
+  // is written out now, before the file is reported done.
+  virtual void fileEnded() = 0;
   // Everything written out and closed; a failure stops the run. Called
   // once, after the last line, also when a reader error ended the run.
   virtual void finish() = 0;

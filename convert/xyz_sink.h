@@ -23,6 +23,7 @@ class XyzSink final : public PointSink, public LineFormatter {
   void lineStarted(float lineId) override;
   void points(std::span<const SurveyPoint> points) override;
   void lineEnded() override {}
+  void fileEnded() override { output_.flush(); }
   void finish() override { output_.close(); }
 
   const LineFormatter* formatter() const override { return this; }

@@ -1,9 +1,11 @@
 #include "interactive/parameter_validation.h"
 
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "convert/file_name.h"
 #include "convert/input_check.h"
 #include "convert/messages.h"
 #include "platform/created_file.h"
@@ -40,13 +42,17 @@ void displayOnly(KarvenRun& run, bool& valid) {
 
 enum class NameCompletion { help, refused, complete };
 
-// A "?" asks for the field's help text; any other name gets its default
-// extension and must fit the run's 50 characters.
+// A "?" asks for the field's help text; any other name must be one of a
+// file, gets its default extension and must fit the run's 50 characters.
 NameCompletion completeFileName(KarvenRun& run, ValueBuffer& value, std::int32_t& pos, std::string_view help,
                                 std::string_view extension) {
   if (value[0] == '?') {
     SCEROR(run.screen, help);
     return NameCompletion::help;
+  }
+  if (const std::string_view refusal = refusalOfFileName(value.view()); !refusal.empty()) {
+    SCEROR(run.screen, refusal);
+    return NameCompletion::refused;
   }
   if (!hasPoint(value)) addExtension(value, pos, extension);
   if (!fitsFileName(value.view())) {
@@ -66,11 +72,23 @@ std::string aboutListed(std::string_view reason, const std::string& listed) {
   return (std::string(reason) + std::string(FixedText<80>(listed).view())).substr(0, 80);
 }
 
+// A file that is there and does not open: a directory says so, anything
+// else (permissions) that it cannot be read.
+std::string_view cannotOpen(int error) { return error == EISDIR ? kDirectoryNotFile : kFileCannotBeRead; }
+
 // What the error line says of a refused input.
 std::string refusalOf(const InputCheck& check) {
   switch (check.verdict) {
     case InputVerdict::doesNotExist:
       return std::string(kFileDoesNotExist);
+    case InputVerdict::cannotBeRead:
+      return std::string(cannotOpen(check.error));
+    case InputVerdict::listedCannotBeRead:
+      return aboutListed(std::string(cannotOpen(check.error)) + " - ", check.about);
+    case InputVerdict::damagedHeader:
+      return std::string(kDamagedHeader);
+    case InputVerdict::damagedFirstRecord:
+      return std::string(kDamagedFirstRecord);
     case InputVerdict::listedNameTooLong:
       return aboutListed(std::string(kNameTooLong) + " - ", check.about);
     case InputVerdict::listedDoesNotExist:
@@ -122,7 +140,8 @@ void checkOutputFile(KarvenRun& run, bool& valid, ValueBuffer& value, std::int32
       valid = true;
       return;
     }
-    // A new file only: nothing that exists is ever overwritten.
+    // A new file only: nothing that exists is ever overwritten. The
+    // conversion writes into it through the descriptor that created it.
     if (std::optional<platform::CreatedFile> created = platform::CreatedFile::create(value.view())) {
       discardCreatedOutput(run);  // the name this one replaces
       run.createdOutput = std::move(created);
@@ -130,7 +149,7 @@ void checkOutputFile(KarvenRun& run, bool& valid, ValueBuffer& value, std::int32
       valid = true;
       return;
     }
-    SCEROR(run.screen, kFileCannotBeCreated);
+    SCEROR(run.screen, errno == EISDIR ? kDirectoryNotFile : kFileCannotBeCreated);
   }
   discardCreatedOutput(run);
   output.clear();

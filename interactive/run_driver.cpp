@@ -5,6 +5,8 @@
 #include "interactive/screen_progress.h"
 #include "interactive/screen_setup.h"
 #include "platform/stop.h"
+#include "records/control_bytes.h"
+#include "records/record_file.h"
 #include "screen/screen_library.h"
 
 namespace karven {
@@ -23,16 +25,19 @@ std::string sizeRefusal(const Console& console) {
 }
 
 RunEnd convert(KarvenRun& run) {
-  // From here the output is the run's, written or not.
+  const RunParameters& p = run.parameters;
+  // From here the output is the run's, written or not: the conversion writes
+  // into the file the form created, through the descriptor that created it.
+  RecordFile output;
+  if (run.createdOutput) output.writeInto(std::move(*run.createdOutput), p.outputName.trimmed());
   run.createdOutput.reset();
   ScreenProgress progress(run.screen, run.console);
-  const RunParameters& p = run.parameters;
-  const ConversionJob job{p.sheet, p.inputNames, p.outputName, p.baseStationLevel};
-  const ConversionOutcome outcome = convertInputFiles(job, run.header, *run.buffer, progress);
+  const ConversionJob job{p.sheet, p.inputNames, p.baseStationLevel};
+  const ConversionOutcome outcome = convertInputFiles(job, output, run.header, *run.buffer, progress);
   RunEnd end;
   // A line cut off at the end of a file was not converted: as in the batch tool.
   end.status = outcome == ConversionOutcome::normalEnd && progress.linesCutOff() == 0 ? kExitNormal : kExitAbnormal;
-  for (const std::string& fault : progress.faults()) end.words += "karven: " + fault + "\n";
+  for (const std::string& fault : progress.faults()) end.words += "karven: " + withControlBytesEscaped(fault) + "\n";
   return end;
 }
 

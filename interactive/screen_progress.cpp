@@ -4,11 +4,14 @@
 #include <string>
 
 #include "convert/messages.h"
+#include "interactive/karven_run.h"
 #include "interactive/progress_display.h"
 #include "platform/clock.h"
 #include "platform/interrupt.h"
+#include "platform/signals.h"
 #include "screen/field_editing.h"
 #include "screen/field_values.h"
+#include "screen/screen_display.h"
 
 namespace karven {
 namespace {
@@ -19,6 +22,12 @@ constexpr std::int32_t kStatusRow = 24;
 constexpr std::int32_t kStatusColumn = 45;
 // Long enough to read the error line's message before the run goes on.
 constexpr std::int32_t kReadingTime = 200;
+
+// Stopped and continued, the terminal may show anything: the whole screen
+// again, with what it holds now.
+void redrawIfContinued(ScreenLibrary& screen) {
+  if (platform::takeContinued()) SCDSCN(screen, kParameterScreen);
+}
 
 }  // namespace
 
@@ -36,6 +45,7 @@ void ScreenProgress::headerRead(const SurveyHeader& header, HeaderStatus) { WRSC
 void ScreenProgress::lineRead(const LineFigures& figures) {
   // The conversion does not wait on anything, so Ctrl-C is looked for here.
   platform::stopIfInterrupted();
+  redrawIfContinued(screen_);
   WRLINE(screen_, figures);
 }
 
@@ -58,6 +68,7 @@ void ScreenProgress::endOfFile() {
   SCRMSG(screen_, kStatusMessage);
   SCUMSG(screen_, kStatusMessage, kEndOfFileMessage, kStatusRow, kStatusColumn, false, true);
   SLEEP(100);
+  redrawIfContinued(screen_);
   SCRMSG(screen_, kStatusMessage);
 }
 

@@ -1,6 +1,9 @@
 #include "interactive/screen_setup.h"
 
+#include "interactive/parameter_screen_check.h"
 #include "interactive/parameter_validation.h"
+#include "platform/file_access.h"
+#include "platform/stop.h"
 #include "screen/field_values.h"
 #include "screen/form_access.h"
 #include "screen/screen_loader.h"
@@ -50,10 +53,15 @@ FormOutcome screenSetupAndForm(KarvenRun& run) {
   }
   std::int32_t count = 0;
   SCHOSF(s, kParameterScreen, run.definitions.screen, count);
+  const std::string screenFile = platform::hostPath(run.definitions.screen);
+  if (!s.state.loadFailed) checkParameterScreen(s, screenFile);
   installParameterValidation(run);
   for (;;) {
+    const std::uint64_t keysBefore = s.state.keysRead;
     SCFACC(s, kParameterScreen, run.state.startField, false, run.state.quit);
     if (run.state.quit) return s.state.loadFailed ? FormOutcome::notLoaded : FormOutcome::abandoned;
+    // Back without a key read, it would only come back again, for ever.
+    if (s.state.keysRead == keysBefore) stopRun("screen definition file " + screenFile + ": the form reads no key");
     dropClearedNames(run);
     if (!run.parameters.hasInput()) {
       SCEROR(s, "Input File Names Required");

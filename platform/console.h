@@ -22,7 +22,8 @@ class Console {
   // One byte to the terminal, unbuffered, in call order.
   virtual void putByte(std::uint8_t byte) = 0;
 
-  // One key, waiting, without echo. End of input stops the run.
+  // One key, waiting, without echo. End of input stops the run. After the
+  // program was stopped and continued, kContinuedKey.
   virtual std::uint8_t getKey() = 0;
 
   // One typed line without its ending. End of input stops the run.
@@ -38,6 +39,10 @@ class Console {
   // The terminal's columns and lines, when it is one that reports them.
   virtual std::optional<ConsoleSize> size() const { return std::nullopt; }
 };
+
+// What getKey gives once the program was stopped and continued: Ctrl-A, the
+// form's key that draws the whole screen again.
+inline constexpr std::uint8_t kContinuedKey = 0x01;
 
 // The console lines' break, as on the original system's console.
 inline constexpr std::string_view kConsoleLineBreak = "\r\n";

@@ -28,6 +28,12 @@ class CreatedFile {
   // Removes the file if it is still the one created and still empty.
   void removeIfUnwritten() const;
 
+  // The host path it was created at.
+  const std::string& path() const { return path_; }
+  // Gives up the descriptor the creation opened to whoever writes the file
+  // through it; the file is then no longer this one's to take back.
+  int release() { return std::exchange(fd_, -1); }
+
  private:
   CreatedFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
   bool isFile(dev_t device, ino_t inode) const;

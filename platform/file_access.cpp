@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -39,10 +41,60 @@ std::string joinPath(const std::string& directory, std::string_view entry) {
   return path;
 }
 
-// A path open() cannot be given, or one that names a directory by its form.
-bool unusable(const std::string& path) {
-  return path.empty() || path.find('\0') != std::string::npos || path.back() == '/';
+// A path open() cannot be given, or one that names a directory by its form
+// (a name of the drive's root maps onto the empty path); errno says which.
+bool unusable(std::string_view name, const std::string& path) {
+  if (path.find('\0') != std::string::npos || (path.empty() && withoutTrailingBlanks(name).empty())) {
+    errno = ENOENT;
+    return true;
+  }
+  if (path.empty() || path.back() == '/') {
+    errno = EISDIR;
+    return true;
+  }
+  return false;
 }
+
+// Held while a file is created: the letter-case check and the creation are
+// then one step for every run on this machine, which takes the same lock.
+// Where the directory cannot be locked (not readable, or a file system
+// without locks) the creation goes on without it: O_EXCL still refuses the
+// exact name.
+class DirectoryLock {
+ public:
+  explicit DirectoryLock(const std::string& directory)
+      : fd_(open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ < 0) return;
+    // Another run holds it only for the moment of its creation; one that
+    // holds it much longer is not a run, and is not waited for.
+    constexpr int kTries = 400;
+    constexpr timespec kPause{0, 5'000'000};
+    for (int tries = 0; flock(fd_, LOCK_EX | LOCK_NB) != 0; ++tries) {
+      if (errno == EINTR) continue;
+      if (errno != EWOULDBLOCK || tries == kTries) {
+        busy_ = errno == EWOULDBLOCK;
+        release();
+        return;
+      }
+      nanosleep(&kPause, nullptr);
+    }
+  }
+  ~DirectoryLock() { release(); }
+  DirectoryLock(const DirectoryLock&) = delete;
+  DirectoryLock& operator=(const DirectoryLock&) = delete;
+
+  // Another process kept the lock for the whole wait.
+  bool busy() const { return busy_; }
+
+ private:
+  void release() {
+    if (fd_ >= 0) close(fd_);  // closing lets the lock go
+    fd_ = -1;
+  }
+
+  int fd_;
+  bool busy_ = false;
+};
 
 // The entry of directory equal to name ignoring ASCII case; the first in byte
 // order when several are, so the choice never depends on the directory's order.
@@ -105,10 +157,7 @@ int openRegular(const std::string& path, int access) {
 
 int openExisting(std::string_view name, int access, std::string& resolved) {
   resolved = hostPath(name);
-  if (unusable(resolved)) {
-    errno = ENOENT;
-    return -1;
-  }
+  if (unusable(name, resolved)) return -1;
   const int fd = openRegular(resolved, access);
   if (fd >= 0 || errno != ENOENT) return fd;
   std::string variant;
@@ -137,21 +186,14 @@ int openExistingForRead(std::string_view name, std::string& resolved) {
   return openExisting(name, O_RDONLY, resolved);
 }
 
-int openExistingForWrite(std::string_view name, std::string& resolved) {
-  return openExisting(name, O_WRONLY, resolved);
-}
-
 int createNewForWrite(std::string_view name, std::string& resolved) {
   resolved = hostPath(name);
-  if (unusable(resolved)) {
-    errno = ENOENT;
-    return -1;
-  }
+  if (unusable(name, resolved)) return -1;
   const std::size_t slash = resolved.rfind('/');
   std::string directory = slash == std::string::npos ? "" : resolved.substr(0, slash == 0 ? 1 : slash);
   const std::string leaf = slash == std::string::npos ? resolved : resolved.substr(slash + 1);
   if (leaf == "." || leaf == "..") {
-    errno = EEXIST;
+    errno = EISDIR;
     return -1;
   }
   if (!directory.empty()) {
@@ -163,17 +205,31 @@ int createNewForWrite(std::string_view name, std::string& resolved) {
       directory = std::move(variant);
     }
   }
+  const DirectoryLock lock(directory);
+  if (lock.busy()) {
+    errno = EWOULDBLOCK;
+    return -1;
+  }
   // A file under another letter case would be the same file on the original
   // system: refuse rather than create one beside it. An unreadable directory
   // still gets the exact check from O_EXCL.
   std::string existing;
   if (findLetterCaseVariant(directory, leaf, existing)) {
     resolved = joinPath(directory, existing);
-    errno = EEXIST;
+    struct stat st {};
+    errno = lstat(resolved.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
     return -1;
   }
   resolved = joinPath(directory, leaf);
-  return open(resolved.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  // O_EXCL never follows a symbolic link at the name; O_NOFOLLOW says so twice.
+  return open(resolved.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+}
+
+bool isSameFile(int fd, const std::string& path) {
+  struct stat held {};
+  struct stat named {};
+  return fstat(fd, &held) == 0 && lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
 }
 
 }  // namespace karven::platform

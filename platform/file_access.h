@@ -12,11 +12,18 @@ namespace karven::platform {
 // The host path a name maps onto, before any letter-case search.
 std::string hostPath(std::string_view name);
 
-// Each returns an open file descriptor, or -1; resolved gets the host path used.
+// Each returns an open file descriptor, or -1 with errno set; resolved gets
+// the host path used. A name that maps onto a directory, or ends in a
+// directory separator, fails with EISDIR.
 int openExistingForRead(std::string_view name, std::string& resolved);
-// Fails when the file (under any letter case) exists.
+// Fails when the file (under any letter case) exists, or when the name is a
+// symbolic link. Two runs on this machine creating names that differ only in
+// letter case in one directory at the same moment never both succeed: the
+// check of the letter cases and the creation are made under a lock on the
+// directory.
 int createNewForWrite(std::string_view name, std::string& resolved);
-// An existing regular file, opened for writing from its start (not truncated).
-int openExistingForWrite(std::string_view name, std::string& resolved);
+
+// Whether path (not followed if it is a symbolic link) is the file open on fd.
+bool isSameFile(int fd, const std::string& path);
 
 }  // namespace karven::platform

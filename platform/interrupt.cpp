@@ -1,5 +1,7 @@
 #include "platform/interrupt.h"
 
+#include "platform/signals.h"
+
 #include <signal.h>
 #include <time.h>
 
@@ -54,18 +56,27 @@ int pollUnlessInterrupted(pollfd* fds, nfds_t count, std::chrono::nanoseconds ti
     limit.tv_nsec = static_cast<long>((timeout - seconds).count());
     limitOrNone = &limit;
   }
-  if (!gCaught) return ppoll(fds, count, limitOrNone, nullptr);
-  // SIGINT is held back between the look at the mark and the wait, and let
-  // through only inside ppoll, which takes the two masks in one step.
-  const sigset_t held = interruptOnly();
+  // SIGINT, and the signals the other handlers mark (signals.h), are held
+  // back between the look at the marks and the wait, and let through only
+  // inside ppoll, which takes the two masks in one step.
+  sigset_t held = signalsThatEndAWait();
+  if (gCaught) sigaddset(&held, SIGINT);
   sigset_t before;
   sigprocmask(SIG_BLOCK, &held, &before);
   if (gInterrupted) {
     sigprocmask(SIG_SETMASK, &before, nullptr);
     throw Interrupted();
   }
+  if (aWaitMustEnd()) {
+    // As if the signal had broken the wait: the caller looks at its mark.
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    errno = EINTR;
+    return -1;
+  }
   sigset_t during = before;
-  sigdelset(&during, SIGINT);
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (sigismember(&held, sig) == 1) sigdelset(&during, sig);
+  }
   const int result = ppoll(fds, count, limitOrNone, &during);
   const int error = errno;
   sigprocmask(SIG_SETMASK, &before, nullptr);

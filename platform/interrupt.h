@@ -33,7 +33,8 @@ void stopIfInterrupted();
 
 // poll(), except that SIGINT, coming before or during the wait, throws
 // Interrupted: a Ctrl-C typed just before the wait cannot be slept through.
-// A negative timeout waits without a limit.
+// The signals of the other handlers (signals.h) end the wait with EINTR the
+// same way, before or during it. A negative timeout waits without a limit.
 int pollUnlessInterrupted(pollfd* fds, nfds_t count, std::chrono::nanoseconds timeout);
 
 // Ends the process by SIGINT with its default action, so that the parent

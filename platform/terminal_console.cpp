@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/interrupt.h"
+#include "platform/signals.h"
 #include "platform/stop.h"
 #include "platform/terminal_restore.h"
 
@@ -62,29 +63,32 @@ bool setModes(int fd, const termios& modes) {
   stopRun(std::string(what) + ": " + std::strerror(errno));
 }
 
-// Ctrl-C during the wait ends it with an Interrupted.
-void waitUntilReady(int fd, short events) {
+// Waits until fd is ready; false when a signal broke the wait. Ctrl-C
+// during the wait ends it with an Interrupted.
+bool waitUntilReady(int fd, short events) {
   pollfd p{fd, events, 0};
-  while (pollUnlessInterrupted(&p, 1, std::chrono::nanoseconds(-1)) < 0 && errno == EINTR) {
-  }
+  return pollUnlessInterrupted(&p, 1, std::chrono::nanoseconds(-1)) >= 0 || errno != EINTR;
 }
 
-// One byte, or false at end of input. The wait comes first, so that Ctrl-C
-// typed before the key is read is never waited through.
-bool readOneByte(int fd, std::uint8_t& byte) {
+enum class ByteRead { byte, end, interrupted };
+
+// One byte, the end of input, or a signal that broke the wait. The wait
+// comes first, so that Ctrl-C typed before the key is read is never waited
+// through.
+ByteRead readOneByte(int fd, std::uint8_t& byte) {
   for (;;) {
-    waitUntilReady(fd, POLLIN);
+    if (!waitUntilReady(fd, POLLIN)) return ByteRead::interrupted;
     const ssize_t n = read(fd, &byte, 1);
-    if (n == 1) return true;
-    if (n == 0) return false;
-    if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      waitUntilReady(fd, POLLIN);
-      continue;
-    }
+    if (n == 1) return ByteRead::byte;
+    if (n == 0) return ByteRead::end;
+    if (errno == EINTR) return ByteRead::interrupted;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) continue;
     stopOnSystemError("cannot read standard input");
   }
 }
+
+// A UTF-8 byte-order mark, which editors put before the first line of a file.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
@@ -118,7 +122,7 @@ void TerminalConsole::restore() {
 
 void TerminalConsole::enterKeyMode() {
   if (!modes_ || modes_->inKeyMode) return;
-  holdTerminalRestore(input_, modes_->found);
+  holdTerminalRestore(input_, modes_->found, modes_->keys);
   if (!setModes(input_, modes_->keys)) {
     const int error = errno;
     dropTerminalRestore();
@@ -135,17 +139,30 @@ void TerminalConsole::enterLineMode() {
   dropTerminalRestore();
 }
 
-std::uint8_t TerminalConsole::readByte() {
-  std::uint8_t byte = 0;
-  if (!readOneByte(input_, byte)) stopRun("end of input on standard input");
-  return byte;
+// A key, or the key that has the screen drawn again once the program was
+// stopped and continued: the screen may show anything by then.
+std::uint8_t TerminalConsole::readKey() {
+  for (;;) {
+    const ContinueHeld held;
+    if (takeContinued()) return kContinuedKey;
+    std::uint8_t byte = 0;
+    switch (readOneByte(input_, byte)) {
+      case ByteRead::byte:
+        return byte;
+      case ByteRead::end:
+        stopRun("end of input on standard input");
+      case ByteRead::interrupted:
+        stopIfSignalled();
+        break;
+    }
+  }
 }
 
 std::uint8_t TerminalConsole::getKey() {
   enterKeyMode();
   const bool skipLf = std::exchange(skipLf_, false);
-  std::uint8_t key = readByte();
-  if (skipLf && key == '\n') key = readByte();
+  std::uint8_t key = readKey();
+  if (skipLf && key == '\n') key = readKey();
   return key;
 }
 
@@ -156,21 +173,30 @@ std::string TerminalConsole::readLine() {
   bool skipLf = std::exchange(skipLf_, false);
   std::string line;
   bool readAny = false;
+  const bool first = std::exchange(firstLine_, false);
   for (;;) {
     std::uint8_t byte = 0;
-    if (!readOneByte(input_, byte)) {
+    const ByteRead read = readOneByte(input_, byte);
+    if (read == ByteRead::interrupted) {
+      stopIfSignalled();
+      continue;
+    }
+    if (read == ByteRead::end) {
       if (!readAny) stopRun("end of input on standard input");
-      return line;  // a last line without an ending
+      break;  // a last line without an ending
     }
     if (std::exchange(skipLf, false) && byte == '\n') continue;
     readAny = true;
-    if (byte == '\n') return line;
+    if (byte == '\n') break;
     if (byte == '\r') {
       skipLf_ = true;
-      return line;
+      break;
     }
     if (line.size() < kMaxLineLength) line.push_back(static_cast<char>(byte));
   }
+  // Answers piped from a file that passed through an editor may begin with one.
+  if (first && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
+  return line;
 }
 
 void TerminalConsole::putByte(std::uint8_t byte) {
@@ -195,12 +221,14 @@ void TerminalConsole::writeAll(const char* bytes, std::size_t count) {
       continue;
     }
     if (n < 0 && errno == EINTR) {
-      // A terminal that takes no more (flow control) must not hold up Ctrl-C.
+      // A terminal that takes no more (flow control) must not hold up Ctrl-C,
+      // nor a signal that ends the run.
       stopIfInterrupted();
+      stopIfSignalled();
       continue;
     }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      waitUntilReady(output_, POLLOUT);
+      if (!waitUntilReady(output_, POLLOUT)) stopIfSignalled();
       continue;
     }
     if (n == 0) errno = EIO;

@@ -2,8 +2,9 @@
 // The console on standard input and output. When standard input is a
 // terminal, key reads run in raw mode and line reads in the canonical mode the
 // terminal was found in; the settings found are given back however the
-// program ends (normal end, a stop, SIGINT, SIGTERM, SIGHUP). A write failure
-// stops the run: the program ignores SIGPIPE so that a closed reader gives one.
+// program ends (normal end, a stop, any signal that ends the process), and
+// while it is stopped for job control. A write failure stops the run: the
+// program ignores SIGPIPE so that a closed reader gives one.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -36,7 +37,7 @@ class TerminalConsole final : public Console {
   std::optional<ConsoleSize> size() const override;
 
  private:
-  std::uint8_t readByte();
+  std::uint8_t readKey();
   void enterKeyMode();
   void enterLineMode();
   void writeAll(const char* bytes, std::size_t count);
@@ -44,6 +45,7 @@ class TerminalConsole final : public Console {
   int input_;
   int output_;
   bool skipLf_ = false;
+  bool firstLine_ = true;
   std::unique_ptr<TerminalModes> modes_;  // only when input is a terminal
 };
 

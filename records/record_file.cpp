@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "platform/file_access.h"
@@ -21,6 +22,15 @@ constexpr std::size_t kReadChunk = 1 << 16;
 constexpr std::size_t kFlushAt = 1 << 16;
 // Columns kept of an absurdly long record; no format looks past a few hundred.
 constexpr std::size_t kMaxRecord = 1 << 16;
+// Editors put one before the first line of a text file saved as UTF-8.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The length of the first `done` bytes of whole records up to their last
+// record end; records never hold a line feed of their own.
+std::size_t wholeRecords(std::string_view records, std::size_t done) {
+  const std::size_t lastEnd = records.substr(0, done).rfind('\n');
+  return lastEnd == std::string_view::npos ? 0 : lastEnd + 1;
+}
 
 std::string trimmedName(std::string_view name) {
   std::size_t n = name.size();
@@ -90,6 +100,7 @@ bool RecordFile::openExisting(std::string_view name) {
   close();
   name_ = trimmedName(name);
   const int fd = platform::openExistingForRead(name_, hostPath_);
+  openError_ = fd < 0 ? errno : 0;
   if (fd < 0) return false;
   openDescriptor(fd, name_);
   return true;
@@ -110,21 +121,25 @@ void RecordFile::openDescriptor(int fd, std::string_view name) {
 
 bool RecordFile::createNew(std::string_view name) {
   close();
-  name_ = trimmedName(name);
-  return startWriting(platform::createNewForWrite(name_, hostPath_));
+  std::optional<platform::CreatedFile> created = platform::CreatedFile::create(trimmedName(name));
+  openError_ = created ? 0 : errno;
+  if (!created) return false;
+  writeInto(std::move(*created), name);
+  return true;
 }
 
-bool RecordFile::openForWrite(std::string_view name) {
+void RecordFile::writeInto(platform::CreatedFile created, std::string_view name) {
   close();
   name_ = trimmedName(name);
-  return startWriting(platform::openExistingForWrite(name_, hostPath_));
+  hostPath_ = created.path();
+  startWriting(created.release());
 }
 
 bool RecordFile::startWriting(int fd) {
   fd_ = fd;
   if (fd_ < 0) return false;
   open_ = writing_ = true;
-  memory_ = readFailed_ = false;
+  memory_ = readFailed_ = writeFailed_ = false;
   written_ = 0;
   outBuffer_.clear();
   return true;
@@ -163,15 +178,50 @@ void RecordFile::close() {
       if (fd >= 0) ::close(std::exchange(fd, -1));
     }
   } release{fd_};
+  // After a failed write the file was cut back already, and the failure told.
+  if (writeFailed_) return;
   flushOutput();
   // A sequential file ends at its last record written.
   if (::ftruncate(fd_, written_) != 0) failWrite("cannot set the end of");
+  if (!platform::isSameFile(fd_, hostPath_)) {
+    stopRun("file " + name_ + " was removed or replaced while it was written: the records written to it are not " +
+            "under its name");
+  }
   if (::close(std::exchange(fd_, -1)) != 0) failWrite("cannot close");
+}
+
+void RecordFile::flush() {
+  if (open_ && writing_ && !writeFailed_) flushOutput();
+}
+
+bool RecordFile::isStillUnderItsName() const {
+  if (!open_ || !writing_) return false;
+  return platform::isSameFile(fd_, hostPath_);
 }
 
 void RecordFile::failWrite(const char* what) {
   const std::string reason = std::strerror(errno);
   stopRun(std::string(what) + " file " + name_ + ": " + reason);
+}
+
+void RecordFile::failFlush(std::size_t done) {
+  const int error = errno;
+  writeFailed_ = true;
+  // Part of the buffer may have reached the file, ending inside a record:
+  // the file is cut back to the last whole one, then the failure is told.
+  written_ += static_cast<std::int64_t>(wholeRecords(outBuffer_, done));
+  outBuffer_.clear();
+  std::string cut;
+  if (::ftruncate(fd_, written_) != 0) {
+    cut = "; the file could not be cut back to its last whole record: " + std::string(std::strerror(errno));
+  }
+  stopRun("cannot write file " + name_ + ": " + std::strerror(error) + cut);
+}
+
+void RecordFile::skipByteOrderMark() {
+  while (bufferUsed_ < kByteOrderMark.size() && fill()) {
+  }
+  if (std::string_view(buffer_.data(), bufferUsed_).starts_with(kByteOrderMark)) cursor_ = kByteOrderMark.size();
 }
 
 bool RecordFile::fill() {
@@ -208,6 +258,7 @@ bool RecordFile::fill() {
 // Inlined into the read statement, which takes a record each time its format is reused.
 [[gnu::always_inline]] inline bool RecordFile::takeRecord(std::string_view& record) {
   if (!open_ || writing_) return false;
+  if (bufferStart_ == 0 && cursor_ == 0) skipByteOrderMark();
   std::size_t scanFrom = cursor_;
   // A record longer than kMaxRecord: its first columns are kept aside and the
   // rest is dropped as it is read, so a file without record ends (a disk full
@@ -375,7 +426,8 @@ void RecordFile::flushOutput() {
   while (done < outBuffer_.size()) {
     const ssize_t n = ::write(fd_, outBuffer_.data() + done, outBuffer_.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) failWrite("cannot write");
+    if (n == 0) errno = EIO;
+    if (n <= 0) failFlush(done);
     done += static_cast<std::size_t>(n);
   }
   written_ += static_cast<std::int64_t>(outBuffer_.size());

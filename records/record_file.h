@@ -1,8 +1,14 @@
 #pragma once
 // A sequential text file of records, each ended by CR LF on output. On input
 // CR LF, a bare CR or a bare LF ends a record, and a last line without an
-// ending is still a record. Reading is forward only, except that the record
-// a statement ended on can be stepped back to once.
+// ending is still a record; a UTF-8 byte-order mark before the first record
+// is no part of it. Reading is forward only, except that the record a
+// statement ended on can be stepped back to once.
+//
+// Output goes only to a file this object created: it is written through the
+// descriptor the creation opened, never opened again by its name. The file
+// always ends at a record boundary: when a write fails, what reached the file
+// is cut back to its last whole record before the failure is reported.
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -10,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/created_file.h"
 #include "records/data_item.h"
 #include "records/format.h"
 
@@ -24,23 +31,31 @@ class RecordFile {
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
 
-  // Opening reports failure by its result; nothing is printed. Names may be
-  // given in DOS form; an existing file is also found under another letter case.
+  // Opening reports failure by its result, with the system's reason in
+  // openError(); nothing is printed. Names may be given in DOS form; an
+  // existing file is also found under another letter case.
   bool openExisting(std::string_view name);
   // Creates a new, empty file for writing; fails when the file exists.
   bool createNew(std::string_view name);
-  // An existing file, written from its start; on close it ends at the last
-  // record written.
-  bool openForWrite(std::string_view name);
+  // Writes into a file created new, through the descriptor its creation
+  // opened; name is the one to give in a diagnostic.
+  void writeInto(platform::CreatedFile created, std::string_view name);
+  int openError() const { return openError_; }
   // Reads records from text held in memory (tests, fuzzing, internal files).
   void openText(std::string_view contents, std::string_view name = "(text)");
   // Reads records from a descriptor already open for reading; the file owns it
   // from now on (tests give it a pipe or a socket).
   void openDescriptor(int fd, std::string_view name);
 
-  // Flushes what was written; a failure to write stops the run. A no-op when
-  // nothing is open.
+  // Flushes what was written; a failure to write stops the run, and so does a
+  // file no longer under its name (removed or replaced since it was
+  // created), as what was written to it cannot be found. A no-op when nothing
+  // is open.
   void close();
+  // Writes out the records written so far; a failure to write stops the run.
+  void flush();
+  // Whether the name the file was created under still leads to it.
+  bool isStillUnderItsName() const;
   bool isOpen() const { return open_; }
   const std::string& name() const { return name_; }
 
@@ -78,14 +93,18 @@ class RecordFile {
   bool startWriting(int fd);
   bool fill();
   void flushOutput();
-  void failWrite(const char* what);
+  [[noreturn]] void failFlush(std::size_t done);
+  [[noreturn]] void failWrite(const char* what);
+  void skipByteOrderMark();
 
   bool open_ = false;
   bool writing_ = false;
   bool memory_ = false;
   bool readFailed_ = false;
   bool atEnd_ = false;
+  bool writeFailed_ = false;
   int fd_ = -1;
+  int openError_ = 0;
   std::string name_;
   std::string hostPath_;
 
@@ -102,7 +121,7 @@ class RecordFile {
 
   // Output.
   std::string outBuffer_;
-  std::int64_t written_ = 0;
+  std::int64_t written_ = 0;  // bytes in the file, always whole records
   std::string scratch_;
 };
 

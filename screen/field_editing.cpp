@@ -88,6 +88,10 @@ FieldPlace fieldPlace(const FieldDef& field) {
           onScreenLength(field.fieldRow, field.fieldColumn, field.fieldWidth)};
 }
 
+bool canBeTypedInto(const FieldDef& item) {
+  return !item.textOnly && item.fieldKind >= 1 && item.fieldKind <= 4 && fieldPlace(item).w > 0;
+}
+
 bool SCCHCK(std::int32_t kind, std::int32_t key) {
   if (kind < 1 || kind > 4) return false;
   const KindClasses& classes = kKindClasses[kind - 1];

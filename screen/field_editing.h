@@ -27,6 +27,10 @@ struct FieldPlace {
 };
 FieldPlace fieldPlace(const FieldDef& field);
 
+// Whether a value can be typed into the item: a field of a kind that takes
+// characters (1 to 4) with room for one on the screen.
+bool canBeTypedInto(const FieldDef& item);
+
 // Processes one key for field item of screen and says how it ends. May read
 // further keys (escape sequences, PC extended keys).
 FieldExit SCPROC(ScreenLibrary& lib, std::int32_t screen, std::int32_t item, std::int32_t key,

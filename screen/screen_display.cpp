@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "records/control_bytes.h"
 #include "screen/pads.h"
 #include "screen/screen_area.h"
 #include "screen/screen_chars.h"
@@ -80,7 +81,7 @@ void SCDTXT(ScreenLibrary& lib, std::string_view text, bool rightJustify, std::i
   for (std::size_t i = 0; i < n; ++i) {
     const char c = text[i];
     if (leading && c != ' ') leading = false;
-    SCPBYT(lib, leading ? padChar : static_cast<unsigned char>(c));
+    SCPBYT(lib, leading ? padChar : shownOnScreen(static_cast<unsigned char>(c)));
   }
 }
 

@@ -15,7 +15,7 @@ void SCDPFD(ScreenLibrary& lib, std::int32_t screen, std::int32_t item);
 // Draws the field's stored value and pads, from where the cursor stands.
 void SCDFLD(ScreenLibrary& lib, std::int32_t screen, std::int32_t item);
 // Sends the first length characters of text; right-justified, its leading
-// blanks go out as padChar.
+// blanks go out as padChar. A control byte goes out as "?".
 void SCDTXT(ScreenLibrary& lib, std::string_view text, bool rightJustify, std::int32_t length,
             std::int32_t padChar);
 // Redraws every field of the screen, the texts left as they stand.

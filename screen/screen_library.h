@@ -36,6 +36,7 @@ struct LibraryState {
   bool loadFailed = false;
   std::int32_t loadedCount = 0;
   std::array<std::int32_t, kMaxScreens> loadedScreens{};
+  std::uint64_t keysRead = 0;  // by SCGBYT, so that a caller can tell a form that read none
 };
 
 // One item of a screen: its text and, unless it is text only, its field.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/stop.h"
+#include "records/control_bytes.h"
 #include "records/data_item.h"
 #include "records/fixed_text.h"
 #include "records/format.h"
@@ -142,7 +143,8 @@ void commitField(const FieldDef& read, FieldDef& def) {
   def.fieldWidth = span.length;
   def.fieldKind = read.fieldKind;
   def.rightJustify = read.rightJustify;
-  def.padChar = read.padChar;
+  // The pad is sent as it is, so a control byte in the file must not become one.
+  def.padChar = shownOnScreen(static_cast<unsigned char>(read.padChar));
   def.critical = read.critical;
   def.holdWhenFull = read.holdWhenFull;
   def.valueLength = 0;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "records/control_bytes.h"
 #include "records/data_item.h"
 #include "records/list_directed.h"
 
@@ -65,10 +66,13 @@ void SCPBYT(ScreenLibrary& lib, std::int32_t code) {
 
 void SCPSTR(ScreenLibrary& lib, std::string_view text, std::int32_t length) {
   const auto n = std::min<std::int64_t>(length, static_cast<std::int64_t>(text.size()));
-  for (std::int64_t i = 0; i < n; ++i) SCPBYT(lib, static_cast<unsigned char>(text[i]));
+  for (std::int64_t i = 0; i < n; ++i) SCPBYT(lib, shownOnScreen(static_cast<unsigned char>(text[i])));
 }
 
-std::int32_t SCGBYT(ScreenLibrary& lib) { return lib.console.getKey(); }
+std::int32_t SCGBYT(ScreenLibrary& lib) {
+  ++lib.state.keysRead;
+  return lib.console.getKey();
+}
 
 void SCMOVE(ScreenLibrary& lib, std::int32_t row, std::int32_t column) {
   if (isVT52(lib) || isADM(lib)) {

@@ -14,7 +14,8 @@ namespace karven {
 void SCSET(ScreenLibrary& lib, TerminalType type, bool& error);
 // Sends one byte: the low 8 bits of code.
 void SCPBYT(ScreenLibrary& lib, std::int32_t code);
-// Sends the first length characters of text (none when length <= 0).
+// Sends the first length characters of text (none when length <= 0); a
+// control byte, which the terminal would act on, goes out as "?".
 void SCPSTR(ScreenLibrary& lib, std::string_view text, std::int32_t length);
 // The next key, waited for and not echoed.
 std::int32_t SCGBYT(ScreenLibrary& lib);

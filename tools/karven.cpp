@@ -9,12 +9,19 @@
 #include "interactive/run_driver.h"
 #include "interactive/run_ending.h"
 #include "platform/interrupt.h"
+#include "platform/signals.h"
+#include "platform/standard_streams.h"
 #include "platform/stop.h"
 #include "platform/terminal_console.h"
+#include "records/control_bytes.h"
 
 int main() {
+  // Before anything is opened: no file may become standard output or error.
+  karven::platform::openClosedStandardStreams();
   // A closed reader must give a write failure the console can report, not a silent death.
   std::signal(SIGPIPE, SIG_IGN);
+  // A file size limit must give a write failure too: the output is cut back to whole records.
+  std::signal(SIGXFSZ, SIG_IGN);
   karven::platform::catchInterrupt();
   karven::platform::TerminalConsole console;
   std::unique_ptr<karven::KarvenRun> run;
@@ -28,9 +35,11 @@ int main() {
     cutShort = interrupted = true;
     end.words = std::string("karven: ") + interrupt.what() + "\n";
   } catch (const std::exception& failure) {
-    // A stop, or out of memory and the like: still a diagnostic, never a bare abort.
+    // A stop (a signal that ended the conversion among them), or out of
+    // memory and the like: still a diagnostic, never a bare abort. A name in
+    // it may hold bytes that would act on the terminal.
     cutShort = true;
-    end = {karven::kExitStopped, std::string("karven: ") + failure.what() + "\n"};
+    end = {karven::kExitStopped, "karven: " + karven::withControlBytesEscaped(failure.what()) + "\n"};
   }
   if (run) {
     try {
@@ -42,7 +51,9 @@ int main() {
   }
   console.restore();
   std::fputs(end.words.c_str(), stderr);
-  // As Ctrl-C ends a program that does not catch it: the caller sees the signal.
+  // As Ctrl-C ends a program that does not catch it: the caller sees the
+  // signal; so too for a signal held while the output was written.
   if (interrupted) karven::platform::endByInterrupt();
+  karven::platform::endIfSignalled();
   return end.status;
 }

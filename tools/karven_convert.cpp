@@ -9,6 +9,8 @@
 
 #include "batch/batch_run.h"
 #include "batch/progress.h"
+#include "platform/signals.h"
+#include "platform/standard_streams.h"
 #include "platform/stop.h"
 
 namespace {
@@ -36,17 +38,26 @@ class DescriptorStream final : public karven::BatchStream {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything is opened: the output must never become standard error.
+  karven::platform::openClosedStandardStreams();
   // A closed pipe on standard error must not kill the run before the output is complete.
   std::signal(SIGPIPE, SIG_IGN);
+  // A file size limit must give a write failure: the output is cut back to whole records.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string_view> args(argv + 1, argv + argc);
   DescriptorStream out(STDOUT_FILENO);
   DescriptorStream err(STDERR_FILENO);
   karven::BatchProgress progress(err);
+  int status = karven::kExitStopped;
   try {
-    return karven::runBatchConvert(args, out, progress);
+    status = karven::runBatchConvert(args, out, progress);
   } catch (const std::exception& failure) {
-    // A stop, or out of memory for the line buffer: a diagnostic, never an abort.
+    // A stop (a signal that ended the conversion among them), or out of
+    // memory for the line buffer: a diagnostic, never an abort.
     progress.diagnostic(failure.what());
-    return karven::kExitStopped;
   }
+  // The output has been closed on the way here: now the end a signal held
+  // while it was written asked for.
+  karven::platform::endIfSignalled();
+  return status;
 }

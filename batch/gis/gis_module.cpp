@@ -1,13 +1,16 @@
 // The module's GisLibrary: PROJ for the CRSs and the transformation, GDAL
-// for the vector formats. Nothing outside this folder includes their headers.
+// for the vector formats and the grid, cairo for the picture. Nothing
+// outside this folder includes their headers.
 #include <gdal_priv.h>
 
 #include "batch/gis/gdal_errors.h"
 #include "batch/gis/gdal_formats.h"
+#include "batch/gis/geotiff_grid.h"
 #include "batch/gis/ogr_layers.h"
 #include "batch/gis/proj_context.h"
 #include "batch/gis/proj_crs.h"
 #include "batch/gis/proj_transformation.h"
+#include "batch/gis/survey_picture.h"
 #include "batch/gis_library.h"
 
 namespace karven::gis {
@@ -37,6 +40,13 @@ class Library final : public GisLibrary {
                                         const Crs* crs, GisNote note) override {
     errors_.setNote(std::move(note));
     return std::make_unique<OgrLayers>(format, path, shownAs, crs != nullptr ? crs->wkt() : std::string(), errors_);
+  }
+  std::unique_ptr<PointSink> pictureSink(const PictureRequest& request) override {
+    return std::make_unique<SurveyPicture>(request);
+  }
+  std::unique_ptr<PointSink> gridSink(const GridRequest& request, GisNote note) override {
+    errors_.setNote(std::move(note));
+    return std::make_unique<GeotiffGrid>(request, errors_);
   }
 
  private:

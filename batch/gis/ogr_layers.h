@@ -30,6 +30,10 @@ class OgrLayers final : public PointSink {
   void lineStarted(float lineId) override;
   void points(std::span<const SurveyPoint> points) override;
   void lineEnded() override;
+  // GDAL's files stay in their staging directory until the end (or until
+  // the run stops part-way, when what was written is published as GDAL
+  // closed it): nothing would come under the output's name sooner.
+  void fileEnded() override {}
   void finish() override;
 
  private:

@@ -23,6 +23,7 @@ class CollectingSink final : public PointSink {
   void lineStarted(float) override {}
   void points(std::span<const SurveyPoint> more) override { collected.insert(collected.end(), more.begin(), more.end()); }
   void lineEnded() override {}
+  void fileEnded() override {}
   void finish() override {}
 
   std::vector<SurveyPoint> collected;
@@ -31,7 +32,7 @@ class CollectingSink final : public PointSink {
 // Run in demo/, where the survey's name is one a FileName holds.
 std::vector<SurveyPoint> convertDemo(const std::string& survey, const MapSheet& sheet, bool legacy) {
   const std::vector<FileName> names = {FileName(survey)};
-  ConversionJob job{sheet, names, FileName(), 0.0f};
+  ConversionJob job{sheet, names, 0.0f};
   job.placement.legacy = legacy;
   auto header = std::make_unique<SurveyHeader>();
   auto buffer = std::make_unique<LineBuffer>();

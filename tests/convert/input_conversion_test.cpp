@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <array>
+#include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/signals.h"
 #include "tests/convert/fixture_directory.h"
 #include "tests/convert/fixture_records.h"
 #include "tests/convert/xyz_file.h"
@@ -45,10 +51,14 @@ class RecordingObserver final : public ConversionObserver {
   void lineRead(const LineFigures& figures) override {
     events.push_back("line " + std::to_string(figures.lineCount) + " of " + std::to_string(figures.readingCount));
     lineCount = figures.lineCount;
+    if (atLineRead) atLineRead();
   }
   void lineConverted(std::int32_t pointCount) override { events.push_back("points " + std::to_string(pointCount)); }
   void gridRefused(const FileName& name) override { events.push_back("grid refused " + std::string(name.trimmed())); }
-  void endOfFile() override { events.push_back("end of file"); }
+  void endOfFile() override {
+    events.push_back("end of file");
+    if (atEndOfFile) atEndOfFile();
+  }
   void finished(ConversionOutcome outcome) override {
     const char* names[] = {"normal end", "reader error", "output not opened"};
     events.push_back(std::string("finished ") + names[static_cast<int>(outcome)]);
@@ -57,6 +67,8 @@ class RecordingObserver final : public ConversionObserver {
 
   std::vector<std::string> events;
   std::int32_t lineCount = -1;  // as the last event that carries it told
+  std::function<void()> atEndOfFile;
+  std::function<void()> atLineRead;
 
  private:
   ConsoleMessages messages_;
@@ -65,8 +77,7 @@ class RecordingObserver final : public ConversionObserver {
 // The records of one conversion run, the output in a scratch directory.
 struct ConversionRun {
   explicit ConversionRun(std::initializer_list<const char*> inputs) {
-    dir.write("OUT.XYZ", "");
-    job.outputName.assign(dir.file("OUT.XYZ"));
+    outputFile.createNew(dir.file("OUT.XYZ"));
     job.sheet = {-10.0f, 120.0f, 0.0f, 80.0f};
     job.baseStationLevel = 123.0f;
     std::size_t i = 0;
@@ -74,10 +85,11 @@ struct ConversionRun {
     job.inputNames = inputNames;
   }
 
-  ConversionOutcome run() { return convertInputFiles(job, header, *buffer, observer); }
+  ConversionOutcome run() { return convertInputFiles(job, outputFile, header, *buffer, observer); }
   std::string output() const { return dir.read("OUT.XYZ"); }
 
   ScratchDir dir;
+  RecordFile outputFile;
   std::array<FileName, 5> inputNames{};
   ConversionJob job;
   SurveyHeader header;
@@ -224,22 +236,60 @@ TEST(Conversion, NoReadableEntryLeavesTheOutputEmptyAndEndsNormally) {
   });
 }
 
-TEST(Conversion, OutputIsWrittenFromItsStartAndEndsAtItsLastRecord) {
+// The file the run created is the one written, through the descriptor its
+// creation opened: one put under its name since is left alone.
+TEST(Conversion, AFilePutUnderTheOutputNameSinceItWasCreatedIsNeverWritten) {
   inConvertFixtures([&] {
     ConversionRun r({"fixtures/SECOND.KUV"});
-    r.dir.write("OUT.XYZ", std::string(5000, 'x'));
-    EXPECT_EQ(r.run(), ConversionOutcome::normalEnd);
-    EXPECT_EQ(visible(r.output()), visible(kSecond));
+    std::filesystem::rename(r.dir.file("OUT.XYZ"), r.dir.file("CREATED.XYZ"));
+    r.dir.write("OTHER.XYZ", "keep");
+    std::filesystem::create_symlink("OTHER.XYZ", r.dir.file("OUT.XYZ"));
+    EXPECT_EQ(r.run(), ConversionOutcome::outputNotOpened);
+    EXPECT_EQ(r.observer.events, (Events{"finished output not opened"}));
+    EXPECT_EQ(r.dir.read("OTHER.XYZ"), "keep");
+    EXPECT_EQ(r.dir.read("CREATED.XYZ"), "");
   });
 }
 
 TEST(Conversion, OutputThatCannotBeOpened) {
   inConvertFixtures([&] {
     ConversionRun r({"fixtures/SECOND.KUV"});
-    r.job.outputName.assign(r.dir.file("NOSUCH.XYZ"));
+    r.outputFile.close();
+    ASSERT_FALSE(r.outputFile.createNew(r.dir.file("NODIR/NOSUCH.XYZ")));
     EXPECT_EQ(r.run(), ConversionOutcome::outputNotOpened);
     EXPECT_EQ(r.observer.events, (Events{"finished output not opened"}));
-    EXPECT_FALSE(r.dir.exists("NOSUCH.XYZ"));
+    EXPECT_FALSE(r.dir.exists("NODIR/NOSUCH.XYZ"));
+  });
+}
+
+// What the observer hears is done is in the file, not in a buffer.
+TEST(Conversion, EachFileIsInTheOutputBeforeItsEndIsTold) {
+  inConvertFixtures([&] {
+    ConversionRun r({"fixtures/SECOND.KUV", "fixtures/TWOLINE.KUV"});
+    std::vector<std::string> onDisk;
+    r.observer.atEndOfFile = [&] { onDisk.push_back(r.output()); };
+    EXPECT_EQ(r.run(), ConversionOutcome::normalEnd);
+    EXPECT_EQ(onDisk, (std::vector<std::string>{kSecond, kSecond + kTwoLine}));
+  });
+}
+
+// A signal sent to end the process ends the conversion after the line being
+// converted, with the records of every line converted in the file.
+TEST(Conversion, ASignalThatEndsTheRunEndsTheConversionAtALineWithItsRecordsInTheFile) {
+  inConvertFixtures([&] {
+    ConversionRun r({"fixtures/SECOND.KUV", "fixtures/TWOLINE.KUV"});
+    r.observer.atLineRead = [&] {
+      if (r.observer.lineCount == 2) kill(getpid(), SIGTERM);
+    };
+    int signal = 0;
+    try {
+      r.run();
+    } catch (const EndingSignal& ending) {
+      signal = ending.signal();
+    }
+    EXPECT_EQ(signal, SIGTERM);
+    EXPECT_EQ(r.observer.events.back(), "points 5");
+    EXPECT_EQ(visible(r.output()), visible(kSecond + kTwoLineFirst));
   });
 }
 

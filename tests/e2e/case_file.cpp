@@ -1,5 +1,6 @@
 #include "tests/e2e/case_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <sstream>
 #include <stdexcept>
@@ -94,6 +95,17 @@ void apply(CaseFile& c, const std::string& key, const std::string& value) {
     if (w.empty() || w.size() > 2) throw std::runtime_error("copy takes a source and where it goes");
     const std::size_t slash = w[0].find_last_of('/');
     c.copies.push_back({w.size() == 2 ? w[1] : w[0].substr(slash == std::string::npos ? 0 : slash + 1), w[0]});
+  } else if (key == "closed") {
+    for (const std::string& fd : words(value)) {
+      const int n = number(fd);
+      if (n < 0 || n > 2) throw std::runtime_error("closed takes descriptors 0, 1 and 2");
+      c.closed.push_back(n);
+    }
+  } else if (key == "file size limit") {
+    c.fileSizeLimit = number(value);
+  } else if (key == "link") {
+    const NamedFile names = pair(value, "link");
+    c.steps.push_back({Step::link, names.name + " " + names.source});
   } else if (key == "wait") {
     c.steps.push_back({Step::wait, value});
   } else if (key == "type") {
@@ -115,6 +127,7 @@ void apply(CaseFile& c, const std::string& key, const std::string& value) {
     c.afterStatus = number(value);
   } else if (key == "same") {
     c.same.push_back(pair(value, "same"));
+
   } else if (key == "shows") {
     c.screen.push_back({Check::shows, {value}});
   } else if (key == "shows once") {
@@ -210,7 +223,9 @@ CaseFile parseCaseFile(const std::string& text) {
     throw std::runtime_error("program: karven or karven-convert");
   }
   if ((c.status < 0) == c.signal.empty()) throw std::runtime_error("a status: or a signal:, not both");
-  if (c.terminals.empty() && (!c.steps.empty() || !c.screen.empty())) {
+  const bool onlyLinks = std::all_of(c.steps.begin(), c.steps.end(),
+                                     [](const CaseStep& step) { return step.kind == CaseStep::Kind::link; });
+  if (c.terminals.empty() && (!onlyLinks || !c.screen.empty())) {
     throw std::runtime_error("steps and screen checks are for runs on a terminal");
   }
   if (!c.terminals.empty() && !c.args.empty()) throw std::runtime_error("args are for runs through pipes");

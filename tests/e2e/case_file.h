@@ -27,9 +27,15 @@
 //   copy: SOURCE [AS]       a file or folder of the source tree, into the
 //                           scratch directory as AS (default: its own name;
 //                           "." puts a folder's files at the top)
+//   closed: FD...           the run starts with these of descriptors 0, 1, 2
+//                           closed, as `2>&-` closes one
+//   file size limit: BYTES  the run's largest file, as `ulimit -f` sets it
 //   wait: TEXT              the terminal shows TEXT after what the last wait saw
 //   type: TEXT              typed at once, as at the map-sheet prompt
 //   keys: TEXT              typed once the program reads keys (the form)
+//   link: NAME TARGET       NAME becomes a symbolic link to TARGET, whatever
+//                           it was: at this point of a terminal run's steps,
+//                           before a run through pipes
 //   status: N               the exit status
 //   signal: NAME            ... or the signal that ends the run (INT)
 //   expect: NAME SOURCE     NAME holds the bytes of SOURCE in the source tree
@@ -53,6 +59,7 @@
 // <BlinkReverse> <Reverse> <Off> for what the terminal type sends; <N*C> for
 // N times the character C (<41*_>, <14* >). Trailing blanks of a line do not
 // count: write them as <N* >.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,8 +68,8 @@
 namespace karven::test_support {
 
 struct CaseStep {
-  enum class Kind { wait, type, keys } kind;
-  std::string text;  // in the notation
+  enum class Kind { wait, type, keys, link } kind;
+  std::string text;  // in the notation; for a link, its two names
 };
 
 struct ScreenCheck {
@@ -85,6 +92,8 @@ struct CaseFile {
   std::vector<std::string> environment;  // NAME=VALUE
   std::string install;                   // the prefix, in the scratch directory
   std::string in;                        // the working directory, in the scratch directory
+  std::vector<int> closed;
+  std::optional<long> fileSizeLimit;
   std::vector<NamedFile> copies;  // source, then the name in the scratch directory
   std::vector<CaseStep> steps;
   int status = -1;

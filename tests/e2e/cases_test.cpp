@@ -123,6 +123,16 @@ void expectFile(const test_support::ScratchDir& dir, const std::string& name, co
   return ::testing::AssertionFailure() << "unknown check";
 }
 
+// NAME, in the directory the run is in, replaced by a symbolic link to
+// TARGET; names are "NAME TARGET".
+void makeLink(const fs::path& runIn, const std::string& names) {
+  const std::size_t blank = names.find(' ');
+  const fs::path name = runIn / names.substr(0, blank);
+  std::error_code ignored;
+  fs::remove(name, ignored);
+  fs::create_symlink(names.substr(blank + 1), name);
+}
+
 class WholeRun : public ::testing::TestWithParam<CaseRun> {};
 
 // What a run wrote, with the paths that differ from run to run written as
@@ -185,15 +195,22 @@ TEST_P(WholeRun, Case) {
   // The developer's own setting must not reach the runs.
   const std::vector<std::string> environment = test_support::environmentWith(c.environment, {"KARVEN_KUV"});
   const int wantedSignal = c.signal.empty() ? 0 : SIGINT;
+  test_support::ChildSetup setup;
+  setup.closedDescriptors = c.closed;
+  if (c.fileSizeLimit) setup.fileSizeLimit = static_cast<rlim_t>(*c.fileSizeLimit);
 
   if (terminal != nullptr) {
     std::vector<test_support::TerminalStep> steps;
     std::vector<std::vector<std::string>> screen;
     try {
       for (const CaseStep& step : c.steps) {
+        if (step.kind == CaseStep::Kind::link) {
+          steps.push_back({"", "", false, [&runIn, names = step.text](auto&) { makeLink(runIn, names); }});
+          continue;
+        }
         const std::string bytes = expand(step.text);
-        if (step.kind == CaseStep::Kind::wait) steps.push_back({bytes, "", false});
-        else steps.push_back({"", bytes, step.kind == CaseStep::Kind::keys});
+        if (step.kind == CaseStep::Kind::wait) steps.push_back({bytes, "", false, {}});
+        else steps.push_back({"", bytes, step.kind == CaseStep::Kind::keys, {}});
       }
       for (const ScreenCheck& check : c.screen) {
         screen.emplace_back();
@@ -207,6 +224,7 @@ TEST_P(WholeRun, Case) {
     options.lines = c.lines;
     options.environment = environment;
     options.ownEnvironment = true;
+    options.setup = setup;
     TerminalRun run = test_support::runOnTerminal(program, runIn.string(), steps, options);
     ASSERT_TRUE(run.ended()) << run.describe();
     run.output = placed(run.output);
@@ -218,8 +236,11 @@ TEST_P(WholeRun, Case) {
                                                               << run.describe();
     }
   } else {
+    for (const CaseStep& step : c.steps) {
+      if (step.kind == CaseStep::Kind::link) makeLink(runIn, step.text);
+    }
     const auto r = test_support::runProgram(program, c.args, contentsOf(folder / "stdin").value_or(""),
-                                            runIn.string(), 60, &environment);
+                                            runIn.string(), 60, &environment, setup);
     EXPECT_EQ(r.signal, wantedSignal);
     EXPECT_EQ(r.exitStatus, c.signal.empty() ? c.status : -1) << r.err;
     EXPECT_EQ(visible(placed(r.out)), visible(contentsOf(folder / "expected.stdout").value_or("")))

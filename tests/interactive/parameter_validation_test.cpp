@@ -56,10 +56,12 @@ TEST_F(ParameterValidation, InputNameGetsItsExtensionOnlyWithoutAPoint) {
     EXPECT_EQ(visible(dotted.screen), visible(error("File does not exist")));
     EXPECT_TRUE(run.parameters.hasInput()) << "a refusal in another field leaves the accepted input";
 
+    // A blank name is none: an extension would make a hidden file of it.
     const Answer blank = check(5, "");
     EXPECT_FALSE(blank.valid);
-    EXPECT_EQ(blank.value, ".KUV");
-    EXPECT_EQ(blank.pos, 4);
+    EXPECT_EQ(blank.value, "");
+    EXPECT_EQ(blank.pos, 0);
+    EXPECT_EQ(visible(blank.screen), visible(error("File name required")));
   });
 }
 

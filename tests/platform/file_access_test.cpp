@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -124,22 +125,18 @@ TEST_F(FileAccess, FindsAnExistingFileUnderAnotherLetterCase) {
     };
     for (const auto& c : cases) {
       SCOPED_TRACE("name \"" + c.name + "\"");
-      for (bool forWrite : {false, true}) {
-        std::string resolved;
-        const int fd = forWrite ? openExistingForWrite(c.name, resolved) : openExistingForRead(c.name, resolved);
-        if (c.resolved.empty()) {
-          EXPECT_EQ(fd, -1);
-          if (fd >= 0) close(fd);
-          continue;
-        }
-        ASSERT_GE(fd, 0) << (forWrite ? "for write" : "for read");
-        EXPECT_EQ(resolved, c.resolved);
-        EXPECT_TRUE(fcntl(fd, F_GETFD) & FD_CLOEXEC);
-        if (!forWrite) {
-          EXPECT_EQ(readAll(fd), c.resolved);
-        }
-        close(fd);
+      std::string resolved;
+      const int fd = openExistingForRead(c.name, resolved);
+      if (c.resolved.empty()) {
+        EXPECT_EQ(fd, -1);
+        if (fd >= 0) close(fd);
+        continue;
       }
+      ASSERT_GE(fd, 0);
+      EXPECT_EQ(resolved, c.resolved);
+      EXPECT_TRUE(fcntl(fd, F_GETFD) & FD_CLOEXEC);
+      EXPECT_EQ(readAll(fd), c.resolved);
+      close(fd);
     }
   });
 }
@@ -159,7 +156,7 @@ TEST_F(FileAccess, RefusesAPipeWithoutWaitingForAWriter) {
     ASSERT_EQ(mkfifo("PIPE.KUV", 0600), 0);
     std::string resolved;
     EXPECT_EQ(openExistingForRead("PIPE.KUV", resolved), -1);
-    EXPECT_EQ(openExistingForWrite("pipe.kuv", resolved), -1);
+    EXPECT_EQ(openExistingForRead("pipe.kuv", resolved), -1);
   });
 }
 
@@ -173,16 +170,58 @@ TEST_F(FileAccess, AnEmbeddedNulNeverOpensAShorterName) {
   });
 }
 
-TEST_F(FileAccess, OpeningForWriteKeepsTheContentsBeyondWhatIsWritten) {
+// What failed is told apart: no such file, or a directory where a file was named.
+TEST_F(FileAccess, ADirectoryIsNamedAsSuch) {
   inScratch([&] {
-    writeFile("Out.xyz", "abcdef");
+    std::filesystem::create_directory("DATA");
+    struct Case {
+      std::string name;
+      int error;
+    };
+    const Case cases[] = {{"DATA", EISDIR}, {"data", EISDIR}, {"DATA/", EISDIR}, {"C:\\", EISDIR},
+                          {"C:", EISDIR},   {"NONE", ENOENT}, {"", ENOENT},      {"   ", ENOENT}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE("name \"" + c.name + "\"");
+      std::string resolved;
+      errno = 0;
+      EXPECT_EQ(openExistingForRead(c.name, resolved), -1);
+      EXPECT_EQ(errno, c.error);
+    }
+  });
+}
+
+// A link put where the output is to be created is never followed: the file
+// it points at stays as it was.
+TEST_F(FileAccess, CreateNewNeverFollowsASymbolicLink) {
+  inScratch([&] {
+    writeFile("VICTIM.XYZ", "keep");
+    ASSERT_EQ(symlink("VICTIM.XYZ", "OUT.XYZ"), 0);
+    ASSERT_EQ(symlink("NOWHERE.XYZ", "DANGLING.XYZ"), 0);
+    for (const char* name : {"OUT.XYZ", "out.xyz", "DANGLING.XYZ"}) {
+      SCOPED_TRACE(name);
+      std::string resolved;
+      errno = 0;
+      EXPECT_EQ(createNewForWrite(name, resolved), -1);
+      EXPECT_EQ(errno, EEXIST);
+    }
+    EXPECT_EQ(contentsOf("VICTIM.XYZ"), "keep");
+    EXPECT_FALSE(std::filesystem::exists("NOWHERE.XYZ"));
+  });
+}
+
+TEST_F(FileAccess, TheFileCreatedIsKnownByItsNameUntilAnotherTakesIt) {
+  inScratch([&] {
     std::string resolved;
-    const int fd = openExistingForWrite("OUT.XYZ", resolved);
+    const int fd = createNewForWrite("OUT.XYZ", resolved);
     ASSERT_GE(fd, 0);
-    EXPECT_EQ(resolved, "Out.xyz");
-    ASSERT_EQ(write(fd, "XY", 2), 2);
+    EXPECT_TRUE(isSameFile(fd, resolved));
+    writeFile("OTHER.XYZ", "");
+    ASSERT_EQ(rename("OUT.XYZ", "MOVED.XYZ"), 0);
+    ASSERT_EQ(symlink("MOVED.XYZ", "OUT.XYZ"), 0);
+    EXPECT_FALSE(isSameFile(fd, resolved)) << "a link to it is not the file under its name";
+    ASSERT_EQ(unlink("OUT.XYZ"), 0);
+    EXPECT_FALSE(isSameFile(fd, resolved));
     close(fd);
-    EXPECT_EQ(contentsOf("Out.xyz"), "XYcdef");
   });
 }
 
@@ -209,13 +248,19 @@ TEST_F(FileAccess, CreateNewRefusesAnExistingFileUnderAnyLetterCase) {
   inScratch([&] {
     writeFile("run.xyz", "keep");
     std::filesystem::create_directory("RESULTS");
-    for (const std::string name : {"run.xyz", "RUN.XYZ", "Run.Xyz   ", "C:\\RUN.XYZ", "results", "Results"}) {
-      SCOPED_TRACE(name);
+    struct Case {
+      std::string name;
+      int error;
+    };
+    const Case cases[] = {{"run.xyz", EEXIST},    {"RUN.XYZ", EEXIST}, {"Run.Xyz   ", EEXIST},
+                          {"C:\\RUN.XYZ", EEXIST}, {"results", EISDIR}, {"Results", EISDIR}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
       std::string resolved;
       errno = 0;
-      const int fd = createNewForWrite(name, resolved);
+      const int fd = createNewForWrite(c.name, resolved);
       EXPECT_EQ(fd, -1);
-      EXPECT_EQ(errno, EEXIST);
+      EXPECT_EQ(errno, c.error);
       if (fd >= 0) close(fd);
     }
     EXPECT_EQ(contentsOf("run.xyz"), "keep");
@@ -234,6 +279,42 @@ TEST_F(FileAccess, CreateNewFailsWithoutItsDirectoryAndForNoName) {
     EXPECT_EQ(createNewForWrite("sub/", resolved), -1);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 0);
   });
+}
+
+// Runs on one machine creating, at one moment, names in one directory that
+// differ only in letter case: one of them gets its file, the others find it.
+TEST_F(FileAccess, RunsCreatingOneNameInSeveralLetterCasesAtOnceGetOneFile) {
+  const std::string names[] = {"OUT.XYZ", "out.xyz", "Out.Xyz", "oUT.XYZ"};
+  constexpr int kTries = 20;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    const std::string directory = dir_ + "/try" + std::to_string(attempt);
+    ASSERT_TRUE(std::filesystem::create_directory(directory));
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    for (const std::string& name : names) {
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        // Each waits at the gate, so that all create at once when it opens.
+        close(gate[1]);
+        char byte;
+        while (read(gate[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        std::string resolved;
+        _exit(createNewForWrite(directory + "/" + name, resolved) >= 0 ? 0 : 1);
+      }
+    }
+    close(gate[0]);
+    close(gate[1]);
+    int created = 0;
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+      int status = 0;
+      ASSERT_GT(wait(&status), 0);
+      if (WIFEXITED(status) && WEXITSTATUS(status) == 0) ++created;
+    }
+    ASSERT_EQ(created, 1) << "attempt " << attempt;
+    ASSERT_EQ(std::distance(std::filesystem::directory_iterator(directory), {}), 1);
+  }
 }
 
 TEST_F(FileAccess, CreateNewTwiceGivesOneFile) {

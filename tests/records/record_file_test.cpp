@@ -123,13 +123,35 @@ TEST(ReadStatement, TextWiderAndNarrowerThanTheField) {
   EXPECT_EQ(wide.view(), "ABC     ");
 }
 
-TEST(Records, EveryLineEndingAndALastLineWithoutOne) {
-  RecordFile f;
-  f.openText("a\r\nb\rc\nd\r\r\ne");
+// The records from where the file stands to its end.
+std::vector<std::string> recordsLeft(RecordFile& f) {
   std::vector<std::string> got;
   std::string_view rec;
   while (f.nextRecord(rec)) got.emplace_back(rec);
-  EXPECT_EQ(got, (std::vector<std::string>{"a", "b", "c", "d", "", "e"}));
+  return got;
+}
+
+TEST(Records, EveryLineEndingAndALastLineWithoutOne) {
+  RecordFile f;
+  f.openText("a\r\nb\rc\nd\r\r\ne");
+  EXPECT_EQ(recordsLeft(f), (std::vector<std::string>{"a", "b", "c", "d", "", "e"}));
+}
+
+// Editors put a byte-order mark before the first line of a UTF-8 file; it
+// belongs to no record, and is read past again after a rewind. Anywhere else
+// it is the record's own.
+TEST(Records, AByteOrderMarkBeforeTheFirstRecordIsNoPartOfIt) {
+  RecordFile f;
+  f.openText("\xEF\xBB\xBF# RECOVERY   : BASE\r\nB\xEF\xBB\xBF\r\n");
+  const std::vector<std::string> got = recordsLeft(f);
+  f.rewind();
+  FixedText<15> key;
+  ASSERT_EQ(f.read(Format("(A15)"), {item(key)}), ReadStatus::ok);
+  EXPECT_EQ(got, (std::vector<std::string>{"# RECOVERY   : BASE", "B\xEF\xBB\xBF"}));
+  EXPECT_EQ(key.view(), "# RECOVERY   : ");
+  RecordFile part;
+  part.openText("\xEF\xBB");
+  EXPECT_EQ(recordsLeft(part), (std::vector<std::string>{"\xEF\xBB"}));
 }
 
 // The record number follows the records read, stepping back and rewinding.
@@ -286,42 +308,82 @@ TEST(WriteStatement, CreateNewRefusesAnExistingFile) {
   EXPECT_EQ(slurp(path), "keep");
 }
 
-TEST(WriteStatement, WritingFromTheStartEndsTheFileAtTheLastRecord) {
+TEST(WriteStatement, FlushPutsTheRecordsWrittenSoFarInTheFile) {
   TempDir dir;
-  const auto path = dir / "old.xyz";
-  std::ofstream(path) << std::string(1000, 'x');
+  const auto path = dir / "out.xyz";
   RecordFile f;
-  ASSERT_TRUE(f.openForWrite(path.string()));
-  f.writeRecord("new");
+  ASSERT_TRUE(f.createNew(path.string()));
+  f.writeRecord("Line       0.");
+  EXPECT_EQ(slurp(path), "");
+  f.flush();
+  EXPECT_EQ(slurp(path), "Line       0.\r\n");
+  f.writeRecord("more");
   f.close();
-  EXPECT_EQ(slurp(path), "new\r\n");
+  EXPECT_EQ(slurp(path), "Line       0.\r\nmore\r\n");
 }
 
-TEST(WriteStatement, AFailedWriteStopsTheRunNamingTheFile) {
+// The records went to a file no name leads to: that is told, not a normal close.
+TEST(WriteStatement, AFileReplacedUnderItsNameStopsTheRunAtClose) {
   TempDir dir;
-  const auto path = dir / "small.xyz";
-  // A file size limit makes the flush at close fail with EFBIG.
-  rlimit old{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit tight = old;
-  tight.rlim_cur = 10;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+  const auto path = dir / "out.xyz";
+  RecordFile f;
+  ASSERT_TRUE(f.createNew(path.string()));
+  EXPECT_TRUE(f.isStillUnderItsName());
+  f.writeRecord("Line       0.");
+  fs::rename(path, dir / "moved.xyz");
+  std::ofstream(path) << "another";
+  EXPECT_FALSE(f.isStillUnderItsName());
   std::string diagnostic;
-  {
-    RecordFile f;
-    if (f.createNew(path.string())) {
-      f.writeRecord("more than ten bytes of data");
-      try {
-        f.close();
-      } catch (const Stop& s) {
-        diagnostic = s.what();
+  try {
+    f.close();
+  } catch (const Stop& s) {
+    diagnostic = s.what();
+  }
+  EXPECT_NE(diagnostic.find("out.xyz was removed or replaced"), std::string::npos) << diagnostic;
+  EXPECT_EQ(slurp(path), "another");
+  EXPECT_EQ(slurp(dir / "moved.xyz"), "Line       0.\r\n");
+}
+
+// A file size limit makes the flush at close fail with EFBIG, part of the
+// way into a record: what reached the file is cut back to whole records.
+TEST(WriteStatement, AFailedWriteStopsTheRunNamingTheFileAndLeavesWholeRecords) {
+  struct Case {
+    rlim_t limit;
+    std::size_t records;
+    std::size_t kept;
+  };
+  const Case cases[] = {{10, 1, 0}, {100, 10, 3}, {87, 10, 3}, {88, 10, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("limit " + std::to_string(c.limit));
+    TempDir dir;
+    const auto path = dir / "small.xyz";
+    const std::string record = "more than ten bytes of data";  // 29 bytes with its CR LF
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = old;
+    tight.rlim_cur = c.limit;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    std::string diagnostic;
+    {
+      RecordFile f;
+      if (f.createNew(path.string())) {
+        for (std::size_t i = 0; i < c.records; ++i) f.writeRecord(record);
+        try {
+          f.close();
+        } catch (const Stop& s) {
+          diagnostic = s.what();
+        }
       }
     }
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_NE(diagnostic.find("cannot write file " + path.string() + ": File too large"), std::string::npos)
+        << diagnostic;
+    std::string whole;
+    for (std::size_t i = 0; i < c.kept; ++i) whole += record + "\r\n";
+    EXPECT_EQ(slurp(path), whole);
   }
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, previous);
-  EXPECT_NE(diagnostic.find("small.xyz"), std::string::npos) << diagnostic;
 }
 
 }  // namespace

@@ -141,6 +141,22 @@ TEST(FieldValues, FieldRedrawnAtItsPlace) {
   EXPECT_EQ(visible(h.output()), visible("\e[3;10Hab__________"));
 }
 
+// A value from a file may hold bytes a terminal acts on: it is stored as
+// given, and every control byte of it (C0, DEL, C1) goes out as "?"; the
+// same holds for the error line and the user messages.
+TEST(FieldValues, ControlBytesAreStoredAsGivenAndShownAsQuestionMarks) {
+  ValueHarness h;
+  const std::string value = "\e(0A\x7f\x9b\x01\xe9";
+  SCPUTF(h.lib, 1, 2, value, static_cast<std::int32_t>(value.size()));
+  EXPECT_EQ(visible(h.field(2)), visible(value + "    "));
+  SCRFLD(h.lib, 1, 2);
+  EXPECT_EQ(visible(h.output()), visible("\e[3;10H?(0A???\xe9____"));
+  SCEROR(h.lib, "Invalid Input File - \e]0;X\a");
+  EXPECT_EQ(visible(h.output()), visible("\a\e[24;1HInvalid Input File - ?]0;X?"));
+  SCUMSG(h.lib, 1, " Processing: \e[31m ", 24, 45, false, false);
+  EXPECT_EQ(visible(h.output()), visible("\e[24;45H Processing: ?[31m \e[0m"));
+}
+
 TEST(FieldValues, NumbersReadOutOfTexts) {
   struct Case {
     std::string text;

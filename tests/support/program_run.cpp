@@ -40,7 +40,7 @@ std::vector<char*> environmentArray(const std::vector<std::string>& entries) {
 
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& input, const std::string& workingDirectory, int timeoutSeconds,
-                         const std::vector<std::string>* environment) {
+                         const std::vector<std::string>* environment, const ChildSetup& setup) {
   // Built before the fork: the child only calls what is safe there.
   const std::vector<std::string> entries = environment ? *environment : environmentWith({}, {});
   std::vector<char*> envp = environmentArray(entries);
@@ -58,6 +58,7 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
     dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
     if (chdir(workingDirectory.c_str()) != 0) _exit(126);
+    setup.apply();
     execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }

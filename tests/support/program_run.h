@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_setup.h"
+
 namespace karven::test_support {
 
 struct ProgramResult {
@@ -16,7 +18,8 @@ struct ProgramResult {
 // environment: NAME=VALUE entries; none: this process's.
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& input, const std::string& workingDirectory,
-                         int timeoutSeconds = 60, const std::vector<std::string>* environment = nullptr);
+                         int timeoutSeconds = 60, const std::vector<std::string>* environment = nullptr,
+                         const ChildSetup& setup = {});
 
 // This process's environment without the variables named in `without`, with
 // the NAME=VALUE entries of `with` added.

@@ -13,6 +13,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fstream>
+#include <thread>
 
 #include "tests/support/program_run.h"
 #include "tests/support/recording_console.h"
@@ -22,7 +24,83 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class Session {
+// `stty -g` run on the terminal fd, as a person would run it there.
+std::string sttyOf(int fd) {
+  int out[2];
+  if (pipe(out) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fd, 0);
+    dup2(out[1], 1);
+    close(out[0]);
+    close(out[1]);
+    execlp("stty", "stty", "-g", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  std::string text;
+  char buffer[512];
+  ssize_t n;
+  while ((n = read(out[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
+    if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(out[0]);
+  int status = 0;
+  if (pid > 0) waitpid(pid, &status, 0);
+  return pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : std::string();
+}
+
+// The state letter of /proc/PID/stat: R, S, T (stopped) and so on.
+char processState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t close = line.rfind(')');
+  return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
+}
+
+// The child side: the program on the terminal, as a session leader, or
+// under a stand-in for a shell with job control. Only async-signal-safe
+// calls between fork and exec.
+[[noreturn]] void startOnSlave(int slave, char* const argv[], char* const envp[], const char* directory,
+                               const TerminalOptions& options) {
+  const rlimit noCore{0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
+  setsid();
+  ioctl(slave, TIOCSCTTY, 0);
+  dup2(slave, 0);
+  dup2(slave, 1);
+  dup2(slave, 2);
+  if (chdir(directory) != 0) _exit(126);
+  options.setup.apply();
+  if (options.jobControl) {
+    const pid_t program = fork();
+    if (program < 0) _exit(125);
+    if (program == 0) {
+      // A process group of its own, in the foreground, as a shell puts a job.
+      setpgid(0, 0);
+      signal(SIGTTOU, SIG_IGN);
+      tcsetpgrp(slave, getpid());
+      signal(SIGTTOU, SIG_DFL);
+      execve(argv[0], argv, envp);
+      _exit(127);
+    }
+    // The stand-in shell outlives a hang-up, and ends as the program ended.
+    signal(SIGHUP, SIG_IGN);
+    int status = 0;
+    while (waitpid(program, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFSIGNALED(status)) {
+      signal(WTERMSIG(status), SIG_DFL);
+      raise(WTERMSIG(status));
+    }
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 125);
+  }
+  execve(argv[0], argv, envp);
+  _exit(127);
+}
+
+class Session final : public TerminalControl {
  public:
   Session(TerminalRun& run, Clock::time_point runDeadline) : run_(run), runDeadline_(runDeadline) {}
   ~Session() {
@@ -49,25 +127,38 @@ class Session {
     fcntl(slave_, F_SETFD, FD_CLOEXEC);
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
     tcgetattr(slave_, &found_);
+    run_.sttyBefore = sttyOf(slave_);
     const char* path = program.c_str();
     const char* directory = workingDirectory.c_str();
     char* const argv[] = {const_cast<char*>(path), nullptr};
     pid_ = fork();
     if (pid_ < 0) return fail("fork failed");
-    if (pid_ == 0) {
-      // Only async-signal-safe calls between fork and exec.
-      const rlimit noCore{0, 0};
-      setrlimit(RLIMIT_CORE, &noCore);
-      setsid();
-      ioctl(slave_, TIOCSCTTY, 0);
-      dup2(slave_, 0);
-      dup2(slave_, 1);
-      dup2(slave_, 2);
-      if (chdir(directory) != 0) _exit(126);
-      execve(path, argv, envp.data());
-      _exit(127);
-    }
+    if (pid_ == 0) startOnSlave(slave_, argv, envp.data(), directory, options);
     return true;
+  }
+
+  void setStepDeadline(Clock::time_point deadline) { stepDeadline_ = deadline; }
+
+  void signal(int sig) override {
+    const pid_t group = master_ >= 0 ? tcgetpgrp(master_) : -1;
+    if (group > 0) kill(-group, sig);
+  }
+
+  std::string stty() override { return sttyOf(slave_); }
+
+  bool waitUntilStopped() override {
+    const pid_t group = master_ >= 0 ? tcgetpgrp(master_) : -1;
+    while (group > 0 && Clock::now() < stepDeadline_) {
+      if (processState(group) == 'T') return true;
+      pump(std::chrono::milliseconds(1));
+    }
+    return fail("the program did not stop");
+  }
+
+  void hangUp() override {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
+    hungUp_ = true;
   }
 
   // Waits until `wanted` shows after the place the last wait ended.
@@ -161,6 +252,10 @@ class Session {
 
   // Reads what is there, waiting at most `wait` for the first byte.
   void pump(std::chrono::milliseconds wait) {
+    if (master_ < 0) {
+      std::this_thread::sleep_for(wait);
+      return;
+    }
     pollfd p{master_, POLLIN, 0};
     if (poll(&p, 1, static_cast<int>(wait.count())) <= 0) return;
     char buffer[4096];
@@ -174,11 +269,12 @@ class Session {
   // Once the last slave descriptor is closed, the master gives what is left
   // and then reports EIO.
   void drainAfterExit() {
-    if (slave_ >= 0 && !killed_) {
+    if (slave_ >= 0 && !killed_ && !hungUp_) {
       termios t{};
       run_.terminalGivenBack = tcgetattr(slave_, &t) == 0 && t.c_iflag == found_.c_iflag &&
                                t.c_oflag == found_.c_oflag && t.c_lflag == found_.c_lflag &&
                                std::memcmp(t.c_cc, found_.c_cc, sizeof t.c_cc) == 0;
+      run_.sttyAfter = sttyOf(slave_);
     }
     if (slave_ >= 0) {
       close(slave_);
@@ -210,6 +306,8 @@ class Session {
   std::size_t cursor_ = 0;
   termios found_{};
   bool killed_ = false;
+  bool hungUp_ = false;
+  Clock::time_point stepDeadline_{};
 };
 
 }  // namespace
@@ -234,9 +332,12 @@ TerminalRun runOnTerminal(const std::string& program, const std::string& working
   bool playing = true;
   for (const TerminalStep& step : steps) {
     const auto deadline = std::min(runDeadline, Clock::now() + std::chrono::seconds(options.stepTimeoutSeconds));
+    session.setStepDeadline(deadline);
     if (!step.waitFor.empty() && !session.waitFor(step.waitFor, deadline)) playing = false;
     else if (step.asKeys && !session.waitForKeyMode(deadline)) playing = false;
     else if (!step.send.empty() && !session.type(step.send, deadline)) playing = false;
+    if (playing && step.act) step.act(session);
+    if (!run.failure.empty()) playing = false;
     if (!playing) break;
   }
   if (!playing || !session.waitForExit()) session.stop();

@@ -5,10 +5,29 @@
 // writes to the terminal is collected. Nothing here waits without a limit: a
 // step that never sees its text, or a program that does not end, is killed
 // and the run reported as failed.
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "tests/support/child_setup.h"
+
 namespace karven::test_support {
+
+// What a step can do to the running program besides typing to it.
+class TerminalControl {
+ public:
+  virtual ~TerminalControl() = default;
+  // Sends sig to the terminal's foreground process group: the program.
+  virtual void signal(int sig) = 0;
+  // The terminal's settings as `stty -g` prints them.
+  virtual std::string stty() = 0;
+  // Waits until the program is stopped (job control); false if it is not
+  // within the step's time.
+  virtual bool waitUntilStopped() = 0;
+  // The terminal goes away: its master side is closed, as when the window
+  // that holds it is closed. Nothing more is typed or seen.
+  virtual void hangUp() = 0;
+};
 
 struct TerminalStep {
   // Wait until the output shows this, looking only after the text the previous
@@ -21,6 +40,8 @@ struct TerminalStep {
   // mode); bytes typed before are taken by the line discipline, echoed and
   // their CR turned into LF.
   bool asKeys = false;
+  // Then this.
+  std::function<void(TerminalControl&)> act;
 };
 
 struct TerminalRun {
@@ -30,6 +51,10 @@ struct TerminalRun {
   // After the program ended by itself, the terminal's modes were those it
   // was started with.
   bool terminalGivenBack = false;
+  // `stty -g` of the terminal before the program started, and after it ended
+  // by itself (empty when the terminal went away).
+  std::string sttyBefore;
+  std::string sttyAfter;
   // Empty when every step was played and the program ended by itself;
   // otherwise what went wrong (the program has then been killed).
   std::string failure;
@@ -47,6 +72,12 @@ struct TerminalOptions {
   int lines = 24;
   std::vector<std::string> environment;  // NAME=VALUE entries
   bool ownEnvironment = false;           // false: this process's environment
+  // The program is started as a shell with job control starts it: in a
+  // process group of its own, in the foreground, with a parent in the same
+  // session (the session leader, which waits for it and ends as it ended),
+  // so that SIGTSTP stops it. Otherwise it is the session leader itself.
+  bool jobControl = false;
+  ChildSetup setup;
 };
 
 TerminalRun runOnTerminal(const std::string& program, const std::string& workingDirectory,

@@ -1,0 +1,43 @@
+#pragma once
+// Points binned to the cells of a raster, each cell the mean of the values
+// that fell in it: the picture's pixels, the grid's cells. A cell is
+// west + column * cellWidth to the next, north - row * cellHeight down to
+// the next: row 0 is the northern edge, as images and GeoTIFFs lie.
+#include <cstdint>
+#include <vector>
+
+namespace karven {
+
+struct RasterFrame {
+  double west = 0.0;
+  double north = 0.0;
+  double cellWidth = 1.0;
+  double cellHeight = 1.0;
+  std::int32_t columns = 0;
+  std::int32_t rows = 0;
+};
+
+class BinnedMeans {
+ public:
+  explicit BinnedMeans(const RasterFrame& frame);
+
+  const RasterFrame& frame() const { return frame_; }
+  // Counted in the cell under the position; false when it falls outside the frame.
+  bool add(double x, double y, double value);
+  std::uint32_t count(std::int32_t column, std::int32_t row) const { return counts_[index(column, row)]; }
+  double mean(std::int32_t column, std::int32_t row) const {
+    const std::size_t i = index(column, row);
+    return sums_[i] / counts_[i];
+  }
+
+ private:
+  std::size_t index(std::int32_t column, std::int32_t row) const {
+    return static_cast<std::size_t>(row) * static_cast<std::size_t>(frame_.columns) + static_cast<std::size_t>(column);
+  }
+
+  RasterFrame frame_;
+  std::vector<double> sums_;
+  std::vector<std::uint32_t> counts_;
+};
+
+}  // namespace karven

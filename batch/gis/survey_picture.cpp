@@ -1,0 +1,472 @@
+#include "batch/gis/survey_picture.h"
+
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <numbers>
+
+#include "batch/axis_ticks.h"
+#include "batch/colour_map.h"
+#include "batch/letter_case.h"
+#include "platform/stop.h"
+
+namespace karven::gis {
+
+namespace {
+
+constexpr double kPercentileLow = 0.02;
+constexpr double kPercentileHigh = 0.98;
+// A stroke now and then keeps the tracks' path small on a big survey.
+constexpr std::int64_t kPathPointsPerStroke = 20000;
+constexpr const char* kFont = "DejaVu Sans";
+constexpr double kMetresPerDegree = 111320.0;  // along the equator, and roughly along a meridian
+
+enum class PageKind { png, svg, pdf };
+
+PageKind kindOf(const std::string& path) {
+  if (endsWithIgnoringCase(path, ".svg")) return PageKind::svg;
+  if (endsWithIgnoringCase(path, ".pdf")) return PageKind::pdf;
+  return PageKind::png;
+}
+
+// x: 0 the left end at x, 0.5 centred, 1 the right end; y is the baseline.
+void label(cairo_t* cr, double x, double y, const std::string& text, double size, double alignX, bool bold = false) {
+  cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, size);
+  cairo_text_extents_t extents;
+  cairo_text_extents(cr, text.c_str(), &extents);
+  cairo_move_to(cr, x - alignX * extents.x_advance, y);
+  cairo_show_text(cr, text.c_str());
+}
+
+double textWidth(cairo_t* cr, const std::string& text, double size, bool bold = false) {
+  cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, size);
+  cairo_text_extents_t extents;
+  cairo_text_extents(cr, text.c_str(), &extents);
+  return extents.x_advance;
+}
+
+std::string valueText(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  return text;
+}
+
+std::string capitalised(std::string text) {
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  return text;
+}
+
+double latitudeFactor(const PictureRequest& request) {
+  if (!request.columns.degrees) return 1.0;
+  const double latitude = (request.extent.minNorthing + request.extent.maxNorthing) / 2.0;
+  return std::max(0.05, std::cos(latitude * std::numbers::pi / 180.0));
+}
+
+}  // namespace
+
+SurveyPicture::Layout SurveyPicture::layOut(const PictureRequest& request) {
+  Layout layout;
+  layout.width = request.width;
+  layout.scale = std::clamp(request.width / 1600.0, 0.5, 3.0);
+  const double s = layout.scale;
+  const double left = 130 * s;
+  const double right = 250 * s;
+  const double top = 100 * s;
+  const double bottom = 140 * s;
+  const double across = request.width - left - right;
+  const double dx = std::max(request.extent.maxEasting - request.extent.minEasting, 1e-9);
+  const double dy = std::max(request.extent.maxNorthing - request.extent.minNorthing, 1e-9);
+  // A degree of longitude is shorter on the ground than one of latitude.
+  const double factor = latitudeFactor(request);
+  double perX = across / dx;
+  double down = 0.0;
+  if (request.height > 0) {
+    down = request.height - top - bottom;
+    perX = std::min(perX, down * factor / dy);
+    layout.height = request.height;
+  } else {
+    const double tallest = 1.5 * request.width - top - bottom;
+    perX = std::min(perX, tallest * factor / dy);
+    down = std::max(dy * perX / factor, 220 * s);
+    layout.height = static_cast<std::int32_t>(std::lround(down + top + bottom));
+  }
+  layout.pixelsPerX = perX;
+  layout.pixelsPerY = perX / factor;
+  const double columns = std::floor(dx * layout.pixelsPerX);
+  const double rows = std::floor(dy * layout.pixelsPerY);
+  layout.left = static_cast<std::int32_t>(std::lround(left + (across - columns) / 2.0));
+  layout.top = static_cast<std::int32_t>(std::lround(top + (down - rows) / 2.0));
+  return layout;
+}
+
+SurveyPicture::SurveyPicture(const PictureRequest& request)
+    : request_(request), layout_(layOut(request)), means_([this] {
+        RasterFrame frame;
+        frame.west = request_.extent.minEasting;
+        frame.north = request_.extent.maxNorthing;
+        frame.cellWidth = 1.0 / layout_.pixelsPerX;
+        frame.cellHeight = 1.0 / layout_.pixelsPerY;
+        frame.columns = std::max<std::int32_t>(
+            1, static_cast<std::int32_t>((request_.extent.maxEasting - request_.extent.minEasting) * layout_.pixelsPerX));
+        frame.rows = std::max<std::int32_t>(
+            1, static_cast<std::int32_t>((request_.extent.maxNorthing - request_.extent.minNorthing) * layout_.pixelsPerY));
+        return frame;
+      }()) {
+  const RasterFrame& frame = means_.frame();
+  tracks_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, frame.columns, frame.rows));
+  trackPen_.reset(cairo_create(tracks_.get()));
+  cairo_set_source_rgb(trackPen_.get(), 0.5, 0.5, 0.5);
+  cairo_set_line_width(trackPen_.get(), 1.2);
+  cairo_set_line_join(trackPen_.get(), CAIRO_LINE_JOIN_ROUND);
+}
+
+void SurveyPicture::fileStarted(std::string_view name) {
+  if (files_.empty() || files_.back() != name) files_.emplace_back(name);
+}
+
+void SurveyPicture::lineStarted(float) {
+  lineOpen_ = false;
+  ++lines_;
+}
+
+void SurveyPicture::points(std::span<const SurveyPoint> points) {
+  cairo_t* const pen = trackPen_.get();
+  for (const SurveyPoint& point : points) {
+    histogram_.add(point.value);
+    means_.add(point.mapX, point.mapY, point.value);
+    // The track gains a vertex only where it has moved by most of a pixel.
+    const double column = columnOf(point.mapX);
+    const double row = rowOf(point.mapY);
+    if (!lineOpen_) {
+      cairo_move_to(pen, column, row);
+      lineOpen_ = true;
+    } else if (std::fabs(column - lastColumn_) + std::fabs(row - lastRow_) < 0.75) {
+      continue;
+    } else {
+      cairo_line_to(pen, column, row);
+    }
+    lastColumn_ = column;
+    lastRow_ = row;
+    ++pathPoints_;
+  }
+}
+
+void SurveyPicture::lineEnded() {
+  lineOpen_ = false;
+  if (pathPoints_ < kPathPointsPerStroke) return;
+  cairo_stroke(trackPen_.get());
+  pathPoints_ = 0;
+}
+
+// Each pixel with points in the colour of their mean; an empty pixel beside
+// one takes its neighbours' mean, so that a line of readings a few pixels
+// apart reads as a coloured line. The grid never does this.
+Surface SurveyPicture::pointLayer(const ValueRange& range) const {
+  const RasterFrame& frame = means_.frame();
+  Surface layer(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, frame.columns, frame.rows));
+  cairo_surface_flush(layer.get());
+  unsigned char* const data = cairo_image_surface_get_data(layer.get());
+  const int stride = cairo_image_surface_get_stride(layer.get());
+  if (data == nullptr) return layer;
+  for (std::int32_t row = 0; row < frame.rows; ++row) {
+    auto* const pixels = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(row) * stride);
+    for (std::int32_t column = 0; column < frame.columns; ++column) {
+      double sum = 0.0;
+      int counted = 0;
+      if (means_.count(column, row) > 0) {
+        sum = means_.mean(column, row);
+        counted = 1;
+      } else {
+        for (std::int32_t r = std::max(0, row - 1); r <= std::min(frame.rows - 1, row + 1); ++r) {
+          for (std::int32_t c = std::max(0, column - 1); c <= std::min(frame.columns - 1, column + 1); ++c) {
+            if (means_.count(c, r) == 0) continue;
+            sum += means_.mean(c, r);
+            ++counted;
+          }
+        }
+      }
+      if (counted == 0) {
+        pixels[column] = 0;
+        continue;
+      }
+      const Rgb colour = colourOf(sum / counted, range);
+      pixels[column] = 0xff000000u | static_cast<std::uint32_t>(colour.red) << 16 |
+                       static_cast<std::uint32_t>(colour.green) << 8 | colour.blue;
+    }
+  }
+  cairo_surface_mark_dirty(layer.get());
+  return layer;
+}
+
+void SurveyPicture::drawMap(cairo_t* cr, const ValueRange& range) {
+  const RasterFrame& frame = means_.frame();
+  cairo_save(cr);
+  cairo_rectangle(cr, layout_.left, layout_.top, frame.columns, frame.rows);
+  cairo_clip(cr);
+  cairo_set_source_surface(cr, tracks_.get(), layout_.left, layout_.top);
+  cairo_paint(cr);
+  if (histogram_.count() > 0) {
+    const Surface layer = pointLayer(range);
+    cairo_set_source_surface(cr, layer.get(), layout_.left, layout_.top);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_paint(cr);
+  }
+  cairo_restore(cr);
+}
+
+void SurveyPicture::drawSheets(cairo_t* cr) {
+  cairo_save(cr);
+  cairo_set_source_rgb(cr, 0.75, 0.1, 0.1);
+  cairo_set_line_width(cr, 1.5 * layout_.scale);
+  const double dash = 6.0 * layout_.scale;
+  cairo_set_dash(cr, &dash, 1, 0.0);
+  for (const std::vector<MapPosition>& sheet : request_.sheets) {
+    for (std::size_t i = 0; i < sheet.size(); ++i) {
+      const double x = layout_.left + columnOf(sheet[i].x);
+      const double y = layout_.top + rowOf(sheet[i].y);
+      i == 0 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
+    }
+    cairo_close_path(cr);
+  }
+  cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
+void SurveyPicture::drawAxes(cairo_t* cr) {
+  const RasterFrame& frame = means_.frame();
+  const double s = layout_.scale;
+  const double left = layout_.left;
+  const double top = layout_.top;
+  const double right = left + frame.columns;
+  const double bottom = top + frame.rows;
+  const double size = 14 * s;
+  const double west = request_.extent.minEasting;
+  const double east = west + frame.columns / layout_.pixelsPerX;
+  const double north = request_.extent.maxNorthing;
+  const double south = north - frame.rows / layout_.pixelsPerY;
+  const std::string unit = request_.columns.degrees ? "°" : "";
+  // Labels about 130 px apart across, 70 px down.
+  const double stepX = roundStep(east - west, std::max(2, static_cast<int>(frame.columns / (130 * s))));
+  const double stepY = roundStep(north - south, std::max(2, static_cast<int>(frame.rows / (70 * s))));
+  const std::vector<double> ticksX = ticksBetween(west, east, stepX);
+  const std::vector<double> ticksY = ticksBetween(south, north, stepY);
+
+  cairo_save(cr);
+  cairo_set_line_width(cr, 1.0);
+  cairo_set_source_rgb(cr, 0.88, 0.88, 0.88);
+  for (const double x : ticksX) {
+    const double at = std::round(left + columnOf(x)) + 0.5;
+    cairo_move_to(cr, at, top);
+    cairo_line_to(cr, at, bottom);
+  }
+  for (const double y : ticksY) {
+    const double at = std::round(top + rowOf(y)) + 0.5;
+    cairo_move_to(cr, left, at);
+    cairo_line_to(cr, right, at);
+  }
+  cairo_stroke(cr);
+  cairo_restore(cr);
+
+  cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+  cairo_set_line_width(cr, 1.0);
+  cairo_rectangle(cr, left - 0.5, top - 0.5, frame.columns + 1.0, frame.rows + 1.0);
+  for (const double x : ticksX) {
+    const double at = std::round(left + columnOf(x)) + 0.5;
+    cairo_move_to(cr, at, bottom + 0.5);
+    cairo_line_to(cr, at, bottom + 6 * s);
+  }
+  for (const double y : ticksY) {
+    const double at = std::round(top + rowOf(y)) + 0.5;
+    cairo_move_to(cr, left - 0.5, at);
+    cairo_line_to(cr, left - 6 * s, at);
+  }
+  cairo_stroke(cr);
+  for (const double x : ticksX) label(cr, left + columnOf(x), bottom + 22 * s, tickLabel(x, stepX) + unit, size, 0.5);
+  for (const double y : ticksY) {
+    label(cr, left - 10 * s, top + rowOf(y) + 5 * s, tickLabel(y, stepY) + unit, size, 1.0);
+  }
+  const std::string units = request_.columns.degrees ? " (degrees)" : " (m)";
+  label(cr, (left + right) / 2.0, bottom + 46 * s, capitalised(request_.columns.first) + units, size, 0.5);
+  cairo_save(cr);
+  cairo_translate(cr, left - 96 * s, (top + bottom) / 2.0);
+  cairo_rotate(cr, -std::numbers::pi / 2.0);
+  label(cr, 0.0, 0.0, capitalised(request_.columns.second) + units, size, 0.5);
+  cairo_restore(cr);
+  cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
+  label(cr, left, bottom + 76 * s, request_.crsName, 13 * s, 0.0);
+}
+
+// Metres on the ground below the map's right-hand end, in the map's own
+// scale (across, at the map's middle latitude for degrees).
+void SurveyPicture::drawScaleBar(cairo_t* cr) {
+  const double s = layout_.scale;
+  const double metresPerPixel =
+      (request_.columns.degrees ? kMetresPerDegree * latitudeFactor(request_) : 1.0) / layout_.pixelsPerX;
+  const double right = layout_.left + means_.frame().columns;
+  const double length = roundStep(metresPerPixel * 200 * s, 1);
+  const double pixels = length / metresPerPixel;
+  const double y = layout_.top + means_.frame().rows + 70 * s;
+  const double height = 7 * s;
+  const double x0 = right - pixels;
+  cairo_set_line_width(cr, 1.0);
+  for (int part = 0; part < 4; ++part) {
+    cairo_rectangle(cr, x0 + part * pixels / 4, y, pixels / 4, height);
+    part % 2 == 0 ? cairo_set_source_rgb(cr, 0.1, 0.1, 0.1) : cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+    cairo_stroke(cr);
+  }
+  const bool kilometres = length >= 1000.0;
+  const std::string text = tickLabel(kilometres ? length / 1000.0 : length, kilometres ? 1.0 : 1.0);
+  label(cr, x0, y + height + 17 * s, "0", 13 * s, 0.5);
+  label(cr, right, y + height + 17 * s, text + (kilometres ? " km" : " m"), 13 * s, 0.5);
+}
+
+void SurveyPicture::drawColourBar(cairo_t* cr, const ValueRange& range) {
+  const double s = layout_.scale;
+  const double x = layout_.left + means_.frame().columns + 40 * s;
+  const double top = layout_.top + 30 * s;
+  const double height = std::min<double>(means_.frame().rows - 30 * s, 520 * s);
+  const double width = 26 * s;
+  const double size = 14 * s;
+  cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+  label(cr, x, layout_.top + 12 * s, "Field (nT)", size, 0.0, true);
+  if (histogram_.count() == 0 || height < 40 * s) return;
+  const auto& colours = viridis();
+  const double step = height / kColourMapSize;
+  for (std::size_t i = 0; i < kColourMapSize; ++i) {
+    const Rgb colour = colours[kColourMapSize - 1 - i];
+    cairo_set_source_rgb(cr, colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0);
+    cairo_rectangle(cr, x, top + i * step, width, step + 0.5);
+    cairo_fill(cr);
+  }
+  cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+  cairo_set_line_width(cr, 1.0);
+  cairo_rectangle(cr, x, top, width, height);
+  cairo_stroke(cr);
+  const auto at = [&](double value) {
+    if (!(range.high > range.low)) return top + height / 2.0;
+    return top + height * (range.high - value) / (range.high - range.low);
+  };
+  // The ends are the percentiles themselves; round values between them,
+  // kept clear of the ends.
+  const auto mark = [&](double value, const std::string& text, bool bold) {
+    const double y = at(value);
+    cairo_move_to(cr, x + width, y);
+    cairo_line_to(cr, x + width + 6 * s, y);
+    cairo_stroke(cr);
+    label(cr, x + width + 10 * s, y + 5 * s, text, size, 0.0, bold);
+  };
+  mark(range.high, valueText(range.high), true);
+  if (range.high > range.low) {
+    mark(range.low, valueText(range.low), true);
+    const double step = roundStep(range.high - range.low, std::max(2, static_cast<int>(height / (60 * s))));
+    for (const double value : ticksBetween(range.low, range.high, step)) {
+      if (std::fabs(at(value) - at(range.low)) < 22 * s || std::fabs(at(value) - at(range.high)) < 22 * s) continue;
+      mark(value, tickLabel(value, step), false);
+    }
+  }
+  cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
+  const double below = top + height + 24 * s;
+  label(cr, x, below, "viridis, 2nd to 98th", 12 * s, 0.0);
+  label(cr, x, below + 16 * s, "percentile of the readings", 12 * s, 0.0);
+  label(cr, x, below + 36 * s, "all: " + valueText(histogram_.minimum()) + " to", 12 * s, 0.0);
+  label(cr, x, below + 52 * s, valueText(histogram_.maximum()), 12 * s, 0.0);
+}
+
+void SurveyPicture::drawTitle(cairo_t* cr, const ValueRange& range) {
+  const double s = layout_.scale;
+  const double left = 24 * s;
+  const double room = layout_.width - 2 * left;
+  const double size = 22 * s;
+  // As many of the files as fit, then how many more.
+  std::string title;
+  for (std::size_t i = 0; i < files_.size(); ++i) {
+    const std::string next = (title.empty() ? "" : title + ", ") + files_[i];
+    const std::size_t after = files_.size() - i - 1;
+    const std::string more = after > 0 ? " and " + std::to_string(after) + " more" : "";
+    if (i > 0 && textWidth(cr, next + more, size, true) > room) {
+      title += " and " + std::to_string(files_.size() - i) + " more";
+      break;
+    }
+    title = next;
+  }
+  if (title.empty()) title = "No survey lines converted";
+  cairo_set_source_rgb(cr, 0.05, 0.05, 0.05);
+  label(cr, left, 40 * s, title, size, 0.0, true);
+  std::string line = "Map sheet " + request_.sheetText + " (W, E, S, N)   " + std::to_string(histogram_.count()) +
+                     " points on " + std::to_string(lines_) + " lines";
+  if (histogram_.count() > 0) line += "   colours " + valueText(range.low) + " to " + valueText(range.high) + " nT";
+  cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
+  label(cr, left, 68 * s, line, 14 * s, 0.0);
+}
+
+void SurveyPicture::drawPage(cairo_t* cr, const ValueRange& range) {
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  drawAxes(cr);
+  // Under the points: a line run along the sheet's edge stays in sight.
+  drawSheets(cr);
+  drawMap(cr, range);
+  drawScaleBar(cr);
+  drawColourBar(cr, range);
+  drawTitle(cr, range);
+  if (histogram_.count() == 0) {
+    const RasterFrame& frame = means_.frame();
+    cairo_set_source_rgb(cr, 0.75, 0.1, 0.1);
+    label(cr, layout_.left + frame.columns / 2.0, layout_.top + frame.rows / 2.0, "no points inside the map sheet",
+          24 * layout_.scale, 0.5, true);
+  }
+}
+
+void SurveyPicture::finish() {
+  if (finished_) return;
+  finished_ = true;
+  cairo_stroke(trackPen_.get());
+  const ValueRange range{histogram_.percentile(kPercentileLow), histogram_.percentile(kPercentileHigh)};
+  const PageKind kind = kindOf(request_.path);
+  Surface page;
+  switch (kind) {
+    case PageKind::png:
+      page.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, layout_.width, layout_.height));
+      break;
+    case PageKind::svg:
+      page.reset(cairo_svg_surface_create(request_.path.c_str(), layout_.width, layout_.height));
+      break;
+    case PageKind::pdf:
+      page.reset(cairo_pdf_surface_create(request_.path.c_str(), layout_.width, layout_.height));
+      break;
+  }
+  Context cr(cairo_create(page.get()));
+  drawPage(cr.get(), range);
+  cairo_show_page(cr.get());
+  cairo_status_t status = cairo_status(cr.get());
+  if (status == CAIRO_STATUS_SUCCESS) status = cairo_status(trackPen_.get());
+  cr.reset();
+  if (status == CAIRO_STATUS_SUCCESS && kind == PageKind::png) {
+    status = cairo_surface_write_to_png(page.get(), request_.path.c_str());
+  }
+  cairo_surface_finish(page.get());
+  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(page.get());
+  if (status != CAIRO_STATUS_SUCCESS) stopRun(request_.shownAs + ": cairo cannot draw it: " + cairo_status_to_string(status));
+  if (kind == PageKind::png) {
+    // A world file beside it, so that a GIS lays the picture on the map.
+    const std::string world = request_.path.substr(0, request_.path.size() - 4) + ".pgw";
+    std::ofstream out(world);
+    char text[256];
+    std::snprintf(text, sizeof text, "%.17g\n0\n0\n%.17g\n%.17g\n%.17g\n", 1.0 / layout_.pixelsPerX,
+                  -1.0 / layout_.pixelsPerY, request_.extent.minEasting + (0.5 - layout_.left) / layout_.pixelsPerX,
+                  request_.extent.maxNorthing - (0.5 - layout_.top) / layout_.pixelsPerY);
+    out << text;
+    out.close();
+    if (!out) stopRun(request_.shownAs + ": cannot write its world file " + world);
+  }
+}
+
+}  // namespace karven::gis

@@ -1,0 +1,280 @@
+// The picture and the grid of a run, read back through GDAL: the PNG with
+// its world file, the GeoTIFF with its geotransform, CRS and metadata, both
+// beside the CSV of the same run.
+#include <gtest/gtest.h>
+
+#include <gdal_priv.h>
+#include <ogr_spatialref.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "batch/colour_map.h"
+#include "tests/batch/gis_run.h"
+
+namespace karven {
+namespace {
+
+using test_support::convert;
+using test_support::copyDemo;
+using test_support::CsvTable;
+using test_support::linesOf;
+using test_support::readCsv;
+using test_support::ScratchDir;
+
+struct Point {
+  double x = 0.0;
+  double y = 0.0;
+  double value = 0.0;
+};
+
+// RIDGE on AMG zone 55: its CSV, picture and grid from one run.
+struct RidgeRun {
+  ScratchDir dir;
+  test_support::ProgramResult result;
+  std::vector<Point> points;
+
+  explicit RidgeRun(std::vector<std::string> more) {
+    copyDemo(dir, "RIDGE.KUV");
+    std::vector<std::string> args = {"--sheet", "0,1000,0,2000", "--output", "OUT", "--format", "csv",
+                                     "--datum", "AGD66", "--zone", "55"};
+    args.insert(args.end(), more.begin(), more.end());
+    args.push_back("RIDGE");
+    result = convert(dir, args);
+    const CsvTable table = readCsv(dir.file("OUT.csv"));
+    for (const auto& row : table.rows) points.push_back({std::stod(row[5]), std::stod(row[6]), std::stod(row[7])});
+  }
+};
+
+using Raster = test_support::Dataset;
+
+Raster openRaster(const std::string& path) {
+  GDALAllRegister();
+  return Raster(GDALDataset::Open(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY));
+}
+
+std::array<int, 3> pixelAt(GDALDataset& image, int column, int row) {
+  std::array<int, 3> rgb{};
+  for (int band = 0; band < 3; ++band) {
+    std::uint8_t value = 0;
+    EXPECT_EQ(image.GetRasterBand(band + 1)->RasterIO(GF_Read, column, row, 1, 1, &value, 1, 1, GDT_Byte, 0, 0),
+              CE_None);
+    rgb[band] = value;
+  }
+  return rgb;
+}
+
+double nearestRank(std::vector<double> values, double fraction) {
+  std::sort(values.begin(), values.end());
+  const auto rank = static_cast<std::size_t>(std::ceil(fraction * values.size()));
+  return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
+}
+
+double metadataNumber(GDALDataset& dataset, const char* name) {
+  const char* const text = dataset.GetMetadataItem(name);
+  return text != nullptr ? std::stod(text) : std::numeric_limits<double>::quiet_NaN();
+}
+
+TEST(Picture, PointsInTheirColoursAtTheirPlacesAndTheRangeFromThePercentiles) {
+  RidgeRun run({"--picture", "RIDGE.png", "--grid", "RIDGE.tif", "--cell", "20"});
+  ASSERT_EQ(run.result.exitStatus, 0) << run.result.err;
+  ASSERT_EQ(run.points.size(), 2000u);
+  const Raster grid = openRaster(run.dir.file("RIDGE.tif"));
+  const Raster image = openRaster(run.dir.file("RIDGE.png"));
+  ASSERT_TRUE(grid && image);
+  EXPECT_EQ(image->GetRasterXSize(), 1600);
+  EXPECT_GE(image->GetRasterCount(), 3);
+
+  // The colour bar's ends: the 2nd and 98th percentiles, within the histogram's bin.
+  std::vector<double> values;
+  for (const Point& p : run.points) values.push_back(p.value);
+  const ValueRange range{metadataNumber(*grid, "VALUE_P2"), metadataNumber(*grid, "VALUE_P98")};
+  EXPECT_NEAR(range.low, nearestRank(values, 0.02), 0.2);
+  EXPECT_NEAR(range.high, nearestRank(values, 0.98), 0.2);
+
+  // The world file places the picture: a point's pixel has its value's
+  // colour (one step either way for the range's last decimal).
+  double transform[6];
+  ASSERT_EQ(image->GetGeoTransform(transform), CE_None);
+  for (const std::size_t i : {std::size_t{7}, std::size_t{555}, std::size_t{1234}, std::size_t{1999}}) {
+    const Point& p = run.points[i];
+    const int column = static_cast<int>(std::floor((p.x - transform[0]) / transform[1]));
+    const int row = static_cast<int>(std::floor((p.y - transform[3]) / transform[5]));
+    const std::array<int, 3> rgb = pixelAt(*image, column, row);
+    const std::size_t index = colourIndex(p.value, range);
+    bool matches = false;
+    for (std::size_t near = index == 0 ? 0 : index - 1; near <= std::min(index + 1, kColourMapSize - 1); ++near) {
+      const Rgb colour = viridis()[near];
+      matches = matches || (rgb == std::array<int, 3>{colour.red, colour.green, colour.blue});
+    }
+    EXPECT_TRUE(matches) << "point " << i << " value " << p.value << " at " << column << "," << row << ": " << rgb[0]
+                         << " " << rgb[1] << " " << rgb[2];
+  }
+  // Off the sheet, in the margin inside the map box: background, white or a grid line's grey.
+  double minX = run.points[0].x, maxY = run.points[0].y;
+  for (const Point& p : run.points) {
+    minX = std::min(minX, p.x);
+    maxY = std::max(maxY, p.y);
+  }
+  const int column = static_cast<int>((minX - transform[0]) / transform[1]) + 3;
+  const int row = static_cast<int>((maxY - transform[3]) / transform[5]) + 3;
+  const std::array<int, 3> background = pixelAt(*image, column, row);
+  EXPECT_TRUE(background[0] == background[1] && background[1] == background[2] && background[0] >= 200)
+      << background[0] << " " << background[1] << " " << background[2];
+}
+
+TEST(Picture, TheAskedSizeAndFormats) {
+  RidgeRun run({"--picture", "R.png", "--picture-size", "1000x700"});
+  ASSERT_EQ(run.result.exitStatus, 0) << run.result.err;
+  const Raster image = openRaster(run.dir.file("R.png"));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->GetRasterXSize(), 1000);
+  EXPECT_EQ(image->GetRasterYSize(), 700);
+  const std::pair<std::string, std::string> formats[] = {{"R.svg", "<?xml"}, {"R.pdf", "%PDF-"}};
+  for (const auto& [name, start] : formats) {
+    RidgeRun other({"--picture", name});
+    ASSERT_EQ(other.result.exitStatus, 0) << name << ": " << other.result.err;
+    EXPECT_EQ(other.dir.read(name).substr(0, start.size()), start) << name;
+  }
+}
+
+TEST(Picture, NoPointInsideTheSheetStillDrawsThePictureAndSaysSo) {
+  ScratchDir dir;
+  copyDemo(dir, "RIDGE.KUV");
+  const auto r = convert(dir, {"--sheet", "50000,51000,50000,51000", "--output", "OUT", "--picture", "P.png", "RIDGE"});
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  const Raster image = openRaster(dir.file("P.png"));
+  ASSERT_TRUE(image);
+  // The message is the only red text on the map: many of its pixels.
+  const int width = image->GetRasterXSize();
+  const int height = image->GetRasterYSize();
+  std::vector<std::uint8_t> red(static_cast<std::size_t>(width) * height), green(red.size());
+  ASSERT_EQ(image->GetRasterBand(1)->RasterIO(GF_Read, 0, 0, width, height, red.data(), width, height, GDT_Byte, 0, 0),
+            CE_None);
+  ASSERT_EQ(image->GetRasterBand(2)->RasterIO(GF_Read, 0, 0, width, height, green.data(), width, height, GDT_Byte, 0,
+                                              0),
+            CE_None);
+  std::size_t message = 0;
+  for (int row = height / 3; row < 2 * height / 3; ++row) {
+    for (int column = 0; column < width; ++column) {
+      const std::size_t i = static_cast<std::size_t>(row) * width + column;
+      if (red[i] > 150 && green[i] < 60) ++message;
+    }
+  }
+  EXPECT_GT(message, 500u);
+}
+
+TEST(Grid, ReadBackThroughGdalBesideTheCsvOfTheSameRun) {
+  RidgeRun run({"--grid", "G", "--cell", "25"});
+  ASSERT_EQ(run.result.exitStatus, 0) << run.result.err;
+  const Raster grid = openRaster(run.dir.file("G.tif"));
+  ASSERT_TRUE(grid);
+  EXPECT_STREQ(grid->GetDriver()->GetDescription(), "GTiff");
+  ASSERT_EQ(grid->GetRasterCount(), 1);
+  double transform[6];
+  ASSERT_EQ(grid->GetGeoTransform(transform), CE_None);
+  EXPECT_EQ(transform[1], 25.0);
+  EXPECT_EQ(transform[5], -25.0);
+  EXPECT_EQ(transform[2], 0.0);
+  EXPECT_EQ(transform[4], 0.0);
+  EXPECT_EQ(std::fmod(transform[0], 25.0), 0.0);
+  EXPECT_EQ(std::fmod(transform[3], 25.0), 0.0);
+  const OGRSpatialReference* crs = grid->GetSpatialRef();
+  ASSERT_NE(crs, nullptr);
+  EXPECT_STREQ(crs->GetAuthorityCode(nullptr), "20255");
+  GDALRasterBand* const band = grid->GetRasterBand(1);
+  int hasNoData = 0;
+  const double noData = band->GetNoDataValue(&hasNoData);
+  EXPECT_TRUE(hasNoData);
+  EXPECT_EQ(noData, -std::numeric_limits<float>::max());
+  EXPECT_STREQ(band->GetUnitType(), "nT");
+  EXPECT_STREQ(grid->GetMetadataItem("POINTS"), "2000");
+
+  // Every cell: the mean of the CSV's points that fall in it, or no data.
+  const int columns = grid->GetRasterXSize();
+  const int rows = grid->GetRasterYSize();
+  std::map<std::pair<int, int>, std::pair<double, int>> cells;
+  for (const Point& p : run.points) {
+    const int column = static_cast<int>(std::floor((p.x - transform[0]) / transform[1]));
+    const int row = static_cast<int>(std::floor((p.y - transform[3]) / transform[5]));
+    ASSERT_TRUE(column >= 0 && column < columns && row >= 0 && row < rows);
+    auto& cell = cells[{column, row}];
+    cell.first += p.value;
+    ++cell.second;
+  }
+  std::vector<float> values(static_cast<std::size_t>(columns) * rows);
+  ASSERT_EQ(band->RasterIO(GF_Read, 0, 0, columns, rows, values.data(), columns, rows, GDT_Float32, 0, 0), CE_None);
+  std::size_t filled = 0;
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      const float value = values[static_cast<std::size_t>(row) * columns + column];
+      const auto found = cells.find({column, row});
+      if (found == cells.end()) {
+        EXPECT_EQ(value, static_cast<float>(noData)) << column << "," << row;
+        continue;
+      }
+      ++filled;
+      EXPECT_NEAR(value, found->second.first / found->second.second, 0.01) << column << "," << row;
+    }
+  }
+  EXPECT_EQ(filled, cells.size());
+  EXPECT_GT(filled, 100u);
+}
+
+TEST(PictureAndGrid, BadNamesAndSizesAreRefusedBeforeAnythingIsWritten) {
+  struct Case {
+    std::vector<std::string> options;
+    int status;
+    std::string line;  // the start of standard error's last line
+  };
+  const Case cases[] = {
+      {{"--picture", "TAKEN.png"}, 1, "File cannot be created"},
+      {{"--grid", "TAKEN.tif", "--cell", "10"}, 1, "File cannot be created"},
+      {{"--picture", "no/such/dir/P.png"}, 1, "File cannot be created"},
+      {{"--picture", "P.jpg"}, 2, "karven-convert: --picture P.jpg: a picture's name ends .png, .svg or .pdf"},
+      {{"--picture", "P", "--picture-size", "0x500"}, 2, "karven-convert: --picture-size takes WIDTHxHEIGHT"},
+      {{"--picture", "P", "--picture-size", "-800x500"}, 2, "karven-convert: --picture-size takes WIDTHxHEIGHT"},
+      {{"--picture", "P", "--picture-size", "20001x500"}, 2, "karven-convert: --picture-size takes WIDTHxHEIGHT"},
+      {{"--picture-size", "800x500"}, 2, "karven-convert: --picture-size needs --picture"},
+      {{"--grid", "G", "--cell", "0"}, 2, "karven-convert: --cell takes a size above 0"},
+      {{"--grid", "G", "--cell", "-5"}, 2, "karven-convert: --cell takes a size above 0"},
+      {{"--grid", "G"}, 2, "karven-convert: --grid needs --cell"},
+      {{"--cell", "5"}, 2, "karven-convert: --cell needs --grid"},
+      {{"--grid", "G", "--cell", "0.01"}, 2, "karven-convert: --cell 0.010000: the grid over the map sheet would be"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    copyDemo(dir, "RIDGE.KUV");
+    dir.write("TAKEN.png", "the user's");
+    dir.write("TAKEN.tif", "the user's");
+    std::vector<std::string> args = {"--sheet", "0,1000,0,2000", "--output", "OUT"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back("RIDGE");
+    const auto r = convert(dir, args);
+    EXPECT_EQ(r.exitStatus, c.status) << c.options[0] << ": " << r.err;
+    const std::vector<std::string> lines = linesOf(r.err);
+    ASSERT_FALSE(lines.empty()) << c.options[0];
+    const bool said = std::any_of(lines.begin(), lines.end(), [&c](const std::string& line) {
+      return line.find(c.line) != std::string::npos;
+    });
+    EXPECT_TRUE(said) << c.options[0] << ": " << r.err;
+    EXPECT_FALSE(dir.exists("OUT.XYZ")) << c.options[0];
+    EXPECT_FALSE(dir.exists("P.png") || dir.exists("G.tif")) << c.options[0];
+    EXPECT_EQ(dir.read("TAKEN.png"), "the user's");
+    EXPECT_EQ(dir.read("TAKEN.tif"), "the user's");
+    const std::vector<std::string> left = {"RIDGE.KUV", "TAKEN.png", "TAKEN.tif"};
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++entries;
+    EXPECT_EQ(entries, left.size()) << c.options[0];
+  }
+}
+
+}  // namespace
+}  // namespace karven
