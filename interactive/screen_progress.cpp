@@ -31,6 +31,12 @@ void redrawIfContinued(ScreenLibrary& screen) {
 
 }  // namespace
 
+// What is drawn is on the screen for the whole pause.
+void ScreenProgress::pause(std::int32_t hundredths) {
+  screen_.console.flush();
+  SLEEP(hundredths);
+}
+
 void ScreenProgress::progressReset(const LineFigures& figures) { WRPROC(screen_, figures); }
 
 void ScreenProgress::starting(const FileStart& file) {
@@ -59,7 +65,7 @@ void ScreenProgress::lineCutOff(const ReaderFault& fault) {
   // The file is done: its status message goes, so the message stands alone on the line.
   SCRMSG(screen_, kStatusMessage);
   SCEROR(screen_, "Incomplete last line not converted - " + std::string(fault.name.trimmed()));
-  SLEEP(kReadingTime);
+  pause(kReadingTime);
 }
 
 void ScreenProgress::readerRefused(const ReaderFault& fault) { faults_.push_back(describeReaderFault(fault)); }
@@ -67,7 +73,7 @@ void ScreenProgress::readerRefused(const ReaderFault& fault) { faults_.push_back
 void ScreenProgress::endOfFile() {
   SCRMSG(screen_, kStatusMessage);
   SCUMSG(screen_, kStatusMessage, kEndOfFileMessage, kStatusRow, kStatusColumn, false, true);
-  SLEEP(100);
+  pause(100);
   redrawIfContinued(screen_);
   SCRMSG(screen_, kStatusMessage);
 }

@@ -33,6 +33,9 @@ class ScreenProgress final : public ConversionObserver {
   const std::vector<std::string>& faults() const { return faults_; }
 
  private:
+  // Flushes the screen first.
+  void pause(std::int32_t hundredths);
+
   ScreenLibrary& screen_;
   ConsoleMessages console_;
   std::int32_t linesCutOff_ = 0;

@@ -1,8 +1,9 @@
 #pragma once
-// What the terminal and keyboard give the program. The real one writes each
-// byte with one system call and never reads ahead, so a script can pipe the
-// prompt's answers and the form's keys as one byte stream; tests replace it
-// with a recorder of bytes and a script of keys.
+// What the terminal and keyboard give the program. The real one holds what
+// is written until it is flushed (before every read, and by the program
+// before a pause, a stop and its end), and never reads ahead, so a script
+// can pipe the prompt's answers and the form's keys as one byte stream;
+// tests replace it with a recorder of bytes and a script of keys.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,7 +20,7 @@ class Console {
  public:
   virtual ~Console() = default;
 
-  // One byte to the terminal, unbuffered, in call order.
+  // One byte to the terminal, in call order.
   virtual void putByte(std::uint8_t byte) = 0;
 
   // One key, waiting, without echo. End of input stops the run. After the
@@ -31,6 +32,9 @@ class Console {
 
   // A console line: begins a new line (CR LF), then the text.
   virtual void writeLine(std::string_view text) = 0;
+
+  // Everything written so far sent to the terminal; a failure stops the run.
+  virtual void flush() {}
 
   // Gives the terminal back as it was found; nothing for a console that
   // never changed it.

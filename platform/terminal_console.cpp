@@ -87,6 +87,10 @@ ByteRead readOneByte(int fd, std::uint8_t& byte) {
   }
 }
 
+// About two full screens of the form with their escape sequences: the screen
+// follows the conversion closely, at a write per few dozen lines.
+constexpr std::size_t kHeldBytes = 4096;
+
 // A UTF-8 byte-order mark, which editors put before the first line of a file.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
@@ -105,6 +109,14 @@ TerminalConsole::TerminalConsole(int input, int output) : input_(input), output_
 
 TerminalConsole::~TerminalConsole() { restore(); }
 
+void TerminalConsole::flush() {
+  if (held_.empty()) return;
+  // Emptied first: after a failed write the bytes are not sent again.
+  const std::string bytes = std::exchange(held_, {});
+  held_.reserve(kHeldBytes);
+  writeAll(bytes.data(), bytes.size());
+}
+
 std::optional<ConsoleSize> TerminalConsole::size() const {
   winsize w{};
   if (!isatty(output_) || ioctl(output_, TIOCGWINSZ, &w) != 0) return std::nullopt;
@@ -114,6 +126,11 @@ std::optional<ConsoleSize> TerminalConsole::size() const {
 }
 
 void TerminalConsole::restore() {
+  try {
+    flush();
+  } catch (const Stop&) {
+    // The terminal takes no more; what matters now is its modes.
+  }
   if (!modes_ || !modes_->inKeyMode) return;
   setModes(input_, modes_->found);  // nothing better to do if the terminal is gone
   modes_->inKeyMode = false;
@@ -159,6 +176,7 @@ std::uint8_t TerminalConsole::readKey() {
 }
 
 std::uint8_t TerminalConsole::getKey() {
+  flush();
   enterKeyMode();
   const bool skipLf = std::exchange(skipLf_, false);
   std::uint8_t key = readKey();
@@ -169,6 +187,7 @@ std::uint8_t TerminalConsole::getKey() {
 // A line ends at LF, CR or CR LF. After a CR the LF is left for the next read
 // to skip: waiting for it could block a driver that waits for our output.
 std::string TerminalConsole::readLine() {
+  flush();
   enterLineMode();
   bool skipLf = std::exchange(skipLf_, false);
   std::string line;
@@ -200,21 +219,18 @@ std::string TerminalConsole::readLine() {
 }
 
 void TerminalConsole::putByte(std::uint8_t byte) {
-  const char c = static_cast<char>(byte);
-  writeAll(&c, 1);
+  held_.push_back(static_cast<char>(byte));
+  if (held_.size() >= kHeldBytes) flush();
 }
 
 void TerminalConsole::writeLine(std::string_view text) {
-  std::string record;
-  record.reserve(kConsoleLineBreak.size() + text.size());
-  record.append(kConsoleLineBreak);
-  record.append(text);
-  writeAll(record.data(), record.size());
+  held_.append(kConsoleLineBreak).append(text);
+  if (held_.size() >= kHeldBytes) flush();
 }
 
 void TerminalConsole::writeAll(const char* bytes, std::size_t count) {
   while (count > 0) {
-    const ssize_t n = write(output_, bytes, count);
+    const ssize_t n = ::write(output_, bytes, count);
     if (n > 0) {
       bytes += n;
       count -= static_cast<std::size_t>(n);

@@ -3,8 +3,10 @@
 // terminal, key reads run in raw mode and line reads in the canonical mode the
 // terminal was found in; the settings found are given back however the
 // program ends (normal end, a stop, any signal that ends the process), and
-// while it is stopped for job control. A write failure stops the run: the
-// program ignores SIGPIPE so that a closed reader gives one.
+// while it is stopped for job control. What is written is held and sent with
+// one write per flush: before every read, when the buffer is full, and when
+// the program flushes. A write failure stops the run: the program ignores
+// SIGPIPE so that a closed reader gives one.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -31,7 +33,8 @@ class TerminalConsole final : public Console {
   std::uint8_t getKey() override;
   std::string readLine() override;
   void writeLine(std::string_view text) override;
-  // Also done by the destructor.
+  void flush() override;
+  // Also done by the destructor, after a flush whose failure it leaves unsaid.
   void restore() override;
   // Asked of standard output when it is a terminal.
   std::optional<ConsoleSize> size() const override;
@@ -46,6 +49,7 @@ class TerminalConsole final : public Console {
   int output_;
   bool skipLf_ = false;
   bool firstLine_ = true;
+  std::string held_;  // written, not yet sent
   std::unique_ptr<TerminalModes> modes_;  // only when input is a terminal
 };
 

@@ -44,6 +44,8 @@ int main() {
   if (run) {
     try {
       karven::endOnFreshLine(*run, cutShort);
+      // The screen's last bytes before the words on standard error.
+      console.flush();
     } catch (const std::exception&) {
       // The terminal takes no more bytes: the words still go to standard error.
     }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <future>
 #include <string>
 #include <thread>
@@ -196,7 +197,7 @@ TEST(ConsoleStream, AKeyReadWaitsOnANonBlockingInput) {
   typist.join();
 }
 
-TEST(ConsoleOutput, BytesAndLinesReachTheOutputInCallOrder) {
+TEST(ConsoleOutput, BytesAndLinesReachTheOutputInCallOrderWhenFlushed) {
   Pipe in, out;
   TerminalConsole console(in.read, out.write);
   console.putByte('A');
@@ -205,30 +206,73 @@ TEST(ConsoleOutput, BytesAndLinesReachTheOutputInCallOrder) {
   console.putByte(0);
   console.putByte(255);
   console.writeLine("");
+  EXPECT_EQ(out.takeAvailable(), "");
+  console.flush();
   EXPECT_EQ(visible(out.takeAvailable()),
             visible(std::string("A\r\n Enter West, East, South, North\x1b\0\xff\r\n", 39)));
 }
 
-// A packet socket keeps each write apart, so it shows how the bytes were sent.
-TEST(ConsoleOutput, EachByteIsOneWriteOfItsOwn) {
-  int fds[2];
-  ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds), 0);
-  Pipe in;
-  {
-    TerminalConsole console(in.read, fds[1]);
-    for (const std::uint8_t byte : {std::uint8_t{27}, std::uint8_t{'['}, std::uint8_t{'H'}}) console.putByte(byte);
-    console.writeLine("ok");
+// A packet socket keeps each write apart, so it shows how the bytes were
+// sent: one write per flush, made before every read, when the held bytes
+// reach 4096, and when the console is given back.
+TEST(ConsoleOutput, EachFlushIsOneWrite) {
+  const std::string screenful(5000, 'x');
+  const struct {
+    const char* name;
+    std::function<void(TerminalConsole&)> run;
+    std::vector<std::string> writes;
+  } cases[] = {
+      {"bytes and a line, then the end",
+       [](TerminalConsole& c) {
+         for (const std::uint8_t byte : {std::uint8_t{27}, std::uint8_t{'['}, std::uint8_t{'H'}}) c.putByte(byte);
+         c.writeLine("ok");
+       },
+       {"\x1b[H\r\nok"}},
+      {"before a key read and a line read",
+       [](TerminalConsole& c) {
+         c.writeLine("Okay ? (Y/N)");
+         c.getKey();
+         c.putByte('>');
+         c.readLine();
+       },
+       {"\r\nOkay ? (Y/N)", ">"}},
+      {"a full buffer, then the rest at a flush",
+       [&](TerminalConsole& c) {
+         for (int i = 0; i < 4095; ++i) c.putByte('x');
+         c.writeLine("ab");
+         c.putByte('y');
+         c.flush();
+         c.flush();
+       },
+       {std::string(4095, 'x') + "\r\nab", "y"}},
+      {"a line longer than the buffer",
+       [&](TerminalConsole& c) {
+         c.putByte('a');
+         c.writeLine(screenful);
+       },
+       {"a\r\n" + screenful}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int fds[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds), 0);
+    Pipe in;
+    ASSERT_EQ(write(in.write, "y\nline\n", 7), 7);
+    {
+      TerminalConsole console(in.read, fds[1]);
+      c.run(console);
+    }
+    std::vector<std::string> writes;
+    std::vector<char> buffer(8192);
+    for (int i = 0; i < 8; ++i) {
+      const ssize_t n = recv(fds[0], buffer.data(), buffer.size(), MSG_DONTWAIT);
+      if (n <= 0) break;
+      writes.emplace_back(buffer.data(), static_cast<std::size_t>(n));
+    }
+    close(fds[0]);
+    close(fds[1]);
+    EXPECT_EQ(describe(writes), describe(c.writes));
   }
-  std::vector<std::string> writes;
-  char buffer[64];
-  for (int i = 0; i < 4; ++i) {
-    const ssize_t n = recv(fds[0], buffer, sizeof buffer, MSG_DONTWAIT);
-    if (n <= 0) break;
-    writes.emplace_back(buffer, static_cast<std::size_t>(n));
-  }
-  close(fds[0]);
-  close(fds[1]);
-  EXPECT_EQ(describe(writes), describe({"\x1b", "[", "H", "\r\nok"}));
 }
 
 TEST(ConsoleOutput, AFailedWriteStopsAndNamesStandardOutput) {
@@ -241,6 +285,7 @@ TEST(ConsoleOutput, AFailedWriteStopsAndNamesStandardOutput) {
     try {
       if (kind == 0) console.putByte('x');
       else console.writeLine("text");
+      console.flush();
       ADD_FAILURE() << "no stop";
     } catch (const Stop& stop) {
       EXPECT_NE(std::string(stop.what()).find("standard output"), std::string::npos) << stop.what();

@@ -14,8 +14,10 @@
 
 namespace {
 
+// Sent at once: the test waits for it before its next step.
 void report(karven::Console& console, const std::string& text) {
   for (char c : text) console.putByte(static_cast<std::uint8_t>(c));
+  console.flush();
 }
 
 }  // namespace
