@@ -6,7 +6,8 @@
 // so the ratio shows what the screen updates of each line cost on top of the
 // conversion. The pause is a wait on a clock of hundredths, so a run may be
 // timed up to 10 ms short. Both programs are found beside this one in the
-// build directory.
+// build directory. karven-convert runs twice: with its default threads, and
+// with -j 1, single-threaded as the interactive run is.
 #include <benchmark/benchmark.h>
 
 #include "bench/support/scratch_directory.h"
@@ -157,8 +158,11 @@ void interactiveRun(benchmark::State& state, const Programs& programs, const Sur
       static_cast<double>(last.outputBytes) / static_cast<double>(survey.shape.lines);
 }
 
-void batchRun(benchmark::State& state, const Programs& programs, const Survey& survey) {
-  const std::vector<std::string> args = batchArguments();
+void batchRun(benchmark::State& state, const Programs& programs, const Survey& survey,
+              const std::vector<std::string>& options) {
+  std::vector<std::string> args = options;
+  const std::vector<std::string> common = batchArguments();
+  args.insert(args.end(), common.begin(), common.end());
   Outcome last;
   for (auto _ : state) {
     fs::remove(survey.directory / "REF.XYZ");
@@ -268,7 +272,12 @@ int main(int argc, char** argv) {
           ->UseManualTime()
           ->Iterations(3)
           ->Unit(benchmark::kMillisecond);
-      benchmark::RegisterBenchmark((kBatch + suffix).c_str(), batchRun, programs, survey)
+      benchmark::RegisterBenchmark((kBatch + suffix).c_str(), batchRun, programs, survey, std::vector<std::string>{})
+          ->UseManualTime()
+          ->Iterations(10)
+          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark((kBatch + std::string("-j1") + suffix).c_str(), batchRun, programs, survey,
+                                   std::vector<std::string>{"-j", "1"})
           ->UseManualTime()
           ->Iterations(10)
           ->Unit(benchmark::kMillisecond);
@@ -279,12 +288,16 @@ int main(int argc, char** argv) {
       const std::string suffix = "/" + std::to_string(survey.shape.readingsPerLine);
       const auto interactive = reporter.seconds.find(kInteractive + suffix);
       const auto batch = reporter.seconds.find(kBatch + suffix);
-      if (interactive == reporter.seconds.end() || batch == reporter.seconds.end() || batch->second <= 0) continue;
-      std::printf("lines of %d readings: karven %.1f ms (pause left out), karven-convert %.1f ms: "
-                  "the interactive run takes %.2f times as long, %.1f us more per line\n",
-                  survey.shape.readingsPerLine, interactive->second * 1e3, batch->second * 1e3,
-                  interactive->second / batch->second,
-                  (interactive->second - batch->second) * 1e6 / survey.shape.lines);
+      const auto single = reporter.seconds.find(kBatch + std::string("-j1") + suffix);
+      if (interactive == reporter.seconds.end() || batch == reporter.seconds.end() || batch->second <= 0 ||
+          single == reporter.seconds.end() || single->second <= 0) {
+        continue;
+      }
+      std::printf("lines of %d readings: karven %.1f ms (pause left out), karven-convert %.1f ms, with -j 1 %.1f ms: "
+                  "the interactive run takes %.2f times as long (%.2f times -j 1), %.1f us more per line than -j 1\n",
+                  survey.shape.readingsPerLine, interactive->second * 1e3, batch->second * 1e3, single->second * 1e3,
+                  interactive->second / batch->second, interactive->second / single->second,
+                  (interactive->second - single->second) * 1e6 / survey.shape.lines);
     }
   }
   benchmark::Shutdown();
