@@ -204,12 +204,12 @@ void RecordFile::failWrite(const char* what) {
   stopRun(std::string(what) + " file " + name_ + ": " + reason);
 }
 
-void RecordFile::failFlush(std::size_t done) {
+void RecordFile::failFlush(std::string_view bytes, std::size_t done) {
   const int error = errno;
   writeFailed_ = true;
-  // Part of the buffer may have reached the file, ending inside a record:
+  // Part of the bytes may have reached the file, ending inside a record:
   // the file is cut back to the last whole one, then the failure is told.
-  written_ += static_cast<std::int64_t>(wholeRecords(outBuffer_, done));
+  written_ += static_cast<std::int64_t>(wholeRecords(bytes, done));
   outBuffer_.clear();
   std::string cut;
   if (::ftruncate(fd_, written_) != 0) {
@@ -395,43 +395,55 @@ ReadStatus RecordFile::read(const Format& format, std::span<const DataItem> item
 ReadStatus RecordFile::readIntegerFields(const Format& format, const DataItem& item, std::string_view record) {
   const auto width = static_cast<std::size_t>(format.integerFieldWidth());
   const std::size_t perRecord = format.edits().size();
+  const auto count = static_cast<std::size_t>(std::max(item.count, 0));
   auto* value = static_cast<float*>(item.target);
   std::size_t column = 0;
-  for (std::int32_t k = 0; k < item.count; ++k) {
+  for (std::size_t k = 0; k < count;) {
     if (column == perRecord * width) {
       if (!takeRecord(record)) return readFailed_ ? ReadStatus::error : ReadStatus::endOfFile;
       column = 0;
     }
-    std::int32_t plain;
-    // Six columns of digits, as nearly every reading is written.
-    if (kAllDigitsWords && width == 6 && column + 6 <= record.size() &&
-        all_digits::read<6>(record.data() + column, plain)) {
-      value[k] = static_cast<float>(plain);
-      column += width;
-      continue;
+    // Six columns of digits, as nearly every reading is written: the rest
+    // of the record's fields in one run, up to the first that is not.
+    if (kAllDigitsWords && width == 6) {
+      const std::size_t run = std::min({perRecord - column / 6, count - k, (record.size() - std::min(column, record.size())) / 6});
+      const char* text = record.data() + column;
+      std::size_t taken = 0;
+      for (std::int32_t plain; taken < run && all_digits::read<6>(text + 6 * taken, plain); ++taken) {
+        value[k + taken] = static_cast<float>(plain);
+      }
+      k += taken;
+      column += 6 * taken;
+      if (taken == run && (k == count || column == perRecord * width)) continue;
     }
     const std::string_view field = fieldAt(record, column, width);
     column += width;
+    std::int32_t plain;
     if (readAllDigits(field, plain) || readPlainInteger(field, plain)) {
       value[k] = static_cast<float>(plain);
     } else if (!readIntegerField(field, value[k])) {
       return ReadStatus::error;
     }
+    ++k;
   }
   return ReadStatus::ok;
 }
 
 void RecordFile::flushOutput() {
+  send(outBuffer_);
+  outBuffer_.clear();
+}
+
+void RecordFile::send(std::string_view bytes) {
   std::size_t done = 0;
-  while (done < outBuffer_.size()) {
-    const ssize_t n = ::write(fd_, outBuffer_.data() + done, outBuffer_.size() - done);
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n == 0) errno = EIO;
-    if (n <= 0) failFlush(done);
+    if (n <= 0) failFlush(bytes, done);
     done += static_cast<std::size_t>(n);
   }
-  written_ += static_cast<std::int64_t>(outBuffer_.size());
-  outBuffer_.clear();
+  written_ += static_cast<std::int64_t>(bytes.size());
 }
 
 void RecordFile::writeRecord(std::string_view record) {
@@ -443,6 +455,12 @@ void RecordFile::writeRecord(std::string_view record) {
 
 void RecordFile::writeRecords(std::string_view records) {
   if (!open_ || !writing_) stopRun("write to file " + name_ + " that is not open for writing");
+  // As many as a buffer holds go out from where they are, without a copy.
+  if (records.size() >= kFlushAt) {
+    flushOutput();
+    send(records);
+    return;
+  }
   outBuffer_.append(records);
   if (outBuffer_.size() >= kFlushAt) flushOutput();
 }

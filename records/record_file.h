@@ -93,7 +93,8 @@ class RecordFile {
   bool startWriting(int fd);
   bool fill();
   void flushOutput();
-  [[noreturn]] void failFlush(std::size_t done);
+  void send(std::string_view bytes);  // to the file, whole; a failure stops the run
+  [[noreturn]] void failFlush(std::string_view bytes, std::size_t done);
   [[noreturn]] void failWrite(const char* what);
   void skipByteOrderMark();
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "platform/stop.h"
 #include "records/record_file.h"
@@ -110,6 +111,42 @@ TEST(ReadStatement, EndOfFileInsideAStatement) {
   std::array<std::int32_t, 13> v{};
   EXPECT_EQ(f.read(Format("(12I6)"), {arrayItem(v.data(), 13)}), ReadStatus::endOfFile);
   EXPECT_EQ(v[0], 1);
+}
+
+// Readings into reals take a path of their own under equal Iw fields; into
+// integers the same records go through the format walker. Both must read
+// the same values and end the same way, however the digits and the records
+// fall.
+TEST(ReadStatement, ReadingsIntoRealsReadAsTheWalkerReadsThem) {
+  const struct {
+    const char* text;
+    const char* format;
+    std::int32_t count;
+  } cases[] = {
+      {"560002560010559995560001560012560018560030560035560033560045560043560047\n"
+       "560057560047\n", "(12I6)", 14},
+      {"560002 12345-1234556000+  1225 1 2 3560003\n", "(12I6)", 12},   // blanks, signs mid-record
+      {"5600025600\n560010\n", "(12I6)", 13},                           // short records read as blanks
+      {"560002560010559995560001560012560018560030560035560033560045560043560047999999\n5\n", "(12I6)", 13},
+      {"560002560010xx9995560001\n", "(12I6)", 4},                        // a field that is no number
+      {"560002560010\n", "(12I6)", 14},                                   // the file ends inside
+      {"12345678123456781234567\n", "(3I8)", 3},                          // another width
+      {"  1  2 34 56\n", "(2I3)", 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<float> reals(static_cast<std::size_t>(c.count), -1.0f);
+    std::vector<std::int32_t> integers(static_cast<std::size_t>(c.count), -1);
+    RecordFile asReals;
+    RecordFile asIntegers;
+    asReals.openText(c.text);
+    asIntegers.openText(c.text);
+    const ReadStatus realStatus = asReals.read(Format(c.format), {arrayItem(reals.data(), c.count)});
+    const ReadStatus integerStatus = asIntegers.read(Format(c.format), {arrayItem(integers.data(), c.count)});
+    EXPECT_EQ(realStatus, integerStatus);
+    for (std::size_t i = 0; i < reals.size(); ++i) EXPECT_EQ(reals[i], static_cast<float>(integers[i])) << i;
+    EXPECT_EQ(asReals.recordNumber(), asIntegers.recordNumber());
+  }
 }
 
 TEST(ReadStatement, TextWiderAndNarrowerThanTheField) {
