@@ -259,17 +259,17 @@ int convert(const BatchArguments& arguments, BatchProgress& progress) {
   // Every input checked before anything is written; the checks leave the
   // header as the last file they read, as the form does.
   const auto records = std::make_unique<Records>();
-  MapBounds area;
   Sheets sheets;
   const HeaderVisit visit = [&](std::string_view, const SurveyHeader& header) {
-    addSheetCorners(area, arguments.sheet, header, arguments.bearingCorrection);
     addSheetOutline(sheets.outlines, arguments.sheet, header, arguments.bearingCorrection);
   };
   if (!checkInputs(arguments.inputNames, records->header, progress, visit)) {
     progress.message(kAbnormalEndMessage);
     return kExitAbnormal;
   }
-  if (!chooseTransformation(arguments, area, gis, coordinates, progress)) return kExitStopped;
+  // The outlines on the map grid, before any transformation, pass through the
+  // sheet's corners: their bounds are the area of interest.
+  if (!chooseTransformation(arguments, boundsOf(sheets.outlines), gis, coordinates, progress)) return kExitStopped;
   if (coordinates.transformation) transformOutlines(sheets.outlines, *coordinates.transformation);
   sheets.bounds = boundsOf(sheets.outlines);
   RasterFrame gridFrame;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "convert/amg_double.h"
 
 namespace karven {
 
@@ -17,19 +16,6 @@ void MapBounds::add(double easting, double northing) {
   maxEasting = std::max(maxEasting, easting);
   minNorthing = std::min(minNorthing, northing);
   maxNorthing = std::max(maxNorthing, northing);
-}
-
-void addSheetCorners(MapBounds& bounds, const MapSheet& sheet, const SurveyHeader& header, double bearingCorrection) {
-  const auto& origin = header.preciseGridReference;
-  const GridPlacement grid(origin[0], origin[1], origin[2] + bearingCorrection);
-  for (const float x : {sheet.westBoundary, sheet.eastBoundary}) {
-    for (const float y : {sheet.southBoundary, sheet.northBoundary}) {
-      double easting;
-      double northing;
-      grid.place(x, y, easting, northing);
-      bounds.add(easting, northing);
-    }
-  }
 }
 
 }  // namespace karven

@@ -1,9 +1,7 @@
 #pragma once
-// Where on the map grid the run's points can fall: the corners of the map
-// sheet placed by every survey file's grid reference. PROJ is given it as the
-// area of interest when it chooses a transformation.
-#include "convert/map_sheet.h"
-#include "survey/survey_header.h"
+// Where on the map grid the run's points can fall: the bounds of the map
+// sheet as every survey file's grid reference places it. PROJ is given it as
+// the area of interest when it chooses a transformation.
 
 namespace karven {
 
@@ -16,9 +14,5 @@ struct MapBounds {
 
   void add(double easting, double northing);
 };
-
-// The sheet's four corners as the survey's header places them, in double
-// precision with the bearing corrected.
-void addSheetCorners(MapBounds& bounds, const MapSheet& sheet, const SurveyHeader& header, double bearingCorrection);
 
 }  // namespace karven
