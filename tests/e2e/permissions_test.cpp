@@ -22,7 +22,13 @@ TEST(Permissions, AnInputThatMayNotBeReadIsSaidToBeUnreadable) {
   dir.copyFromSource("tests/e2e/fixtures/ALPHA.KUV", "SECRET.KUV");
   dir.write("SECRETS.LST", "SECRET.KUV\r\n");
   test_support::ChildSetup setup;
+  std::string program = test_support::builtProgram("karven-convert");
   if (geteuid() == 0) {
+    // The build may lie under a folder the other user cannot enter: run a copy from the open one.
+    const std::string copy = dir.file("karven-convert");
+    std::filesystem::copy_file(program, copy);
+    chmod(copy.c_str(), 0755);
+    program = copy;
     // The directory open to all, the survey to its owner alone.
     chmod(dir.path().c_str(), 0777);
     chmod(dir.file("SECRETS.LST").c_str(), 0644);
@@ -31,7 +37,7 @@ TEST(Permissions, AnInputThatMayNotBeReadIsSaidToBeUnreadable) {
   } else {
     chmod(dir.file("SECRET.KUV").c_str(), 0);
   }
-  const auto r = test_support::runProgram(test_support::builtProgram("karven-convert"),
+  const auto r = test_support::runProgram(program,
                                           {"--sheet", "0,1000,0,600", "--output", "OUT", "SECRET", "SECRETS.LST"}, "",
                                           dir.path(), 60, nullptr, setup);
   EXPECT_EQ(r.exitStatus, 1) << r.err;
