@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/stop.h"
 #include "records/edit_output.h"
@@ -49,20 +50,9 @@ EditDescriptor parse(std::string_view format) {
   edit.remove_suffix(edit.size() - (edit.find_last_not_of(' ') + 1));
   // parseFormat drops blanks anywhere and takes a repeat count before the letter.
   if (edit.empty() || edit.find(' ') != std::string_view::npos || (edit[0] >= '0' && edit[0] <= '9')) fail();
-  // Exactly one descriptor, kept without building a list: this runs for
-  // every number shown on the screen.
-  struct One final : EditSink {
-    EditDescriptor edit{};
-    bool seen = false;
-    bool add(const EditDescriptor& e, std::int32_t repeat) override {
-      if (seen || repeat != 1) return false;
-      edit = e;
-      seen = true;
-      return true;
-    }
-  } one;
-  if (!parseFormat(text.substr(0, close + 1), one)) fail();
-  const EditDescriptor e = one.edit;
+  std::vector<EditDescriptor> edits;
+  if (!parseFormat(text.substr(0, close + 1), edits) || edits.size() != 1) fail();
+  const EditDescriptor e = edits.front();
   if (e.kind != EditDescriptor::Kind::I && e.kind != EditDescriptor::Kind::F) fail();
   if (e.width > 10 || e.decimals > 10) fail();
   return e;

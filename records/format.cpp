@@ -29,19 +29,15 @@ bool readNumber(std::string_view text, std::size_t& i, std::int32_t& n) {
 
 }  // namespace
 
-bool parseFormat(std::string_view text, EditSink& sink) {
-  // Blanks and letter case do not matter; most formats have neither, and are parsed as they stand.
+bool parseFormat(std::string_view text, std::vector<EditDescriptor>& edits) {
+  // Blanks and letter case do not matter.
   std::string compact;
-  std::string_view plain = text;
-  if (std::any_of(text.begin(), text.end(), [](char c) { return c == ' ' || upper(c) != c; })) {
-    for (char c : text) {
-      if (c != ' ') compact.push_back(upper(c));
-    }
-    plain = compact;
+  for (char c : text) {
+    if (c != ' ') compact.push_back(upper(c));
   }
-  std::size_t expanded = 0;
-  if (plain.size() < 2 || plain.front() != '(' || plain.back() != ')') return false;
-  const std::string_view body = plain.substr(1, plain.size() - 2);
+  edits.clear();
+  if (compact.size() < 2 || compact.front() != '(' || compact.back() != ')') return false;
+  const std::string_view body(compact.data() + 1, compact.size() - 2);
   std::size_t i = 0;
   while (i < body.size()) {
     std::int32_t repeat = 1;
@@ -77,29 +73,15 @@ bool parseFormat(std::string_view text, EditSink& sink) {
       default:
         return false;
     }
-    expanded += static_cast<std::size_t>(repeat);
-    if (expanded > kMaxExpandedEdits) return false;
-    if (!sink.add(e, repeat)) return false;
+    if (edits.size() + static_cast<std::size_t>(repeat) > kMaxExpandedEdits) return false;
+    edits.insert(edits.end(), static_cast<std::size_t>(repeat), e);
     if (i < body.size()) {
       if (body[i] != ',') return false;
       ++i;
       if (i >= body.size()) return false;
     }
   }
-  return expanded > 0;
-}
-
-bool parseFormat(std::string_view text, std::vector<EditDescriptor>& edits) {
-  struct Expand final : EditSink {
-    std::vector<EditDescriptor>& edits;
-    explicit Expand(std::vector<EditDescriptor>& e) : edits(e) {}
-    bool add(const EditDescriptor& edit, std::int32_t repeat) override {
-      edits.insert(edits.end(), static_cast<std::size_t>(repeat), edit);
-      return true;
-    }
-  } expand{edits};
-  edits.clear();
-  return parseFormat(text, expand);
+  return !edits.empty();
 }
 
 Format::Format(std::string_view text) : text_(text) {

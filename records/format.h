@@ -37,19 +37,7 @@ class Format {
   std::int32_t integerFieldWidth_ = 0;
 };
 
-// Where a parse hands each edit descriptor with its repeat count; false
-// refuses the format.
-class EditSink {
- public:
-  virtual bool add(const EditDescriptor& edit, std::int32_t repeat) = 0;
-
- protected:
-  ~EditSink() = default;
-};
-
-// Parses without stopping or allocating; false when the text is not a format.
-bool parseFormat(std::string_view text, EditSink& sink);
-// The same into the expanded list of descriptors.
+// Parses without stopping; false when the text is not a format.
 bool parseFormat(std::string_view text, std::vector<EditDescriptor>& edits);
 
 }  // namespace karven
