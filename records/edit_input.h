@@ -15,8 +15,20 @@ namespace all_digits {
 // unless they are all digits.
 template <std::size_t N>
 [[gnu::always_inline]] inline bool read(const char* text, std::int32_t& out) {
+  // Loaded as whole words and joined in registers: a copy of N bytes into
+  // one word would go through memory and stall the load that reads it back.
   std::uint64_t digits = 0;
-  std::memcpy(&digits, text, N);
+  if constexpr (N == 8) {
+    std::memcpy(&digits, text, 8);
+  } else if constexpr (N >= 4) {
+    std::uint32_t low = 0;
+    std::memcpy(&low, text, 4);
+    std::uint64_t high = 0;
+    for (std::size_t i = 4; i < N; ++i) high |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * (i - 4));
+    digits = low | (high << 32);
+  } else {
+    for (std::size_t i = 0; i < N; ++i) digits |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+  }
   constexpr std::uint64_t zeros = 0x3030303030303030u;
   std::uint64_t bytes = digits;
   if constexpr (N < 8) bytes = (zeros & ((std::uint64_t{1} << (8 * (8 - N))) - 1)) | (digits << (8 * (8 - N)));

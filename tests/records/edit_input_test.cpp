@@ -105,6 +105,10 @@ TEST(IntegerInput, DigitsAloneAgreeWithTheGeneralPath) {
       {"1234567", true},  {"99999999", true},  {"00000000", true},  {"56/002", false},   {"5600:2", false},
       {" 56002", false},  {"-56002", false},   {"56002 ", false},   {"", false},         {"123456789", false},
       {"\x80" "23456", false}, {"5600\xb9" "2", false},
+      // Every width, with a bad byte on each side of where the first four bytes end.
+      {"123", true},      {"4567", true},      {"12345", true},     {"12:", false},      {"123/", false},
+      {"1234:", false},   {"123:5", false},    {"1234/6", false},   {"12345/", false},   {"123456/", false},
+      {"1234567:", false},
   };
   for (const auto& c : cases) {
     std::int32_t fast = -999;
