@@ -9,9 +9,10 @@ namespace {
 // Enough for every worker to find a batch while the writer catches up.
 constexpr std::size_t kBatchesPerWorker = 2;
 // A batch is handed over at this many readings, or lines: a few hundred
-// microseconds of work, beside a few of handing it over.
+// microseconds of work, beside the tens that waking a sleeping worker can
+// take. Short lines fill a batch by their readings long before the line cap.
 constexpr std::size_t kBatchReadings = 8192;
-constexpr std::size_t kMostLinesPerBatch = 16;
+constexpr std::size_t kMostLinesPerBatch = 128;
 
 }  // namespace
 
