@@ -11,9 +11,10 @@
 #include "batch/arguments.h"
 #include "batch/checks.h"
 #include "batch/csv_sink.h"
+#include "batch/picture_sink.h"
 #include "batch/gis_loader.h"
 #include "batch/sheet_outline.h"
-#include "batch/sink_tee.h"
+#include "convert/sink_tee.h"
 #include "batch/staged_sink.h"
 #include "batch/survey_area.h"
 #include "batch/transforming_sink.h"
@@ -115,9 +116,25 @@ struct Output {
   std::unique_ptr<SinkTee> tee;
   std::unique_ptr<TransformingSink> transforming;
 
-  PointSink& sink() {
-    if (transforming) return *transforming;
-    return tee ? static_cast<PointSink&>(*tee) : *format;
+  // The points on the map grid go to the format, and beside it, on a thread
+  // of their own, to the picture and the grid. Moved into another CRS on
+  // this thread, they go to all three from the transformation.
+  void connect(Transformation* transformation) {
+    std::vector<PointSink*> sinks;
+    if (transformation != nullptr) sinks.push_back(format.get());
+    for (StagedSink* sink : {picture.get(), grid.get()}) {
+      if (sink != nullptr) sinks.push_back(sink);
+    }
+    if (sinks.size() > 1) tee = std::make_unique<SinkTee>(std::move(sinks));
+    if (transformation != nullptr) {
+      transforming = std::make_unique<TransformingSink>(*transformation, tee ? *tee : *format);
+    }
+  }
+  PointSink& sink() { return transforming ? *transforming : *format; }
+  PointSink* beside() {
+    if (transforming) return nullptr;
+    if (tee) return tee.get();
+    return picture ? picture.get() : grid.get();
   }
 };
 
@@ -171,7 +188,6 @@ bool claimBesides(const BatchArguments& arguments, BatchProgress& progress, Outp
 
 void openBesides(const BatchArguments& arguments, const Sheets& sheets, const RasterFrame& gridFrame,
                  const Coordinates& coordinates, GisLoader& gis, BatchProgress& progress, Output& output) {
-  std::vector<PointSink*> sinks = {output.format.get()};
   if (output.picture) {
     PictureRequest request;
     request.path = output.picture->stagingPath();
@@ -190,8 +206,7 @@ void openBesides(const BatchArguments& arguments, const Sheets& sheets, const Ra
     request.crsName = crs != nullptr ? "CRS: " + crs->name() : "AMG grid as the headers give it (no --datum and --zone)";
     if (coordinates.target) request.columns = coordinates.target->columns();
     request.sheetText = arguments.sheetText;
-    output.picture->attach(gis.library().pictureSink(request));
-    sinks.push_back(output.picture.get());
+    output.picture->attach(std::make_unique<PictureSink>(request, gis));
   }
   if (output.grid) {
     GridRequest request;
@@ -206,9 +221,7 @@ void openBesides(const BatchArguments& arguments, const Sheets& sheets, const Ra
     }
     output.grid->attach(
         gis.library().gridSink(request, [&progress](std::string_view text) { progress.diagnostic(text); }));
-    sinks.push_back(output.grid.get());
   }
-  if (sinks.size() > 1) output.tee = std::make_unique<SinkTee>(std::move(sinks));
 }
 
 // Created new, never over a file that exists; false after the refusal.
@@ -282,17 +295,14 @@ int convert(const BatchArguments& arguments, BatchProgress& progress) {
     return kExitAbnormal;
   }
   openBesides(arguments, sheets, gridFrame, coordinates, gis, progress, output);
-  if (coordinates.transformation) {
-    PointSink& next = output.tee ? static_cast<PointSink&>(*output.tee) : *output.format;
-    output.transforming = std::make_unique<TransformingSink>(*coordinates.transformation, next);
-  }
+  output.connect(coordinates.transformation.get());
   ConversionJob job{arguments.sheet, arguments.inputNames, records->header.baseLevel};
   // Only the XYZ listing on AMG keeps the legacy arithmetic.
   job.placement.legacy = arguments.isXyz() && !coordinates.transformation;
   job.placement.bearingCorrection = arguments.bearingCorrection;
   job.threads = arguments.threads != 0 ? arguments.threads
                                        : static_cast<std::int32_t>(std::max(std::thread::hardware_concurrency(), 1u));
-  const ConversionOutcome outcome = convertInputFiles(job, records->header, records->buffer, progress, output.sink());
+  const ConversionOutcome outcome = convertInputFiles(job, records->header, records->buffer, progress, output.sink(), output.beside());
   // A line cut off at the end of a file was not converted: a script must hear of it.
   return outcome == ConversionOutcome::normalEnd && progress.linesCutOff() == 0 ? kExitNormal : kExitAbnormal;
 }

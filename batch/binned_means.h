@@ -22,6 +22,11 @@ class BinnedMeans {
   explicit BinnedMeans(const RasterFrame& frame);
 
   const RasterFrame& frame() const { return frame_; }
+  // The cells that hold points lie in these columns and rows; none: first > last.
+  std::int32_t firstColumn() const { return firstColumn_; }
+  std::int32_t lastColumn() const { return lastColumn_; }
+  std::int32_t firstRow() const { return firstRow_; }
+  std::int32_t lastRow() const { return lastRow_; }
   // Counted in the cell under the position; false when it falls outside the frame.
   bool add(double x, double y, double value);
   std::uint32_t count(std::int32_t column, std::int32_t row) const { return counts_[index(column, row)]; }
@@ -36,8 +41,14 @@ class BinnedMeans {
   }
 
   RasterFrame frame_;
+  double inverseWidth_;
+  double inverseHeight_;
   std::vector<double> sums_;
   std::vector<std::uint32_t> counts_;
+  std::int32_t firstColumn_;
+  std::int32_t lastColumn_ = -1;
+  std::int32_t firstRow_;
+  std::int32_t lastRow_ = -1;
 };
 
 }  // namespace karven

@@ -16,7 +16,10 @@
 #include "batch/amg_grid.h"
 #include "batch/binned_means.h"
 #include "batch/map_columns.h"
+#include "batch/map_position.h"
+#include "batch/picture_request.h"
 #include "batch/survey_area.h"
+#include "batch/value_histogram.h"
 #include "convert/point_sink.h"
 
 namespace karven {
@@ -55,24 +58,29 @@ struct VectorFormat {
 
 using GisNote = std::function<void(std::string_view text)>;
 
-struct MapPosition {
-  double x = 0.0;  // east first, in the output coordinates
-  double y = 0.0;
+// A vertex of a survey line's track, in pixels from the map box's top left.
+struct TrackVertex {
+  double column = 0.0;
+  double row = 0.0;
+  bool startsTrack = false;  // a new track begins here
 };
 
-// The quick-look picture of a run, as the run has placed it.
-struct PictureRequest {
-  std::string path;     // where the picture is written: .png, .svg or .pdf
-  std::string shownAs;  // its name in diagnostics
-  std::int32_t width = 0;
-  std::int32_t height = 0;  // 0: as the map's shape asks
-  // Each survey file's map sheet as a closed outline in the output
-  // coordinates, and what the picture spans: them and a margin.
-  std::vector<std::vector<MapPosition>> sheets;
-  MapBounds extent;
-  std::string crsName;  // or what the coordinates are when there is no CRS
-  MapColumns columns;
-  std::string sheetText;  // --sheet as given
+// What the run gathered for its picture, drawn once it finishes.
+struct PictureContents {
+  const BinnedMeans& means;  // the map box's pixels
+  const ValueHistogram& histogram;
+  std::span<const std::string> files;  // converted, in order
+  std::int64_t lines = 0;              // with points on the sheet
+};
+
+// cairo's side of the picture: the tracks drawn into a layer of their own as
+// they come, the page drawn and written at the end.
+class PictureDrawing {
+ public:
+  virtual ~PictureDrawing() = default;
+  virtual void drawTracks(std::span<const TrackVertex> vertices) = 0;
+  // A failure stops the run, naming the picture.
+  virtual void finish(const PictureContents& contents) = 0;
 };
 
 // The binned means of a run as a single-band GeoTIFF.
@@ -104,15 +112,14 @@ class GisLibrary {
   // A failure stops the run, its diagnostic naming the output as shownAs.
   virtual std::unique_ptr<PointSink> vectorSink(const VectorFormat& format, const std::string& path,
                                                 std::string_view shownAs, const Crs* crs, GisNote note) = 0;
-  // The picture, drawn with cairo as the points come and written when the
-  // run finishes; a failure stops the run, naming it.
-  virtual std::unique_ptr<PointSink> pictureSink(const PictureRequest& request) = 0;
+  // The picture's drawing, ready to draw: its fonts already found.
+  virtual std::unique_ptr<PictureDrawing> pictureDrawing(const PictureRequest& request) = 0;
   // The grid, written through GDAL when the run finishes.
   virtual std::unique_ptr<PointSink> gridSink(const GridRequest& request, GisNote note) = 0;
 };
 
 // The interface the module was built against, checked when it is loaded.
-inline constexpr int kGisInterfaceVersion = 2;
+inline constexpr int kGisInterfaceVersion = 3;
 
 // The module's one entry point: a new library, or null for another interface.
 using GisEntryPoint = GisLibrary* (*)(int interfaceVersion);

@@ -10,6 +10,7 @@
 namespace karven {
 
 GisLibrary& GisLoader::library() {
+  const std::lock_guard lock(mutex_);
   if (library_) return *library_;
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);

@@ -17,11 +17,13 @@ void ValueHistogram::add(double value) {
   if (!std::isfinite(value)) return;
   if (count_ == 0) {
     width_ = kFirstWidth;
+    inverseWidth_ = 1.0 / width_;
     origin_ = std::floor(value / width_) * width_ - width_ * (kBins / 2);
     minimum_ = maximum_ = value;
   }
   widen(value);
-  auto bin = static_cast<std::int64_t>((value - origin_) / width_);
+  // The width is a power of two: multiplying by its inverse is exact.
+  auto bin = static_cast<std::int64_t>((value - origin_) * inverseWidth_);
   bin = std::clamp<std::int64_t>(bin, 0, kBins - 1);
   ++counts_[bin];
   ++count_;
@@ -41,6 +43,7 @@ void ValueHistogram::widen(double value) {
     counts_.swap(merged);
     if (down) origin_ -= width_ * kBins;
     width_ *= 2.0;
+    inverseWidth_ = 1.0 / width_;
   }
 }
 

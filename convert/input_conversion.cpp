@@ -7,6 +7,7 @@
 
 #include "convert/line_conversion.h"
 #include "convert/line_workers.h"
+#include "convert/sink_tee.h"
 #include "convert/xyz_sink.h"
 #include "platform/interrupt.h"
 #include "platform/signals.h"
@@ -39,6 +40,8 @@ struct Run {
   LineBuffer& buffer;
   ConversionObserver& observer;
   PointSink& sink;
+  PointSink* beside;  // given the same lines; null when there is none
+  PointSink& inlineSink;  // both, for lines converted on this thread
   LineConversion lineConversion;
   ConversionState state;
   std::unique_ptr<LineWorkers> workers;  // with more than one thread
@@ -70,11 +73,13 @@ void writeBatch(Run& run, const LineWorkers::Batch& batch) {
 }
 
 // The batches the workers are done with, oldest first; with all, every line
-// read so far, once the workers are done with it.
+// read so far, once the workers are done with it, and once the sink beside
+// has it too.
 void writeDoneLines(Run& run, bool all) {
   if (!run.workers) return;
   if (all) run.workers->handOver();
   while (const LineWorkers::Batch* batch = run.workers->oldest(all)) writeBatch(run, *batch);
+  if (all) run.workers->waitForBeside();
 }
 
 // What step returns; a stop on the way still writes out every line read
@@ -92,7 +97,7 @@ auto keepingLinesRead(Run& run, Step step) {
 // The line just read, converted here or handed to the workers.
 void convertLine(Run& run) {
   if (!run.workers) {
-    const std::int32_t points = run.lineConversion.convert(run.buffer, run.job.sheet, run.header, run.sink);
+    const std::int32_t points = run.lineConversion.convert(run.buffer, run.job.sheet, run.header, run.inlineSink);
     run.observer.lineConverted(points);
     return;
   }
@@ -160,6 +165,7 @@ bool convertSurveyFile(Run& run, RecordFile& input) {
   input.close();
   // What is shown done is in the file.
   run.sink.fileEnded();
+  if (run.beside != nullptr) run.beside->fileEnded();
   run.observer.endOfFile();
   return true;
 }
@@ -194,6 +200,7 @@ bool convertEntries(Run& run) {
       state.statusText = processingStatus(state.currentInput);
       run.observer.starting({state.currentInput, state.statusText, state.listMode});
       run.sink.fileStarted(state.currentInput.trimmed());
+      if (run.beside != nullptr) run.beside->fileStarted(state.currentInput.trimmed());
       if (!convertSurveyFile(run, input)) return false;
       if (!state.listMode) break;
     }
@@ -223,7 +230,7 @@ ConversionOutcome convertInputFiles(const ConversionJob& job, RecordFile& output
 }
 
 ConversionOutcome convertInputFiles(const ConversionJob& job, SurveyHeader& header, LineBuffer& buffer,
-                                    ConversionObserver& observer, PointSink& sink) {
+                                    ConversionObserver& observer, PointSink& sink, PointSink* beside) {
   const platform::EndingSignalsHeld held;
   // Unwinding (a stop, Ctrl-C, a signal that ends the run) before the sink
   // is finished, the records of the lines converted go to the file before
@@ -246,9 +253,12 @@ ConversionOutcome convertInputFiles(const ConversionJob& job, SurveyHeader& head
   header.baseLevel = job.baseStationLevel;
   observer.progressReset(LineFigures::of(buffer, 0));
 
-  Run run{job, header, buffer, observer, sink, LineConversion(job.placement), {}, nullptr};
+  SinkTee both({&sink, beside});
+  Run run{job, header, buffer, observer, sink, beside, beside != nullptr ? static_cast<PointSink&>(both) : sink,
+          LineConversion(job.placement), {}, nullptr};
   if (job.threads > 1) {
-    run.workers = std::make_unique<LineWorkers>(job.threads - 1, run.lineConversion, job.sheet, sink.formatter());
+    run.workers =
+        std::make_unique<LineWorkers>(job.threads - 1, run.lineConversion, job.sheet, sink.formatter(), beside);
   }
   const bool readerError = !convertEntries(run);
   run.workers.reset();
@@ -256,6 +266,7 @@ ConversionOutcome convertInputFiles(const ConversionJob& job, SurveyHeader& head
   // preceded by a normal end.
   writingOut.finishing = true;
   sink.finish();
+  if (beside != nullptr) beside->finish();
   const ConversionOutcome outcome = readerError ? ConversionOutcome::readerError : ConversionOutcome::normalEnd;
   observer.finished(outcome);
   return outcome;

@@ -41,8 +41,10 @@ ConversionOutcome convertInputFiles(const ConversionJob& job, RecordFile& output
 // observer hears of the file's end. Ctrl-C where it is caught (Interrupted)
 // and a signal sent to end the process (EndingSignal) end the conversion
 // between two lines, with the records of every line converted in the sink.
+// A sink beside the output (the picture, the grid) is given the same lines,
+// on a thread of its own when the job has threads, and finished after it.
 ConversionOutcome convertInputFiles(const ConversionJob& job, SurveyHeader& header, LineBuffer& buffer,
-                                    ConversionObserver& observer, PointSink& sink);
+                                    ConversionObserver& observer, PointSink& sink, PointSink* beside = nullptr);
 
 // " Processing: " and the name up to its last non-blank and one blank, cut to 30.
 FixedText<30> processingStatus(const FileName& currentInput);

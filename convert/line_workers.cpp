@@ -1,6 +1,7 @@
 #include "convert/line_workers.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace karven {
 
@@ -17,13 +18,14 @@ constexpr std::size_t kMostLinesPerBatch = 128;
 }  // namespace
 
 LineWorkers::LineWorkers(std::int32_t workers, const LineConversion& conversion, const MapSheet& sheet,
-                         const LineFormatter* formatter)
-    : conversion_(conversion), sheet_(sheet), formatter_(formatter) {
+                         const LineFormatter* formatter, PointSink* beside)
+    : conversion_(conversion), sheet_(sheet), formatter_(formatter), beside_(beside) {
   const auto count = static_cast<std::size_t>(std::max(workers, 1));
   batches_.resize(count * kBatchesPerWorker);
   done_.assign(batches_.size(), 0);
-  threads_.reserve(count);
+  threads_.reserve(count + 1);
   for (std::size_t i = 0; i < count; ++i) threads_.emplace_back([this](std::stop_token stop) { work(stop); });
+  if (beside_ != nullptr) threads_.emplace_back([this](std::stop_token stop) { follow(stop); });
 }
 
 LineWorkers::~LineWorkers() {
@@ -34,7 +36,22 @@ LineWorkers::~LineWorkers() {
 
 void LineWorkers::useHeader(const SurveyHeader& header) { header_ = header; }
 
+// The slot of the batch to fill: written already (not full), and taken by
+// the sink beside, which may lag the writer by a few batches.
+void LineWorkers::claimSlot() {
+  if (beside_ != nullptr) {
+    std::unique_lock lock(mutex_);
+    finished_.wait(lock, [&] { return queued_ - followed_ < batches_.size(); });
+  }
+  Batch& batch = batches_[queued_ % batches_.size()];
+  batch.count = 0;
+  batch.readings = 0;
+  batch.failure = nullptr;
+  filling_ = true;
+}
+
 void LineWorkers::add(const LineBuffer& buffer) {
+  if (!filling_) claimSlot();
   // No worker touches the batch being filled until it is handed over.
   Batch& batch = batches_[queued_ % batches_.size()];
   if (batch.count == batch.lines.size()) batch.lines.emplace_back();
@@ -48,7 +65,8 @@ void LineWorkers::add(const LineBuffer& buffer) {
 }
 
 void LineWorkers::handOver() {
-  if (full() || batches_[queued_ % batches_.size()].count == 0) return;
+  if (!filling_) return;
+  filling_ = false;
   ++queued_;
   {
     const std::lock_guard lock(mutex_);
@@ -61,31 +79,43 @@ const LineWorkers::Batch* LineWorkers::oldest(bool wait) {
   if (queued_ == released_) return nullptr;
   const std::size_t slot = released_ % batches_.size();
   std::unique_lock lock(mutex_);
-  if (!done_[slot]) {
+  const auto isDone = [&] { return done_[slot] == released_ + 1; };
+  if (!isDone()) {
     if (!wait) return nullptr;
-    finished_.wait(lock, [&] { return done_[slot] != 0; });
+    finished_.wait(lock, isDone);
   }
   return &batches_[slot];
 }
 
-void LineWorkers::release() {
-  const std::size_t slot = released_ % batches_.size();
+void LineWorkers::rethrowBesideFailure() {
+  std::exception_ptr failure;
   {
     const std::lock_guard lock(mutex_);
-    done_[slot] = 0;
+    failure = std::exchange(besideFailure_, nullptr);
   }
-  Batch& batch = batches_[slot];
-  batch.count = 0;
-  batch.readings = 0;
-  batch.failure = nullptr;
+  if (failure) std::rethrow_exception(failure);
+}
+
+void LineWorkers::release() {
   ++released_;
+  if (beside_ != nullptr) rethrowBesideFailure();
+}
+
+void LineWorkers::waitForBeside() {
+  if (beside_ == nullptr) return;
+  {
+    std::unique_lock lock(mutex_);
+    finished_.wait(lock, [&] { return followed_ == queued_; });
+  }
+  rethrowBesideFailure();
 }
 
 void LineWorkers::work(std::stop_token stop) {
   std::unique_lock lock(mutex_);
   for (;;) {
     if (!work_.wait(lock, stop, [&] { return taken_ < handedOver_; })) return;
-    const std::size_t slot = taken_++ % batches_.size();
+    const std::uint64_t number = taken_++;
+    const std::size_t slot = number % batches_.size();
     lock.unlock();
     Batch& batch = batches_[slot];
     try {
@@ -100,8 +130,42 @@ void LineWorkers::work(std::stop_token stop) {
       batch.failure = std::current_exception();
     }
     lock.lock();
-    done_[slot] = 1;
-    finished_.notify_one();
+    done_[slot] = number + 1;
+    // The writer and the sink beside may both be waiting for this one.
+    finished_.notify_all();
+    if (beside_ != nullptr) besideReady_.notify_one();
+  }
+}
+
+void LineWorkers::follow(std::stop_token stop) {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    const auto ready = [&] { return followed_ < handedOver_ && done_[followed_ % batches_.size()] == followed_ + 1; };
+    if (!besideReady_.wait(lock, stop, ready)) return;
+    const Batch& batch = batches_[followed_ % batches_.size()];
+    const bool skip = besideFailed_ || batch.failure;
+    lock.unlock();
+    std::exception_ptr failure;
+    if (!skip) {
+      try {
+        for (std::size_t i = 0; i < batch.count; ++i) {
+          const Line& line = batch.lines[i];
+          if (line.points.empty()) continue;
+          beside_->lineStarted(line.track.lineId());
+          beside_->points(line.points);
+          beside_->lineEnded();
+        }
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    }
+    lock.lock();
+    if (failure) {
+      besideFailure_ = failure;
+      besideFailed_ = true;
+    }
+    ++followed_;
+    finished_.notify_all();
   }
 }
 

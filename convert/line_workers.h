@@ -4,7 +4,9 @@
 // back in the order they were read. Short lines go to the workers a batch
 // at a time, so that handing them over costs little beside their work. A
 // fixed number of batches is in flight, a few per worker, whatever the size
-// of the file.
+// of the file. A sink beside the output (the picture, the grid) is given
+// the same lines in the same order on a thread of its own, and a batch's
+// slot is free again once both have taken it.
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -40,7 +42,7 @@ class LineWorkers {
   };
 
   LineWorkers(std::int32_t workers, const LineConversion& conversion, const MapSheet& sheet,
-              const LineFormatter* formatter);
+              const LineFormatter* formatter, PointSink* beside = nullptr);
   ~LineWorkers();
   LineWorkers(const LineWorkers&) = delete;
   LineWorkers& operator=(const LineWorkers&) = delete;
@@ -51,31 +53,45 @@ class LineWorkers {
   // Every batch in flight: the next line waits for the oldest to be written.
   bool full() const { return queued_ - released_ == batches_.size(); }
   // A copy of the buffer's line for the workers, in the batch being filled,
-  // which is handed over once it holds enough; only when not full.
+  // which is handed over once it holds enough; only when not full. A new
+  // batch's slot may first wait for the sink beside to be done with it.
   void add(const LineBuffer& buffer);
   // The batch being filled handed over as it is.
   void handOver();
   // The oldest batch handed over once it is done, waiting for it when wait
   // is set; nullptr when none is in flight, or it is not done and wait is not set.
   const Batch* oldest(bool wait);
-  // The oldest batch's slot given back.
+  // The oldest batch written; what the sink beside threw on its way comes
+  // out here, once.
   void release();
+  // Waits until the sink beside has taken every batch handed over.
+  void waitForBeside();
 
  private:
+  void claimSlot();
+  void rethrowBesideFailure();
   void work(std::stop_token stop);
+  void follow(std::stop_token stop);  // the thread of the sink beside
 
   const LineConversion& conversion_;
   const MapSheet& sheet_;
   const LineFormatter* formatter_;
+  PointSink* beside_;
   SurveyHeader header_;
   std::vector<Batch> batches_;     // slot of batch number n: n % size
-  std::vector<char> done_;         // per slot, under mutex_
+  // Per slot, the number of the batch done there plus one (0: none yet), under mutex_.
+  std::vector<std::uint64_t> done_;
+  bool filling_ = false;           // the slot of batch queued_ is claimed; the writer's alone
   std::uint64_t queued_ = 0;       // batches handed over; written by the writer alone
   std::uint64_t released_ = 0;     // written by the writer alone
   std::uint64_t handedOver_ = 0;   // queued_ as the workers see it, under mutex_
   std::uint64_t taken_ = 0;        // under mutex_
+  std::uint64_t followed_ = 0;     // batches the sink beside is done with, under mutex_
+  std::exception_ptr besideFailure_;  // under mutex_
+  bool besideFailed_ = false;      // under mutex_: the sink beside is given nothing more
   std::mutex mutex_;
   std::condition_variable_any work_;
+  std::condition_variable_any besideReady_;
   std::condition_variable finished_;
   std::vector<std::jthread> threads_;  // last: stopped and joined first
 };

@@ -41,7 +41,7 @@ class Library final : public GisLibrary {
     errors_.setNote(std::move(note));
     return std::make_unique<OgrLayers>(format, path, shownAs, crs != nullptr ? crs->wkt() : std::string(), errors_);
   }
-  std::unique_ptr<PointSink> pictureSink(const PictureRequest& request) override {
+  std::unique_ptr<PictureDrawing> pictureDrawing(const PictureRequest& request) override {
     return std::make_unique<SurveyPicture>(request);
   }
   std::unique_ptr<PointSink> gridSink(const GridRequest& request, GisNote note) override {

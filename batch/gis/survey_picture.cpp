@@ -10,6 +10,7 @@
 #include <numbers>
 
 #include "batch/axis_ticks.h"
+#include "batch/gis/png_file.h"
 #include "batch/colour_map.h"
 #include "batch/letter_case.h"
 #include "platform/stop.h"
@@ -20,8 +21,6 @@ namespace {
 
 constexpr double kPercentileLow = 0.02;
 constexpr double kPercentileHigh = 0.98;
-// A stroke now and then keeps the tracks' path small on a big survey.
-constexpr std::int64_t kPathPointsPerStroke = 20000;
 constexpr const char* kFont = "DejaVu Sans";
 constexpr double kMetresPerDegree = 111320.0;  // along the equator, and roughly along a meridian
 
@@ -62,131 +61,58 @@ std::string capitalised(std::string text) {
   return text;
 }
 
-double latitudeFactor(const PictureRequest& request) {
-  if (!request.columns.degrees) return 1.0;
-  const double latitude = (request.extent.minNorthing + request.extent.maxNorthing) / 2.0;
-  return std::max(0.05, std::cos(latitude * std::numbers::pi / 180.0));
-}
-
 }  // namespace
 
-SurveyPicture::Layout SurveyPicture::layOut(const PictureRequest& request) {
-  Layout layout;
-  layout.width = request.width;
-  layout.scale = std::clamp(request.width / 1600.0, 0.5, 3.0);
-  const double s = layout.scale;
-  const double left = 130 * s;
-  const double right = 250 * s;
-  const double top = 100 * s;
-  const double bottom = 140 * s;
-  const double across = request.width - left - right;
-  const double dx = std::max(request.extent.maxEasting - request.extent.minEasting, 1e-9);
-  const double dy = std::max(request.extent.maxNorthing - request.extent.minNorthing, 1e-9);
-  // A degree of longitude is shorter on the ground than one of latitude.
-  const double factor = latitudeFactor(request);
-  double perX = across / dx;
-  double down = 0.0;
-  if (request.height > 0) {
-    down = request.height - top - bottom;
-    perX = std::min(perX, down * factor / dy);
-    layout.height = request.height;
-  } else {
-    const double tallest = 1.5 * request.width - top - bottom;
-    perX = std::min(perX, tallest * factor / dy);
-    down = std::max(dy * perX / factor, 220 * s);
-    layout.height = static_cast<std::int32_t>(std::lround(down + top + bottom));
-  }
-  layout.pixelsPerX = perX;
-  layout.pixelsPerY = perX / factor;
-  const double columns = std::floor(dx * layout.pixelsPerX);
-  const double rows = std::floor(dy * layout.pixelsPerY);
-  layout.left = static_cast<std::int32_t>(std::lround(left + (across - columns) / 2.0));
-  layout.top = static_cast<std::int32_t>(std::lround(top + (down - rows) / 2.0));
-  return layout;
-}
-
-SurveyPicture::SurveyPicture(const PictureRequest& request)
-    : request_(request), layout_(layOut(request)), means_([this] {
-        RasterFrame frame;
-        frame.west = request_.extent.minEasting;
-        frame.north = request_.extent.maxNorthing;
-        frame.cellWidth = 1.0 / layout_.pixelsPerX;
-        frame.cellHeight = 1.0 / layout_.pixelsPerY;
-        frame.columns = std::max<std::int32_t>(
-            1, static_cast<std::int32_t>((request_.extent.maxEasting - request_.extent.minEasting) * layout_.pixelsPerX));
-        frame.rows = std::max<std::int32_t>(
-            1, static_cast<std::int32_t>((request_.extent.maxNorthing - request_.extent.minNorthing) * layout_.pixelsPerY));
-        return frame;
-      }()) {
-  const RasterFrame& frame = means_.frame();
-  tracks_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, frame.columns, frame.rows));
+SurveyPicture::SurveyPicture(const PictureRequest& request) : request_(request), layout_(PictureLayout::of(request)) {
+  tracks_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, layout_.map.columns, layout_.map.rows));
   trackPen_.reset(cairo_create(tracks_.get()));
   cairo_set_source_rgb(trackPen_.get(), 0.5, 0.5, 0.5);
   cairo_set_line_width(trackPen_.get(), 1.2);
   cairo_set_line_join(trackPen_.get(), CAIRO_LINE_JOIN_ROUND);
+  // The fonts found now, while the run converts, not when it is done.
+  Surface scratch(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1));
+  Context cr(cairo_create(scratch.get()));
+  textWidth(cr.get(), "0", 14.0);
+  textWidth(cr.get(), "0", 14.0, true);
 }
 
-void SurveyPicture::fileStarted(std::string_view name) {
-  if (files_.empty() || files_.back() != name) files_.emplace_back(name);
-}
-
-void SurveyPicture::lineStarted(float) {
-  lineOpen_ = false;
-  ++lines_;
-}
-
-void SurveyPicture::points(std::span<const SurveyPoint> points) {
+void SurveyPicture::drawTracks(std::span<const TrackVertex> vertices) {
   cairo_t* const pen = trackPen_.get();
-  for (const SurveyPoint& point : points) {
-    histogram_.add(point.value);
-    means_.add(point.mapX, point.mapY, point.value);
-    // The track gains a vertex only where it has moved by most of a pixel.
-    const double column = columnOf(point.mapX);
-    const double row = rowOf(point.mapY);
-    if (!lineOpen_) {
-      cairo_move_to(pen, column, row);
-      lineOpen_ = true;
-    } else if (std::fabs(column - lastColumn_) + std::fabs(row - lastRow_) < 0.75) {
-      continue;
-    } else {
-      cairo_line_to(pen, column, row);
-    }
-    lastColumn_ = column;
-    lastRow_ = row;
-    ++pathPoints_;
+  for (const TrackVertex& vertex : vertices) {
+    vertex.startsTrack ? cairo_move_to(pen, vertex.column, vertex.row) : cairo_line_to(pen, vertex.column, vertex.row);
   }
-}
-
-void SurveyPicture::lineEnded() {
-  lineOpen_ = false;
-  if (pathPoints_ < kPathPointsPerStroke) return;
-  cairo_stroke(trackPen_.get());
-  pathPoints_ = 0;
+  cairo_stroke(pen);
 }
 
 // Each pixel with points in the colour of their mean; an empty pixel beside
 // one takes its neighbours' mean, so that a line of readings a few pixels
 // apart reads as a coloured line. The grid never does this.
 Surface SurveyPicture::pointLayer(const ValueRange& range) const {
-  const RasterFrame& frame = means_.frame();
+  const BinnedMeans& means = this->means();
+  const RasterFrame& frame = means.frame();
   Surface layer(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, frame.columns, frame.rows));
   cairo_surface_flush(layer.get());
   unsigned char* const data = cairo_image_surface_get_data(layer.get());
   const int stride = cairo_image_surface_get_stride(layer.get());
   if (data == nullptr) return layer;
-  for (std::int32_t row = 0; row < frame.rows; ++row) {
+  // A new surface is clear; only the pixels by the points need a look.
+  const std::int32_t firstRow = std::max(0, means.firstRow() - 1);
+  const std::int32_t lastRow = std::min(frame.rows - 1, means.lastRow() + 1);
+  const std::int32_t firstColumn = std::max(0, means.firstColumn() - 1);
+  const std::int32_t lastColumn = std::min(frame.columns - 1, means.lastColumn() + 1);
+  for (std::int32_t row = firstRow; row <= lastRow; ++row) {
     auto* const pixels = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(row) * stride);
-    for (std::int32_t column = 0; column < frame.columns; ++column) {
+    for (std::int32_t column = firstColumn; column <= lastColumn; ++column) {
       double sum = 0.0;
       int counted = 0;
-      if (means_.count(column, row) > 0) {
-        sum = means_.mean(column, row);
+      if (means.count(column, row) > 0) {
+        sum = means.mean(column, row);
         counted = 1;
       } else {
         for (std::int32_t r = std::max(0, row - 1); r <= std::min(frame.rows - 1, row + 1); ++r) {
           for (std::int32_t c = std::max(0, column - 1); c <= std::min(frame.columns - 1, column + 1); ++c) {
-            if (means_.count(c, r) == 0) continue;
-            sum += means_.mean(c, r);
+            if (means.count(c, r) == 0) continue;
+            sum += means.mean(c, r);
             ++counted;
           }
         }
@@ -205,13 +131,13 @@ Surface SurveyPicture::pointLayer(const ValueRange& range) const {
 }
 
 void SurveyPicture::drawMap(cairo_t* cr, const ValueRange& range) {
-  const RasterFrame& frame = means_.frame();
+  const RasterFrame& frame = means().frame();
   cairo_save(cr);
   cairo_rectangle(cr, layout_.left, layout_.top, frame.columns, frame.rows);
   cairo_clip(cr);
   cairo_set_source_surface(cr, tracks_.get(), layout_.left, layout_.top);
   cairo_paint(cr);
-  if (histogram_.count() > 0) {
+  if (histogram().count() > 0) {
     const Surface layer = pointLayer(range);
     cairo_set_source_surface(cr, layer.get(), layout_.left, layout_.top);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
@@ -239,7 +165,7 @@ void SurveyPicture::drawSheets(cairo_t* cr) {
 }
 
 void SurveyPicture::drawAxes(cairo_t* cr) {
-  const RasterFrame& frame = means_.frame();
+  const RasterFrame& frame = means().frame();
   const double s = layout_.scale;
   const double left = layout_.left;
   const double top = layout_.top;
@@ -308,10 +234,10 @@ void SurveyPicture::drawScaleBar(cairo_t* cr) {
   const double s = layout_.scale;
   const double metresPerPixel =
       (request_.columns.degrees ? kMetresPerDegree * latitudeFactor(request_) : 1.0) / layout_.pixelsPerX;
-  const double right = layout_.left + means_.frame().columns;
+  const double right = layout_.left + means().frame().columns;
   const double length = roundStep(metresPerPixel * 200 * s, 1);
   const double pixels = length / metresPerPixel;
-  const double y = layout_.top + means_.frame().rows + 70 * s;
+  const double y = layout_.top + means().frame().rows + 70 * s;
   const double height = 7 * s;
   const double x0 = right - pixels;
   cairo_set_line_width(cr, 1.0);
@@ -330,14 +256,14 @@ void SurveyPicture::drawScaleBar(cairo_t* cr) {
 
 void SurveyPicture::drawColourBar(cairo_t* cr, const ValueRange& range) {
   const double s = layout_.scale;
-  const double x = layout_.left + means_.frame().columns + 40 * s;
+  const double x = layout_.left + means().frame().columns + 40 * s;
   const double top = layout_.top + 30 * s;
-  const double height = std::min<double>(means_.frame().rows - 30 * s, 520 * s);
+  const double height = std::min<double>(means().frame().rows - 30 * s, 520 * s);
   const double width = 26 * s;
   const double size = 14 * s;
   cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
   label(cr, x, layout_.top + 12 * s, "Field (nT)", size, 0.0, true);
-  if (histogram_.count() == 0 || height < 40 * s) return;
+  if (histogram().count() == 0 || height < 40 * s) return;
   const auto& colours = viridis();
   const double step = height / kColourMapSize;
   for (std::size_t i = 0; i < kColourMapSize; ++i) {
@@ -376,8 +302,8 @@ void SurveyPicture::drawColourBar(cairo_t* cr, const ValueRange& range) {
   const double below = top + height + 24 * s;
   label(cr, x, below, "viridis, 2nd to 98th", 12 * s, 0.0);
   label(cr, x, below + 16 * s, "percentile of the readings", 12 * s, 0.0);
-  label(cr, x, below + 36 * s, "all: " + valueText(histogram_.minimum()) + " to", 12 * s, 0.0);
-  label(cr, x, below + 52 * s, valueText(histogram_.maximum()), 12 * s, 0.0);
+  label(cr, x, below + 36 * s, "all: " + valueText(histogram().minimum()) + " to", 12 * s, 0.0);
+  label(cr, x, below + 52 * s, valueText(histogram().maximum()), 12 * s, 0.0);
 }
 
 void SurveyPicture::drawTitle(cairo_t* cr, const ValueRange& range) {
@@ -387,12 +313,12 @@ void SurveyPicture::drawTitle(cairo_t* cr, const ValueRange& range) {
   const double size = 22 * s;
   // As many of the files as fit, then how many more.
   std::string title;
-  for (std::size_t i = 0; i < files_.size(); ++i) {
-    const std::string next = (title.empty() ? "" : title + ", ") + files_[i];
-    const std::size_t after = files_.size() - i - 1;
+  for (std::size_t i = 0; i < contents_->files.size(); ++i) {
+    const std::string next = (title.empty() ? "" : title + ", ") + contents_->files[i];
+    const std::size_t after = contents_->files.size() - i - 1;
     const std::string more = after > 0 ? " and " + std::to_string(after) + " more" : "";
     if (i > 0 && textWidth(cr, next + more, size, true) > room) {
-      title += " and " + std::to_string(files_.size() - i) + " more";
+      title += " and " + std::to_string(contents_->files.size() - i) + " more";
       break;
     }
     title = next;
@@ -400,9 +326,9 @@ void SurveyPicture::drawTitle(cairo_t* cr, const ValueRange& range) {
   if (title.empty()) title = "No survey lines converted";
   cairo_set_source_rgb(cr, 0.05, 0.05, 0.05);
   label(cr, left, 40 * s, title, size, 0.0, true);
-  std::string line = "Map sheet " + request_.sheetText + " (W, E, S, N)   " + std::to_string(histogram_.count()) +
-                     " points on " + std::to_string(lines_) + " lines";
-  if (histogram_.count() > 0) line += "   colours " + valueText(range.low) + " to " + valueText(range.high) + " nT";
+  std::string line = "Map sheet " + request_.sheetText + " (W, E, S, N)   " + std::to_string(histogram().count()) +
+                     " points on " + std::to_string(contents_->lines) + " lines";
+  if (histogram().count() > 0) line += "   colours " + valueText(range.low) + " to " + valueText(range.high) + " nT";
   cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
   label(cr, left, 68 * s, line, 14 * s, 0.0);
 }
@@ -417,19 +343,19 @@ void SurveyPicture::drawPage(cairo_t* cr, const ValueRange& range) {
   drawScaleBar(cr);
   drawColourBar(cr, range);
   drawTitle(cr, range);
-  if (histogram_.count() == 0) {
-    const RasterFrame& frame = means_.frame();
+  if (histogram().count() == 0) {
+    const RasterFrame& frame = means().frame();
     cairo_set_source_rgb(cr, 0.75, 0.1, 0.1);
     label(cr, layout_.left + frame.columns / 2.0, layout_.top + frame.rows / 2.0, "no points inside the map sheet",
           24 * layout_.scale, 0.5, true);
   }
 }
 
-void SurveyPicture::finish() {
+void SurveyPicture::finish(const PictureContents& contents) {
   if (finished_) return;
   finished_ = true;
-  cairo_stroke(trackPen_.get());
-  const ValueRange range{histogram_.percentile(kPercentileLow), histogram_.percentile(kPercentileHigh)};
+  contents_ = &contents;
+  const ValueRange range{histogram().percentile(kPercentileLow), histogram().percentile(kPercentileHigh)};
   const PageKind kind = kindOf(request_.path);
   Surface page;
   switch (kind) {
@@ -449,8 +375,9 @@ void SurveyPicture::finish() {
   cairo_status_t status = cairo_status(cr.get());
   if (status == CAIRO_STATUS_SUCCESS) status = cairo_status(trackPen_.get());
   cr.reset();
-  if (status == CAIRO_STATUS_SUCCESS && kind == PageKind::png) {
-    status = cairo_surface_write_to_png(page.get(), request_.path.c_str());
+  std::string reason;
+  if (status == CAIRO_STATUS_SUCCESS && kind == PageKind::png && !writePngFile(page.get(), request_.path, reason)) {
+    stopRun(request_.shownAs + ": cannot write it: " + reason);
   }
   cairo_surface_finish(page.get());
   if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(page.get());

@@ -1,0 +1,78 @@
+#include "batch/picture_sink.h"
+
+#include <cmath>
+
+#include "batch/gis_loader.h"
+
+namespace karven {
+
+namespace {
+
+// Vertices gathered before cairo draws them: a big survey's tracks never
+// wait in memory.
+constexpr std::size_t kTrackVertices = 20000;
+// A track gains a vertex only where it has moved by most of a pixel.
+constexpr double kVertexStep = 0.75;
+
+}  // namespace
+
+PictureSink::PictureSink(const PictureRequest& request, GisLoader& gis)
+    : request_(request), gis_(gis), layout_(PictureLayout::of(request)), means_(layout_.map) {
+  tracks_.reserve(kTrackVertices);
+}
+
+// Begun with the first file, once the conversion's threads are running: no
+// thread can start while another is loading a library.
+void PictureSink::startDrawing() {
+  if (drawingMade_.valid() || drawing_) return;
+  drawingMade_ = std::async(std::launch::async, [this] { return gis_.library().pictureDrawing(request_); });
+}
+
+PictureDrawing& PictureSink::drawing() {
+  startDrawing();
+  if (!drawing_) drawing_ = drawingMade_.get();
+  return *drawing_;
+}
+
+void PictureSink::fileStarted(std::string_view name) {
+  startDrawing();
+  if (files_.empty() || files_.back() != name) files_.emplace_back(name);
+}
+
+void PictureSink::lineStarted(float) {
+  lineOpen_ = false;
+  ++lines_;
+}
+
+void PictureSink::points(std::span<const SurveyPoint> points) {
+  for (const SurveyPoint& point : points) {
+    histogram_.add(point.value);
+    means_.add(point.mapX, point.mapY, point.value);
+    const TrackVertex vertex{layout_.columnOf(point.mapX), layout_.rowOf(point.mapY), !lineOpen_};
+    if (lineOpen_) {
+      const TrackVertex& last = tracks_.back();
+      if (std::fabs(vertex.column - last.column) + std::fabs(vertex.row - last.row) < kVertexStep) continue;
+    }
+    lineOpen_ = true;
+    tracks_.push_back(vertex);
+    if (tracks_.size() == kTrackVertices) drawTracks();
+  }
+}
+
+// The vertices so far drawn; a track drawn part-way goes on from its last vertex.
+void PictureSink::drawTracks() {
+  drawing().drawTracks(tracks_);
+  const TrackVertex last = tracks_.back();
+  tracks_.clear();
+  if (lineOpen_) tracks_.push_back({last.column, last.row, true});
+}
+
+void PictureSink::finish() {
+  if (finished_) return;
+  finished_ = true;
+  if (!tracks_.empty()) drawing().drawTracks(tracks_);
+  tracks_.clear();
+  drawing().finish({means_, histogram_, files_, lines_});
+}
+
+}  // namespace karven
