@@ -206,7 +206,7 @@ void openBesides(const BatchArguments& arguments, const Sheets& sheets, const Ra
     request.crsName = crs != nullptr ? "CRS: " + crs->name() : "AMG grid as the headers give it (no --datum and --zone)";
     if (coordinates.target) request.columns = coordinates.target->columns();
     request.sheetText = arguments.sheetText;
-    output.picture->attach(std::make_unique<PictureSink>(request, gis));
+    output.picture->attach(std::make_unique<PictureSink>(request));
   }
   if (output.grid) {
     GridRequest request;

@@ -25,8 +25,8 @@ BinnedMeans::BinnedMeans(const RasterFrame& frame)
     : frame_(frame),
       inverseWidth_(1.0 / frame.cellWidth),
       inverseHeight_(1.0 / frame.cellHeight),
-      sums_(static_cast<std::size_t>(frame.columns) * static_cast<std::size_t>(frame.rows), 0.0),
-      counts_(sums_.size(), 0),
+      sums_(static_cast<std::size_t>(frame.columns) * static_cast<std::size_t>(frame.rows)),
+      counts_(static_cast<std::size_t>(frame.columns) * static_cast<std::size_t>(frame.rows)),
       firstColumn_(frame.columns),
       firstRow_(frame.rows) {}
 

@@ -3,8 +3,10 @@
 // that fell in it: the picture's pixels, the grid's cells. A cell is
 // west + column * cellWidth to the next, north - row * cellHeight down to
 // the next: row 0 is the northern edge, as images and GeoTIFFs lie.
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+
+#include "batch/zeroed_array.h"
 
 namespace karven {
 
@@ -43,8 +45,8 @@ class BinnedMeans {
   RasterFrame frame_;
   double inverseWidth_;
   double inverseHeight_;
-  std::vector<double> sums_;
-  std::vector<std::uint32_t> counts_;
+  ZeroedArray<double> sums_;
+  ZeroedArray<std::uint32_t> counts_;
   std::int32_t firstColumn_;
   std::int32_t lastColumn_ = -1;
   std::int32_t firstRow_;

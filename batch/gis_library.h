@@ -1,5 +1,5 @@
 #pragma once
-// The batch tool's PROJ, GDAL and cairo side, seen through the standard
+// The batch tool's PROJ and GDAL side, seen through the standard
 // library's types only. It is built as a module of its own, karven-convert-gis.so
 // beside the program, and loaded on first use: linked into the program, the
 // two libraries and their hundred dependencies would cost every XYZ run some
@@ -17,9 +17,7 @@
 #include "batch/binned_means.h"
 #include "batch/map_columns.h"
 #include "batch/map_position.h"
-#include "batch/picture_request.h"
 #include "batch/survey_area.h"
-#include "batch/value_histogram.h"
 #include "convert/point_sink.h"
 
 namespace karven {
@@ -58,31 +56,6 @@ struct VectorFormat {
 
 using GisNote = std::function<void(std::string_view text)>;
 
-// A vertex of a survey line's track, in pixels from the map box's top left.
-struct TrackVertex {
-  double column = 0.0;
-  double row = 0.0;
-  bool startsTrack = false;  // a new track begins here
-};
-
-// What the run gathered for its picture, drawn once it finishes.
-struct PictureContents {
-  const BinnedMeans& means;  // the map box's pixels
-  const ValueHistogram& histogram;
-  std::span<const std::string> files;  // converted, in order
-  std::int64_t lines = 0;              // with points on the sheet
-};
-
-// cairo's side of the picture: the tracks drawn into a layer of their own as
-// they come, the page drawn and written at the end.
-class PictureDrawing {
- public:
-  virtual ~PictureDrawing() = default;
-  virtual void drawTracks(std::span<const TrackVertex> vertices) = 0;
-  // A failure stops the run, naming the picture.
-  virtual void finish(const PictureContents& contents) = 0;
-};
-
 // The binned means of a run as a single-band GeoTIFF.
 struct GridRequest {
   std::string path;
@@ -112,14 +85,12 @@ class GisLibrary {
   // A failure stops the run, its diagnostic naming the output as shownAs.
   virtual std::unique_ptr<PointSink> vectorSink(const VectorFormat& format, const std::string& path,
                                                 std::string_view shownAs, const Crs* crs, GisNote note) = 0;
-  // The picture's drawing, ready to draw: its fonts already found.
-  virtual std::unique_ptr<PictureDrawing> pictureDrawing(const PictureRequest& request) = 0;
   // The grid, written through GDAL when the run finishes.
   virtual std::unique_ptr<PointSink> gridSink(const GridRequest& request, GisNote note) = 0;
 };
 
 // The interface the module was built against, checked when it is loaded.
-inline constexpr int kGisInterfaceVersion = 3;
+inline constexpr int kGisInterfaceVersion = 4;
 
 // The module's one entry point: a new library, or null for another interface.
 using GisEntryPoint = GisLibrary* (*)(int interfaceVersion);

@@ -1,23 +1,27 @@
 #include "batch/picture_sink.h"
 
+#include <chrono>
 #include <cmath>
 
-#include "batch/gis_loader.h"
+#include "batch/module_loader.h"
+#include "platform/stop.h"
 
 namespace karven {
 
 namespace {
 
-// Vertices gathered before cairo draws them: a big survey's tracks never
-// wait in memory.
-constexpr std::size_t kTrackVertices = 20000;
+// Vertices are handed to cairo a run at a time once its side is ready, and
+// always once this many wait, so that a big survey's tracks never wait in
+// memory: the size of a few rows of the image.
+constexpr std::size_t kTrackRun = 4096;
+constexpr std::size_t kTrackVertices = 1 << 18;
 // A track gains a vertex only where it has moved by most of a pixel.
 constexpr double kVertexStep = 0.75;
 
 }  // namespace
 
-PictureSink::PictureSink(const PictureRequest& request, GisLoader& gis)
-    : request_(request), gis_(gis), layout_(PictureLayout::of(request)), means_(layout_.map) {
+PictureSink::PictureSink(const PictureRequest& request)
+    : request_(request), layout_(PictureLayout::of(request)), means_(layout_.map) {
   tracks_.reserve(kTrackVertices);
 }
 
@@ -25,7 +29,13 @@ PictureSink::PictureSink(const PictureRequest& request, GisLoader& gis)
 // thread can start while another is loading a library.
 void PictureSink::startDrawing() {
   if (drawingMade_.valid() || drawing_) return;
-  drawingMade_ = std::async(std::launch::async, [this] { return gis_.library().pictureDrawing(request_); });
+  drawingMade_ = std::async(std::launch::async, [this] {
+    const auto entry =
+        reinterpret_cast<PictureEntryPoint>(moduleEntry(kPictureModuleName, kPictureEntryPointName, "cairo module"));
+    library_.reset(entry(kPictureInterfaceVersion));
+    if (!library_) stopRun(std::string(kPictureModuleName) + ": built for another karven-convert");
+    return library_->pictureDrawing(request_);
+  });
 }
 
 PictureDrawing& PictureSink::drawing() {
@@ -37,6 +47,14 @@ PictureDrawing& PictureSink::drawing() {
 void PictureSink::fileStarted(std::string_view name) {
   startDrawing();
   if (files_.empty() || files_.back() != name) files_.emplace_back(name);
+}
+
+void PictureSink::lineEnded() {
+  if (tracks_.size() >= kTrackRun && drawingReady()) drawTracks();
+}
+
+bool PictureSink::drawingReady() const {
+  return drawing_ || (drawingMade_.valid() && drawingMade_.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
 }
 
 void PictureSink::lineStarted(float) {

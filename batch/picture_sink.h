@@ -4,7 +4,7 @@
 // colour range, and the survey lines' tracks, handed to cairo's side a run
 // of vertices at a time. That side (the GIS module, with its fonts) is made
 // ready on a thread of its own meanwhile, so that loading it costs the run
-// nothing; it draws and writes the picture when the run finishes. Memory
+// little; it draws and writes the picture when the run finishes. Memory
 // is the image and the histogram, whatever the survey's size.
 #include <cstdint>
 #include <future>
@@ -15,35 +15,34 @@
 #include <vector>
 
 #include "batch/binned_means.h"
-#include "batch/gis_library.h"
+#include "batch/picture_library.h"
 #include "batch/picture_layout.h"
 #include "batch/value_histogram.h"
 #include "convert/point_sink.h"
 
 namespace karven {
 
-class GisLoader;
-
 class PictureSink final : public PointSink {
  public:
-  PictureSink(const PictureRequest& request, GisLoader& gis);
+  explicit PictureSink(const PictureRequest& request);
 
   void fileStarted(std::string_view name) override;
   void lineStarted(float lineId) override;
   void points(std::span<const SurveyPoint> points) override;
-  void lineEnded() override {}
+  void lineEnded() override;
   void fileEnded() override {}
   // Drawn whole, and written in its staging directory.
   void finish() override;
 
  private:
   void startDrawing();
+  bool drawingReady() const;
   PictureDrawing& drawing();
   void drawTracks();
 
   PictureRequest request_;
-  GisLoader& gis_;
   PictureLayout layout_;
+  std::unique_ptr<PictureLibrary> library_;  // made by the drawing's thread
   // Its destructor waits for the thread, also when a stop ends the run early.
   std::future<std::unique_ptr<PictureDrawing>> drawingMade_;
   std::unique_ptr<PictureDrawing> drawing_;

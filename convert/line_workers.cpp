@@ -19,10 +19,13 @@ constexpr std::size_t kMostLinesPerBatch = 128;
 
 LineWorkers::LineWorkers(std::int32_t workers, const LineConversion& conversion, const MapSheet& sheet,
                          const LineFormatter* formatter, PointSink* beside)
-    : conversion_(conversion), sheet_(sheet), formatter_(formatter), beside_(beside) {
+    : conversion_(conversion),
+      sheet_(sheet),
+      formatter_(formatter),
+      beside_(beside),
+      batches_(static_cast<std::size_t>(std::max(workers, 1)) * kBatchesPerWorker),
+      done_(batches_.size()) {
   const auto count = static_cast<std::size_t>(std::max(workers, 1));
-  batches_.resize(count * kBatchesPerWorker);
-  done_.assign(batches_.size(), 0);
   threads_.reserve(count + 1);
   for (std::size_t i = 0; i < count; ++i) threads_.emplace_back([this](std::stop_token stop) { work(stop); });
   if (beside_ != nullptr) threads_.emplace_back([this](std::stop_token stop) { follow(stop); });
@@ -36,13 +39,28 @@ LineWorkers::~LineWorkers() {
 
 void LineWorkers::useHeader(const SurveyHeader& header) { header_ = header; }
 
+template <typename Ready>
+void LineWorkers::waitAsWriter(Ready ready) {
+  if (ready()) return;
+  std::unique_lock lock(writerMutex_);
+  writerWaiting_.store(true);
+  finished_.wait(lock, ready);
+  writerWaiting_.store(false);
+}
+
+// Called after what the writer may be waiting for is stored: either the
+// writer sees it before it sleeps, or this sees the writer waiting, and
+// then the lock makes sure it is asleep before it is woken.
+void LineWorkers::wakeWriter() {
+  if (!writerWaiting_.load()) return;
+  { const std::lock_guard lock(writerMutex_); }
+  finished_.notify_one();
+}
+
 // The slot of the batch to fill: written already (not full), and taken by
 // the sink beside, which may lag the writer by a few batches.
 void LineWorkers::claimSlot() {
-  if (beside_ != nullptr) {
-    std::unique_lock lock(mutex_);
-    finished_.wait(lock, [&] { return queued_ - followed_ < batches_.size(); });
-  }
+  if (beside_ != nullptr) waitAsWriter([&] { return queued_ - followed_.load() < batches_.size(); });
   Batch& batch = batches_[queued_ % batches_.size()];
   batch.count = 0;
   batch.readings = 0;
@@ -78,19 +96,19 @@ void LineWorkers::handOver() {
 const LineWorkers::Batch* LineWorkers::oldest(bool wait) {
   if (queued_ == released_) return nullptr;
   const std::size_t slot = released_ % batches_.size();
-  std::unique_lock lock(mutex_);
-  const auto isDone = [&] { return done_[slot] == released_ + 1; };
+  const auto isDone = [&] { return done_[slot].load() == released_ + 1; };
   if (!isDone()) {
     if (!wait) return nullptr;
-    finished_.wait(lock, isDone);
+    waitAsWriter(isDone);
   }
   return &batches_[slot];
 }
 
 void LineWorkers::rethrowBesideFailure() {
+  if (!besideFailing_.load()) return;
   std::exception_ptr failure;
   {
-    const std::lock_guard lock(mutex_);
+    const std::lock_guard lock(besideMutex_);
     failure = std::exchange(besideFailure_, nullptr);
   }
   if (failure) std::rethrow_exception(failure);
@@ -103,10 +121,7 @@ void LineWorkers::release() {
 
 void LineWorkers::waitForBeside() {
   if (beside_ == nullptr) return;
-  {
-    std::unique_lock lock(mutex_);
-    finished_.wait(lock, [&] { return followed_ == queued_; });
-  }
+  waitAsWriter([&] { return followed_.load() == queued_; });
   rethrowBesideFailure();
 }
 
@@ -115,8 +130,8 @@ void LineWorkers::work(std::stop_token stop) {
   for (;;) {
     if (!work_.wait(lock, stop, [&] { return taken_ < handedOver_; })) return;
     const std::uint64_t number = taken_++;
-    const std::size_t slot = number % batches_.size();
     lock.unlock();
+    const std::size_t slot = number % batches_.size();
     Batch& batch = batches_[slot];
     try {
       for (std::size_t i = 0; i < batch.count; ++i) {
@@ -129,24 +144,32 @@ void LineWorkers::work(std::stop_token stop) {
     } catch (...) {
       batch.failure = std::current_exception();
     }
+    done_[slot].store(number + 1);
+    // The writer and the sink beside may both be waiting for this one; as
+    // the writer is woken, so is the sink beside.
+    wakeWriter();
+    if (beside_ != nullptr && besideWaiting_.load()) {
+      { const std::lock_guard besideLock(besideMutex_); }
+      besideReady_.notify_one();
+    }
     lock.lock();
-    done_[slot] = number + 1;
-    // The writer and the sink beside may both be waiting for this one.
-    finished_.notify_all();
-    if (beside_ != nullptr) besideReady_.notify_one();
   }
 }
 
 void LineWorkers::follow(std::stop_token stop) {
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    const auto ready = [&] { return followed_ < handedOver_ && done_[followed_ % batches_.size()] == followed_ + 1; };
-    if (!besideReady_.wait(lock, stop, ready)) return;
-    const Batch& batch = batches_[followed_ % batches_.size()];
-    const bool skip = besideFailed_ || batch.failure;
-    lock.unlock();
-    std::exception_ptr failure;
-    if (!skip) {
+  while (!stop.stop_requested()) {
+    const std::uint64_t next = followed_.load();
+    const std::size_t slot = next % batches_.size();
+    const auto ready = [&] { return done_[slot].load() == next + 1; };
+    if (!ready()) {
+      std::unique_lock lock(besideMutex_);
+      besideWaiting_.store(true);
+      const bool woken = besideReady_.wait(lock, stop, ready);
+      besideWaiting_.store(false);
+      if (!woken) return;
+    }
+    const Batch& batch = batches_[slot];
+    if (!besideFailed_ && !batch.failure) {
       try {
         for (std::size_t i = 0; i < batch.count; ++i) {
           const Line& line = batch.lines[i];
@@ -156,16 +179,14 @@ void LineWorkers::follow(std::stop_token stop) {
           beside_->lineEnded();
         }
       } catch (...) {
-        failure = std::current_exception();
+        besideFailed_ = true;
+        const std::lock_guard lock(besideMutex_);
+        besideFailure_ = std::current_exception();
+        besideFailing_.store(true);
       }
     }
-    lock.lock();
-    if (failure) {
-      besideFailure_ = failure;
-      besideFailed_ = true;
-    }
-    ++followed_;
-    finished_.notify_all();
+    followed_.store(next + 1);
+    wakeWriter();
   }
 }
 

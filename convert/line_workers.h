@@ -7,6 +7,7 @@
 // of the file. A sink beside the output (the picture, the grid) is given
 // the same lines in the same order on a thread of its own, and a batch's
 // slot is free again once both have taken it.
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -70,6 +71,10 @@ class LineWorkers {
  private:
   void claimSlot();
   void rethrowBesideFailure();
+  // The writer waits for the workers or the sink beside; they wake it.
+  template <typename Ready>
+  void waitAsWriter(Ready ready);
+  void wakeWriter();
   void work(std::stop_token stop);
   void follow(std::stop_token stop);  // the thread of the sink beside
 
@@ -78,21 +83,33 @@ class LineWorkers {
   const LineFormatter* formatter_;
   PointSink* beside_;
   SurveyHeader header_;
-  std::vector<Batch> batches_;     // slot of batch number n: n % size
-  // Per slot, the number of the batch done there plus one (0: none yet), under mutex_.
-  std::vector<std::uint64_t> done_;
-  bool filling_ = false;           // the slot of batch queued_ is claimed; the writer's alone
-  std::uint64_t queued_ = 0;       // batches handed over; written by the writer alone
-  std::uint64_t released_ = 0;     // written by the writer alone
-  std::uint64_t handedOver_ = 0;   // queued_ as the workers see it, under mutex_
-  std::uint64_t taken_ = 0;        // under mutex_
-  std::uint64_t followed_ = 0;     // batches the sink beside is done with, under mutex_
-  std::exception_ptr besideFailure_;  // under mutex_
-  bool besideFailed_ = false;      // under mutex_: the sink beside is given nothing more
+  std::vector<Batch> batches_;  // slot of batch number n: n % size
+  // Per slot, the number of the batch done there plus one (0: none yet).
+  std::vector<std::atomic<std::uint64_t>> done_;
+  bool filling_ = false;          // the slot of batch queued_ is claimed; the writer's alone
+  std::uint64_t queued_ = 0;      // batches handed over; written by the writer alone
+  std::uint64_t released_ = 0;    // written by the writer alone
+
+  // The workers' queue.
   std::mutex mutex_;
   std::condition_variable_any work_;
-  std::condition_variable_any besideReady_;
+  std::uint64_t handedOver_ = 0;  // queued_ as the workers see it, under mutex_
+  std::uint64_t taken_ = 0;       // under mutex_
+
+  // The writer asleep: the others take its lock only to wake it.
+  std::mutex writerMutex_;
   std::condition_variable finished_;
+  std::atomic<bool> writerWaiting_{false};
+
+  // The sink beside, behind the workers, in order.
+  std::mutex besideMutex_;
+  std::condition_variable_any besideReady_;
+  std::atomic<bool> besideWaiting_{false};
+  std::atomic<std::uint64_t> followed_{0};  // batches it is done with
+  std::atomic<bool> besideFailing_{false};  // a failure waits in besideFailure_
+  std::exception_ptr besideFailure_;        // under besideMutex_
+  bool besideFailed_ = false;               // its own: it is given nothing more
+
   std::vector<std::jthread> threads_;  // last: stopped and joined first
 };
 

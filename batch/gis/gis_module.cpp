@@ -1,6 +1,6 @@
 // The module's GisLibrary: PROJ for the CRSs and the transformation, GDAL
-// for the vector formats and the grid, cairo for the picture. Nothing
-// outside this folder includes their headers.
+// for the vector formats and the grid. Nothing outside this folder includes
+// their headers.
 #include <gdal_priv.h>
 
 #include "batch/gis/gdal_errors.h"
@@ -10,7 +10,6 @@
 #include "batch/gis/proj_context.h"
 #include "batch/gis/proj_crs.h"
 #include "batch/gis/proj_transformation.h"
-#include "batch/gis/survey_picture.h"
 #include "batch/gis_library.h"
 
 namespace karven::gis {
@@ -40,9 +39,6 @@ class Library final : public GisLibrary {
                                         const Crs* crs, GisNote note) override {
     errors_.setNote(std::move(note));
     return std::make_unique<OgrLayers>(format, path, shownAs, crs != nullptr ? crs->wkt() : std::string(), errors_);
-  }
-  std::unique_ptr<PictureDrawing> pictureDrawing(const PictureRequest& request) override {
-    return std::make_unique<SurveyPicture>(request);
   }
   std::unique_ptr<PointSink> gridSink(const GridRequest& request, GisNote note) override {
     errors_.setNote(std::move(note));

@@ -1,19 +1,20 @@
-#include "batch/gis/png_file.h"
+#include "batch/picture/png_file.h"
 
 #include <png.h>
 
-#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
-namespace karven::gis {
+namespace karven::picture {
 
 namespace {
 
 // libpng reports a failure by a long jump back into this frame, so nothing
-// here has a destructor to be skipped.
-bool encode(std::FILE* file, const unsigned char* data, int width, int height, int stride) {
+// here has a destructor to be skipped; row is room for one row of RGB.
+bool encode(std::FILE* file, const unsigned char* data, int width, int height, int stride, unsigned char* row) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -28,18 +29,19 @@ bool encode(std::FILE* file, const unsigned char* data, int width, int height, i
   png_init_io(png, file);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+  // The page is mostly runs of one colour, which no filter shortens.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_compression_level(png, 1);
   png_write_info(png, info);
-  // cairo's pixels are native 32-bit words 0x00RRGGBB: the unused byte dropped.
-  if constexpr (std::endian::native == std::endian::little) {
-    png_set_bgr(png);
-    png_set_filler(png, 0, PNG_FILLER_AFTER);
-  } else {
-    png_set_filler(png, 0, PNG_FILLER_BEFORE);
-  }
-  for (int row = 0; row < height; ++row) {
-    png_write_row(png, data + static_cast<std::ptrdiff_t>(row) * stride);
+  for (int y = 0; y < height; ++y) {
+    // cairo's pixels are native 32-bit words 0x00RRGGBB.
+    const auto* pixels = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < width; ++x) {
+      row[3 * x] = static_cast<unsigned char>(pixels[x] >> 16);
+      row[3 * x + 1] = static_cast<unsigned char>(pixels[x] >> 8);
+      row[3 * x + 2] = static_cast<unsigned char>(pixels[x]);
+    }
+    png_write_row(png, row);
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
@@ -60,8 +62,10 @@ bool writePngFile(cairo_surface_t* image, const std::string& path, std::string& 
     reason = std::strerror(errno);
     return false;
   }
-  const bool encoded = encode(file, data, cairo_image_surface_get_width(image), cairo_image_surface_get_height(image),
-                              cairo_image_surface_get_stride(image));
+  const int width = cairo_image_surface_get_width(image);
+  std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
+  const bool encoded =
+      encode(file, data, width, cairo_image_surface_get_height(image), cairo_image_surface_get_stride(image), row.data());
   const int error = errno;
   const bool written = std::fflush(file) == 0 && !std::ferror(file);
   const int flushError = errno;
@@ -71,4 +75,4 @@ bool writePngFile(cairo_surface_t* image, const std::string& path, std::string& 
   return false;
 }
 
-}  // namespace karven::gis
+}  // namespace karven::picture

@@ -1,4 +1,4 @@
-#include "batch/gis/survey_picture.h"
+#include "batch/picture/survey_picture.h"
 
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
@@ -10,12 +10,12 @@
 #include <numbers>
 
 #include "batch/axis_ticks.h"
-#include "batch/gis/png_file.h"
+#include "batch/picture/png_file.h"
 #include "batch/colour_map.h"
 #include "batch/letter_case.h"
 #include "platform/stop.h"
 
-namespace karven::gis {
+namespace karven::picture {
 
 namespace {
 
@@ -69,16 +69,30 @@ SurveyPicture::SurveyPicture(const PictureRequest& request) : request_(request),
   cairo_set_source_rgb(trackPen_.get(), 0.5, 0.5, 0.5);
   cairo_set_line_width(trackPen_.get(), 1.2);
   cairo_set_line_join(trackPen_.get(), CAIRO_LINE_JOIN_ROUND);
+  switch (kindOf(request_.path)) {
+    case PageKind::png:
+      page_.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, layout_.width, layout_.height));
+      break;
+    case PageKind::svg:
+      page_.reset(cairo_svg_surface_create(request_.path.c_str(), layout_.width, layout_.height));
+      break;
+    case PageKind::pdf:
+      page_.reset(cairo_pdf_surface_create(request_.path.c_str(), layout_.width, layout_.height));
+      break;
+  }
+  pageContext_.reset(cairo_create(page_.get()));
   // The fonts found now, while the run converts, not when it is done.
-  Surface scratch(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1));
-  Context cr(cairo_create(scratch.get()));
-  textWidth(cr.get(), "0", 14.0);
-  textWidth(cr.get(), "0", 14.0, true);
+  textWidth(pageContext_.get(), "0", 14.0, true);
+  drawFrame(pageContext_.get());
 }
 
 void SurveyPicture::drawTracks(std::span<const TrackVertex> vertices) {
   cairo_t* const pen = trackPen_.get();
   for (const TrackVertex& vertex : vertices) {
+    trackLeft_ = std::min(trackLeft_, vertex.column);
+    trackRight_ = std::max(trackRight_, vertex.column);
+    trackTop_ = std::min(trackTop_, vertex.row);
+    trackBottom_ = std::max(trackBottom_, vertex.row);
     vertex.startsTrack ? cairo_move_to(pen, vertex.column, vertex.row) : cairo_line_to(pen, vertex.column, vertex.row);
   }
   cairo_stroke(pen);
@@ -87,22 +101,25 @@ void SurveyPicture::drawTracks(std::span<const TrackVertex> vertices) {
 // Each pixel with points in the colour of their mean; an empty pixel beside
 // one takes its neighbours' mean, so that a line of readings a few pixels
 // apart reads as a coloured line. The grid never does this.
-Surface SurveyPicture::pointLayer(const ValueRange& range) const {
+SurveyPicture::Layer SurveyPicture::pointLayer(const ValueRange& range) const {
   const BinnedMeans& means = this->means();
   const RasterFrame& frame = means.frame();
-  Surface layer(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, frame.columns, frame.rows));
-  cairo_surface_flush(layer.get());
-  unsigned char* const data = cairo_image_surface_get_data(layer.get());
-  const int stride = cairo_image_surface_get_stride(layer.get());
-  if (data == nullptr) return layer;
-  // A new surface is clear; only the pixels by the points need a look.
-  const std::int32_t firstRow = std::max(0, means.firstRow() - 1);
-  const std::int32_t lastRow = std::min(frame.rows - 1, means.lastRow() + 1);
-  const std::int32_t firstColumn = std::max(0, means.firstColumn() - 1);
+  // Only the pixels by the points can take a colour.
+  Layer layer;
+  layer.column = std::max(0, means.firstColumn() - 1);
+  layer.row = std::max(0, means.firstRow() - 1);
   const std::int32_t lastColumn = std::min(frame.columns - 1, means.lastColumn() + 1);
-  for (std::int32_t row = firstRow; row <= lastRow; ++row) {
-    auto* const pixels = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(row) * stride);
-    for (std::int32_t column = firstColumn; column <= lastColumn; ++column) {
+  const std::int32_t lastRow = std::min(frame.rows - 1, means.lastRow() + 1);
+  layer.surface.reset(
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, lastColumn - layer.column + 1, lastRow - layer.row + 1));
+  cairo_surface_flush(layer.surface.get());
+  unsigned char* const data = cairo_image_surface_get_data(layer.surface.get());
+  const int stride = cairo_image_surface_get_stride(layer.surface.get());
+  if (data == nullptr) return layer;
+  for (std::int32_t row = layer.row; row <= lastRow; ++row) {
+    auto* const pixels =
+        reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(row - layer.row) * stride) - layer.column;
+    for (std::int32_t column = layer.column; column <= lastColumn; ++column) {
       double sum = 0.0;
       int counted = 0;
       if (means.count(column, row) > 0) {
@@ -126,20 +143,28 @@ Surface SurveyPicture::pointLayer(const ValueRange& range) const {
                        static_cast<std::uint32_t>(colour.green) << 8 | colour.blue;
     }
   }
-  cairo_surface_mark_dirty(layer.get());
+  cairo_surface_mark_dirty(layer.surface.get());
   return layer;
 }
 
 void SurveyPicture::drawMap(cairo_t* cr, const ValueRange& range) {
-  const RasterFrame& frame = means().frame();
+  const RasterFrame& frame = layout_.map;
   cairo_save(cr);
   cairo_rectangle(cr, layout_.left, layout_.top, frame.columns, frame.rows);
   cairo_clip(cr);
-  cairo_set_source_surface(cr, tracks_.get(), layout_.left, layout_.top);
-  cairo_paint(cr);
+  if (trackLeft_ <= trackRight_) {
+    // Where the tracks ran, and the width of their pen about it.
+    cairo_save(cr);
+    cairo_rectangle(cr, layout_.left + std::floor(trackLeft_) - 2, layout_.top + std::floor(trackTop_) - 2,
+                    std::ceil(trackRight_) - std::floor(trackLeft_) + 4, std::ceil(trackBottom_) - std::floor(trackTop_) + 4);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, tracks_.get(), layout_.left, layout_.top);
+    cairo_paint(cr);
+    cairo_restore(cr);
+  }
   if (histogram().count() > 0) {
-    const Surface layer = pointLayer(range);
-    cairo_set_source_surface(cr, layer.get(), layout_.left, layout_.top);
+    const Layer layer = pointLayer(range);
+    cairo_set_source_surface(cr, layer.surface.get(), layout_.left + layer.column, layout_.top + layer.row);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     cairo_paint(cr);
   }
@@ -165,7 +190,7 @@ void SurveyPicture::drawSheets(cairo_t* cr) {
 }
 
 void SurveyPicture::drawAxes(cairo_t* cr) {
-  const RasterFrame& frame = means().frame();
+  const RasterFrame& frame = layout_.map;
   const double s = layout_.scale;
   const double left = layout_.left;
   const double top = layout_.top;
@@ -234,10 +259,10 @@ void SurveyPicture::drawScaleBar(cairo_t* cr) {
   const double s = layout_.scale;
   const double metresPerPixel =
       (request_.columns.degrees ? kMetresPerDegree * latitudeFactor(request_) : 1.0) / layout_.pixelsPerX;
-  const double right = layout_.left + means().frame().columns;
+  const double right = layout_.left + layout_.map.columns;
   const double length = roundStep(metresPerPixel * 200 * s, 1);
   const double pixels = length / metresPerPixel;
-  const double y = layout_.top + means().frame().rows + 70 * s;
+  const double y = layout_.top + layout_.map.rows + 70 * s;
   const double height = 7 * s;
   const double x0 = right - pixels;
   cairo_set_line_width(cr, 1.0);
@@ -333,18 +358,22 @@ void SurveyPicture::drawTitle(cairo_t* cr, const ValueRange& range) {
   label(cr, left, 68 * s, line, 14 * s, 0.0);
 }
 
-void SurveyPicture::drawPage(cairo_t* cr, const ValueRange& range) {
+// What the points do not change, drawn while the run converts. The map's
+// layers go over it: a line run along the sheet's edge stays in sight.
+void SurveyPicture::drawFrame(cairo_t* cr) {
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
   drawAxes(cr);
-  // Under the points: a line run along the sheet's edge stays in sight.
   drawSheets(cr);
-  drawMap(cr, range);
   drawScaleBar(cr);
+}
+
+void SurveyPicture::drawContents(cairo_t* cr, const ValueRange& range) {
+  drawMap(cr, range);
   drawColourBar(cr, range);
   drawTitle(cr, range);
   if (histogram().count() == 0) {
-    const RasterFrame& frame = means().frame();
+    const RasterFrame& frame = layout_.map;
     cairo_set_source_rgb(cr, 0.75, 0.1, 0.1);
     label(cr, layout_.left + frame.columns / 2.0, layout_.top + frame.rows / 2.0, "no points inside the map sheet",
           24 * layout_.scale, 0.5, true);
@@ -357,30 +386,18 @@ void SurveyPicture::finish(const PictureContents& contents) {
   contents_ = &contents;
   const ValueRange range{histogram().percentile(kPercentileLow), histogram().percentile(kPercentileHigh)};
   const PageKind kind = kindOf(request_.path);
-  Surface page;
-  switch (kind) {
-    case PageKind::png:
-      page.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, layout_.width, layout_.height));
-      break;
-    case PageKind::svg:
-      page.reset(cairo_svg_surface_create(request_.path.c_str(), layout_.width, layout_.height));
-      break;
-    case PageKind::pdf:
-      page.reset(cairo_pdf_surface_create(request_.path.c_str(), layout_.width, layout_.height));
-      break;
-  }
-  Context cr(cairo_create(page.get()));
-  drawPage(cr.get(), range);
-  cairo_show_page(cr.get());
-  cairo_status_t status = cairo_status(cr.get());
+  cairo_t* const cr = pageContext_.get();
+  drawContents(cr, range);
+  cairo_show_page(cr);
+  cairo_status_t status = cairo_status(cr);
   if (status == CAIRO_STATUS_SUCCESS) status = cairo_status(trackPen_.get());
-  cr.reset();
+  pageContext_.reset();
   std::string reason;
-  if (status == CAIRO_STATUS_SUCCESS && kind == PageKind::png && !writePngFile(page.get(), request_.path, reason)) {
+  if (status == CAIRO_STATUS_SUCCESS && kind == PageKind::png && !writePngFile(page_.get(), request_.path, reason)) {
     stopRun(request_.shownAs + ": cannot write it: " + reason);
   }
-  cairo_surface_finish(page.get());
-  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(page.get());
+  cairo_surface_finish(page_.get());
+  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(page_.get());
   if (status != CAIRO_STATUS_SUCCESS) stopRun(request_.shownAs + ": cairo cannot draw it: " + cairo_status_to_string(status));
   if (kind == PageKind::png) {
     // A world file beside it, so that a GIS lays the picture on the map.
@@ -396,4 +413,4 @@ void SurveyPicture::finish(const PictureContents& contents) {
   }
 }
 
-}  // namespace karven::gis
+}  // namespace karven::picture

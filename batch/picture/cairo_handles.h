@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace karven::gis {
+namespace karven::picture {
 
 struct SurfaceDestroy {
   void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
@@ -16,4 +16,4 @@ struct ContextDestroy {
 };
 using Context = std::unique_ptr<cairo_t, ContextDestroy>;
 
-}  // namespace karven::gis
+}  // namespace karven::picture

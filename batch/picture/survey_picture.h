@@ -11,12 +11,12 @@
 
 #include "batch/binned_means.h"
 #include "batch/colour_map.h"
-#include "batch/gis/cairo_handles.h"
-#include "batch/gis_library.h"
+#include "batch/picture/cairo_handles.h"
+#include "batch/picture_library.h"
 #include "batch/picture_layout.h"
 #include "batch/value_histogram.h"
 
-namespace karven::gis {
+namespace karven::picture {
 
 class SurveyPicture final : public PictureDrawing {
  public:
@@ -31,21 +31,36 @@ class SurveyPicture final : public PictureDrawing {
   double columnOf(double x) const { return layout_.columnOf(x); }
   double rowOf(double y) const { return layout_.rowOf(y); }
 
-  void drawPage(cairo_t* cr, const ValueRange& range);
+  // Points coloured in the pixels by them, from column and row of the map box on.
+  struct Layer {
+    Surface surface;
+    std::int32_t column = 0;
+    std::int32_t row = 0;
+  };
+
+  void drawFrame(cairo_t* cr);
+  void drawContents(cairo_t* cr, const ValueRange& range);
   void drawMap(cairo_t* cr, const ValueRange& range);
   void drawSheets(cairo_t* cr);
   void drawAxes(cairo_t* cr);
   void drawScaleBar(cairo_t* cr);
   void drawColourBar(cairo_t* cr, const ValueRange& range);
   void drawTitle(cairo_t* cr, const ValueRange& range);
-  Surface pointLayer(const ValueRange& range) const;
+  Layer pointLayer(const ValueRange& range) const;
 
   PictureRequest request_;
   PictureLayout layout_;
+  Surface page_;
+  Context pageContext_;  // until it is finished
   Surface tracks_;
   Context trackPen_;
+  // Where the tracks ran, in pixels of the map box; none: left > right.
+  double trackLeft_ = 1e300;
+  double trackRight_ = -1e300;
+  double trackTop_ = 1e300;
+  double trackBottom_ = -1e300;
   const PictureContents* contents_ = nullptr;  // while it finishes
   bool finished_ = false;
 };
 
-}  // namespace karven::gis
+}  // namespace karven::picture
