@@ -187,7 +187,8 @@ bool claimBesides(const BatchArguments& arguments, BatchProgress& progress, Outp
 }
 
 void openBesides(const BatchArguments& arguments, const Sheets& sheets, const RasterFrame& gridFrame,
-                 const Coordinates& coordinates, GisLoader& gis, BatchProgress& progress, Output& output) {
+                 const Coordinates& coordinates, const std::string& pictureModule, GisLoader& gis,
+                 BatchProgress& progress, Output& output) {
   if (output.picture) {
     PictureRequest request;
     request.path = output.picture->stagingPath();
@@ -206,7 +207,7 @@ void openBesides(const BatchArguments& arguments, const Sheets& sheets, const Ra
     request.crsName = crs != nullptr ? "CRS: " + crs->name() : "AMG grid as the headers give it (no --datum and --zone)";
     if (coordinates.target) request.columns = coordinates.target->columns();
     request.sheetText = arguments.sheetText;
-    output.picture->attach(std::make_unique<PictureSink>(request));
+    output.picture->attach(std::make_unique<PictureSink>(request, pictureModule));
   }
   if (output.grid) {
     GridRequest request;
@@ -288,13 +289,14 @@ int convert(const BatchArguments& arguments, BatchProgress& progress) {
   RasterFrame gridFrame;
   if (!arguments.gridFile.empty() && !frameGrid(arguments, sheets.bounds, gridFrame, progress)) return kExitStopped;
 
+  const std::string pictureModule = arguments.pictureFile.empty() ? std::string() : findPictureModule();
   Output output;
   if (!claimBesides(arguments, progress, output) ||
       !createOutput(arguments, outputName, vector, coordinates, gis, progress, output)) {
     progress.message(kAbnormalEndMessage);
     return kExitAbnormal;
   }
-  openBesides(arguments, sheets, gridFrame, coordinates, gis, progress, output);
+  openBesides(arguments, sheets, gridFrame, coordinates, pictureModule, gis, progress, output);
   output.connect(coordinates.transformation.get());
   ConversionJob job{arguments.sheet, arguments.inputNames, records->header.baseLevel};
   // Only the XYZ listing on AMG keeps the legacy arithmetic.

@@ -10,7 +10,9 @@ namespace karven {
 GisLibrary& GisLoader::library() {
   const std::lock_guard lock(mutex_);
   if (library_) return *library_;
-  const auto entry = reinterpret_cast<GisEntryPoint>(moduleEntry(kGisModuleName, kGisEntryPointName, "PROJ and GDAL module"));
+  constexpr std::string_view what = "PROJ and GDAL module";
+  const auto entry =
+      reinterpret_cast<GisEntryPoint>(moduleEntry(findModule(kGisModuleName, what), kGisEntryPointName, what));
   library_.reset(entry(kGisInterfaceVersion));
   if (!library_) stopRun(std::string(kGisModuleName) + ": built for another karven-convert");
   return *library_;

@@ -1,7 +1,7 @@
 #include "batch/picture_sink.h"
 
-#include <chrono>
 #include <cmath>
+#include <utility>
 
 #include "batch/module_loader.h"
 #include "platform/stop.h"
@@ -10,18 +10,25 @@ namespace karven {
 
 namespace {
 
-// Vertices are handed to cairo a run at a time once its side is ready, and
+// Vertices are handed to cairo a run at a time, at the end of a line, and
 // always once this many wait, so that a big survey's tracks never wait in
-// memory: the size of a few rows of the image.
-constexpr std::size_t kTrackRun = 4096;
+// memory. The runs end at the same vertices whatever the threads, so the
+// strokes, and the picture, are the same.
+constexpr std::size_t kTrackRun = 1 << 16;
 constexpr std::size_t kTrackVertices = 1 << 18;
 // A track gains a vertex only where it has moved by most of a pixel.
 constexpr double kVertexStep = 0.75;
+constexpr std::string_view kModule = "cairo module";
 
 }  // namespace
 
-PictureSink::PictureSink(const PictureRequest& request)
-    : request_(request), layout_(PictureLayout::of(request)), means_(layout_.map) {
+std::string findPictureModule() { return findModule(kPictureModuleName, kModule); }
+
+PictureSink::PictureSink(const PictureRequest& request, std::string modulePath)
+    : request_(request),
+      modulePath_(std::move(modulePath)),
+      layout_(PictureLayout::of(request)),
+      means_(layout_.map) {
   tracks_.reserve(kTrackVertices);
 }
 
@@ -30,8 +37,7 @@ PictureSink::PictureSink(const PictureRequest& request)
 void PictureSink::startDrawing() {
   if (drawingMade_.valid() || drawing_) return;
   drawingMade_ = std::async(std::launch::async, [this] {
-    const auto entry =
-        reinterpret_cast<PictureEntryPoint>(moduleEntry(kPictureModuleName, kPictureEntryPointName, "cairo module"));
+    const auto entry = reinterpret_cast<PictureEntryPoint>(moduleEntry(modulePath_, kPictureEntryPointName, kModule));
     library_.reset(entry(kPictureInterfaceVersion));
     if (!library_) stopRun(std::string(kPictureModuleName) + ": built for another karven-convert");
     return library_->pictureDrawing(request_);
@@ -50,11 +56,7 @@ void PictureSink::fileStarted(std::string_view name) {
 }
 
 void PictureSink::lineEnded() {
-  if (tracks_.size() >= kTrackRun && drawingReady()) drawTracks();
-}
-
-bool PictureSink::drawingReady() const {
-  return drawing_ || (drawingMade_.valid() && drawingMade_.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
+  if (tracks_.size() >= kTrackRun) drawTracks();
 }
 
 void PictureSink::lineStarted(float) {

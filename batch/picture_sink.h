@@ -22,9 +22,13 @@
 
 namespace karven {
 
+// Where the cairo module is: a run that needs it, and would not find it,
+// stops before anything is written.
+std::string findPictureModule();
+
 class PictureSink final : public PointSink {
  public:
-  explicit PictureSink(const PictureRequest& request);
+  PictureSink(const PictureRequest& request, std::string modulePath);
 
   void fileStarted(std::string_view name) override;
   void lineStarted(float lineId) override;
@@ -36,11 +40,11 @@ class PictureSink final : public PointSink {
 
  private:
   void startDrawing();
-  bool drawingReady() const;
   PictureDrawing& drawing();
   void drawTracks();
 
   PictureRequest request_;
+  std::string modulePath_;
   PictureLayout layout_;
   std::unique_ptr<PictureLibrary> library_;  // made by the drawing's thread
   // Its destructor waits for the thread, also when a stop ends the run early.

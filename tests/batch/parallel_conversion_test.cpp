@@ -1,6 +1,7 @@
 // karven-convert -j N: the same bytes, messages and exit status for every
 // N, on generated surveys, including a reader error half-way and a cut-off
-// last line; a write failure part-way stops the run with no thread left.
+// last line, and the same picture and grid beside the output; a write
+// failure part-way stops the run with no thread left.
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -34,6 +35,8 @@ struct BatchRun {
   int status = -1;
   std::string xyz;
   std::string err;
+  std::string picture;  // with besides
+  std::string grid;
 };
 
 // Generator's grid: a line every 50 from x = 1000.
@@ -41,19 +44,33 @@ constexpr std::string_view kWholeSheet = "0,1000000,0,1000000";
 constexpr std::string_view kSomeLines = "1120,1480,0,1000000";
 constexpr std::string_view kLineStart = "# LINE START";
 
-BatchRun convertWith(const ScratchDir& dir, const std::string& survey, std::string_view sheet, int threads) {
-  const std::string name = "OUT" + std::to_string(threads) + ".XYZ";
+// With besides, a picture and a grid are drawn beside the output.
+BatchRun convertWith(const ScratchDir& dir, const std::string& survey, std::string_view sheet, int threads,
+                     bool besides = false) {
+  const std::string tag = std::to_string(threads) + (besides ? "B" : "");
+  const std::string name = "OUT" + tag + ".XYZ";
+  const std::string pictureName = "PIC" + tag + ".png";
+  const std::string gridName = "GRID" + tag + ".tif";
+  for (const std::string& file : {name, pictureName, gridName, "PIC" + tag + ".pgw"}) {
+    std::filesystem::remove(dir.file(file));
+  }
   const std::string output = dir.file(name);
-  std::filesystem::remove(output);
+  const std::string picture = dir.file(pictureName);
+  const std::string grid = dir.file(gridName);
   const std::string jobs = std::to_string(threads);
   const std::string input = dir.file(survey);
-  const std::vector<std::string_view> args = {"--sheet", sheet, "--output", output, "-j", jobs, input};
+  std::vector<std::string_view> args = {"--sheet", sheet, "--output", output, "-j", jobs, input};
+  if (besides) {
+    args.insert(args.end(), {"--picture", picture, "--picture-size", "400x300", "--grid", grid, "--cell", "2500"});
+  }
   StringStream out;
   StringStream err;
   BatchProgress progress(err);
   BatchRun run;
   run.status = runBatchConvert(args, out, progress);
   if (dir.exists(name)) run.xyz = dir.read(name);
+  if (dir.exists(pictureName)) run.picture = dir.read(pictureName);
+  if (dir.exists(gridName)) run.grid = dir.read(gridName);
   run.err = err.text;
   return run;
 }
@@ -112,6 +129,28 @@ TEST_P(ParallelConversion, GivesTheBytesOfOneThreadForEveryNumberOfThreads) {
     EXPECT_EQ(many.status, one.status);
     EXPECT_EQ(many.err, one.err);
     EXPECT_TRUE(many.xyz == one.xyz) << "the XYZ bytes differ";
+  }
+}
+
+// The picture and the grid are gathered on a thread of their own beside the
+// output: the same files, and the output unchanged by them.
+TEST_P(ParallelConversion, DrawsThePictureAndGridOfOneThreadForEveryNumberOfThreads) {
+  const Case& c = GetParam();
+  ScratchDir dir;
+  dir.write("IN.KUV", damaged(generated(dir, c.lines, c.readings), c.damage));
+  const BatchRun plain = convertWith(dir, "IN.KUV", c.sheet, 1);
+  const BatchRun one = convertWith(dir, "IN.KUV", c.sheet, 1, true);
+  ASSERT_FALSE(one.picture.empty());
+  ASSERT_FALSE(one.grid.empty());
+  EXPECT_TRUE(one.xyz == plain.xyz) << "the XYZ bytes differ with a picture and a grid beside";
+  EXPECT_EQ(one.status, plain.status);
+  for (const int threads : {2, 8}) {
+    SCOPED_TRACE(threads);
+    const BatchRun many = convertWith(dir, "IN.KUV", c.sheet, threads, true);
+    EXPECT_EQ(many.status, one.status);
+    EXPECT_TRUE(many.xyz == one.xyz) << "the XYZ bytes differ";
+    EXPECT_TRUE(many.picture == one.picture) << "the pictures differ";
+    EXPECT_TRUE(many.grid == one.grid) << "the grids differ";
   }
 }
 

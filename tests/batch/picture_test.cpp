@@ -26,7 +26,9 @@ using test_support::convert;
 using test_support::copyDemo;
 using test_support::CsvTable;
 using test_support::linesOf;
+using test_support::builtProgram;
 using test_support::readCsv;
+using test_support::runProgram;
 using test_support::ScratchDir;
 
 struct Point {
@@ -274,6 +276,27 @@ TEST(PictureAndGrid, BadNamesAndSizesAreRefusedBeforeAnythingIsWritten) {
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++entries;
     EXPECT_EQ(entries, left.size()) << c.options[0];
   }
+}
+
+// A program installed without its cairo module says so before it writes
+// anything; without a picture it does not need it.
+TEST(Picture, AMissingModuleIsToldBeforeAnythingIsWritten) {
+  ScratchDir dir;
+  copyDemo(dir, "RIDGE.KUV");
+  std::filesystem::create_directories(dir.file("bin"));
+  std::filesystem::copy_file(builtProgram("karven-convert"), dir.file("bin/karven-convert"));
+  const std::string alone = dir.file("bin/karven-convert");
+  const auto refused = runProgram(alone, {"--sheet", "0,1000,0,2000", "--picture", "P.png", "--output", "OUT", "RIDGE"},
+                                  "", dir.path());
+  EXPECT_EQ(refused.exitStatus, 2) << refused.err;
+  EXPECT_NE(refused.err.find("karven-convert: cannot load the cairo module: karven-convert-picture.so is neither"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_FALSE(dir.exists("OUT.XYZ"));
+  EXPECT_FALSE(dir.exists("P.png"));
+  const auto plain = runProgram(alone, {"--sheet", "0,1000,0,2000", "--output", "OUT", "RIDGE"}, "", dir.path());
+  EXPECT_EQ(plain.exitStatus, 0) << plain.err;
+  EXPECT_TRUE(dir.exists("OUT.XYZ"));
 }
 
 }  // namespace
