@@ -25,8 +25,7 @@ BinnedMeans::BinnedMeans(const RasterFrame& frame)
     : frame_(frame),
       inverseWidth_(1.0 / frame.cellWidth),
       inverseHeight_(1.0 / frame.cellHeight),
-      sums_(static_cast<std::size_t>(frame.columns) * static_cast<std::size_t>(frame.rows)),
-      counts_(static_cast<std::size_t>(frame.columns) * static_cast<std::size_t>(frame.rows)),
+      cells_(static_cast<std::size_t>(frame.columns) * static_cast<std::size_t>(frame.rows)),
       firstColumn_(frame.columns),
       firstRow_(frame.rows) {}
 
@@ -41,8 +40,8 @@ bool BinnedMeans::add(double x, double y, double value) {
   firstRow_ = std::min(firstRow_, r);
   lastRow_ = std::max(lastRow_, r);
   const std::size_t i = index(c, r);
-  sums_[i] += value;
-  ++counts_[i];
+  cells_[i].sum += value;
+  ++cells_[i].count;
   return true;
 }
 

@@ -3,6 +3,7 @@
 // that fell in it: the picture's pixels, the grid's cells. A cell is
 // west + column * cellWidth to the next, north - row * cellHeight down to
 // the next: row 0 is the northern edge, as images and GeoTIFFs lie.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -31,10 +32,10 @@ class BinnedMeans {
   std::int32_t lastRow() const { return lastRow_; }
   // Counted in the cell under the position; false when it falls outside the frame.
   bool add(double x, double y, double value);
-  std::uint32_t count(std::int32_t column, std::int32_t row) const { return counts_[index(column, row)]; }
+  std::uint32_t count(std::int32_t column, std::int32_t row) const { return cells_[index(column, row)].count; }
   double mean(std::int32_t column, std::int32_t row) const {
-    const std::size_t i = index(column, row);
-    return sums_[i] / counts_[i];
+    const Cell& cell = cells_[index(column, row)];
+    return cell.sum / cell.count;
   }
 
  private:
@@ -45,8 +46,12 @@ class BinnedMeans {
   RasterFrame frame_;
   double inverseWidth_;
   double inverseHeight_;
-  ZeroedArray<double> sums_;
-  ZeroedArray<std::uint32_t> counts_;
+  // A cell's sum and count side by side: one cache line per point.
+  struct Cell {
+    double sum;
+    std::uint32_t count;
+  };
+  ZeroedArray<Cell> cells_;
   std::int32_t firstColumn_;
   std::int32_t lastColumn_ = -1;
   std::int32_t firstRow_;

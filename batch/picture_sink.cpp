@@ -1,6 +1,6 @@
 #include "batch/picture_sink.h"
 
-#include <cmath>
+#include <chrono>
 #include <utility>
 
 #include "batch/module_loader.h"
@@ -10,14 +10,12 @@ namespace karven {
 
 namespace {
 
-// Vertices are handed to cairo a run at a time, at the end of a line, and
-// always once this many wait, so that a big survey's tracks never wait in
-// memory. The runs end at the same vertices whatever the threads, so the
-// strokes, and the picture, are the same.
-constexpr std::size_t kTrackRun = 1 << 16;
+// The tracks are stroked so many lines at a time, and once this many
+// vertices wait, so that a big survey's tracks never wait in memory. Strokes
+// wait while cairo's side is still being made ready, but end at the same
+// lines whatever the threads and the timing, so the picture is the same.
+constexpr std::int64_t kTrackLines = 16;
 constexpr std::size_t kTrackVertices = 1 << 18;
-// A track gains a vertex only where it has moved by most of a pixel.
-constexpr double kVertexStep = 0.75;
 constexpr std::string_view kModule = "cairo module";
 
 }  // namespace
@@ -55,12 +53,8 @@ void PictureSink::fileStarted(std::string_view name) {
   if (files_.empty() || files_.back() != name) files_.emplace_back(name);
 }
 
-void PictureSink::lineEnded() {
-  if (tracks_.size() >= kTrackRun) drawTracks();
-}
-
 void PictureSink::lineStarted(float) {
-  lineOpen_ = false;
+  track_.start();
   ++lines_;
 }
 
@@ -68,30 +62,50 @@ void PictureSink::points(std::span<const SurveyPoint> points) {
   for (const SurveyPoint& point : points) {
     histogram_.add(point.value);
     means_.add(point.mapX, point.mapY, point.value);
-    const TrackVertex vertex{layout_.columnOf(point.mapX), layout_.rowOf(point.mapY), !lineOpen_};
-    if (lineOpen_) {
-      const TrackVertex& last = tracks_.back();
-      if (std::fabs(vertex.column - last.column) + std::fabs(vertex.row - last.row) < kVertexStep) continue;
+    track_.add(layout_.columnOf(point.mapX), layout_.rowOf(point.mapY));
+    if (tracks_.size() >= kTrackVertices) {
+      // Drawn now, whatever it waits for; the track goes on from its last vertex.
+      const TrackVertex last = tracks_.back();
+      endStroke();
+      drawStrokes();
+      if (track_.open()) tracks_.push_back({last.column, last.row, true});
     }
-    lineOpen_ = true;
-    tracks_.push_back(vertex);
-    if (tracks_.size() == kTrackVertices) drawTracks();
   }
 }
 
-// The vertices so far drawn; a track drawn part-way goes on from its last vertex.
-void PictureSink::drawTracks() {
-  drawing().drawTracks(tracks_);
-  const TrackVertex last = tracks_.back();
-  tracks_.clear();
-  if (lineOpen_) tracks_.push_back({last.column, last.row, true});
+void PictureSink::lineEnded() {
+  track_.end();
+  if (lines_ % kTrackLines == 0) endStroke();
+  if (!strokeEnds_.empty() && drawingReady()) drawStrokes();
+}
+
+void PictureSink::endStroke() {
+  if (strokeEnds_.empty() ? !tracks_.empty() : strokeEnds_.back() < tracks_.size()) {
+    strokeEnds_.push_back(tracks_.size());
+  }
+}
+
+bool PictureSink::drawingReady() const {
+  return drawing_ || (drawingMade_.valid() && drawingMade_.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
+}
+
+// Each stroke ended so far, by itself.
+void PictureSink::drawStrokes() {
+  std::size_t begin = 0;
+  for (const std::size_t end : strokeEnds_) {
+    drawing().drawTracks(std::span<const TrackVertex>(tracks_).subspan(begin, end - begin));
+    begin = end;
+  }
+  strokeEnds_.clear();
+  tracks_.erase(tracks_.begin(), tracks_.begin() + static_cast<std::ptrdiff_t>(begin));
 }
 
 void PictureSink::finish() {
   if (finished_) return;
   finished_ = true;
-  if (!tracks_.empty()) drawing().drawTracks(tracks_);
-  tracks_.clear();
+  track_.end();
+  endStroke();
+  drawStrokes();
   drawing().finish({means_, histogram_, files_, lines_});
 }
 

@@ -16,6 +16,7 @@
 
 #include "batch/binned_means.h"
 #include "batch/picture_library.h"
+#include "batch/track_simplifier.h"
 #include "batch/picture_layout.h"
 #include "batch/value_histogram.h"
 #include "convert/point_sink.h"
@@ -41,7 +42,9 @@ class PictureSink final : public PointSink {
  private:
   void startDrawing();
   PictureDrawing& drawing();
-  void drawTracks();
+  void endStroke();
+  bool drawingReady() const;
+  void drawStrokes();
 
   PictureRequest request_;
   std::string modulePath_;
@@ -52,8 +55,9 @@ class PictureSink final : public PointSink {
   std::unique_ptr<PictureDrawing> drawing_;
   BinnedMeans means_;
   ValueHistogram histogram_;
-  std::vector<TrackVertex> tracks_;  // not yet drawn
-  bool lineOpen_ = false;
+  std::vector<TrackVertex> tracks_;      // not yet drawn
+  std::vector<std::size_t> strokeEnds_;  // where the strokes ended so far end in tracks_
+  TrackSimplifier track_{tracks_};
   std::vector<std::string> files_;
   std::int64_t lines_ = 0;
   bool finished_ = false;
