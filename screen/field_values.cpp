@@ -73,8 +73,12 @@ void PUTI(ScreenLibrary& lib, std::int32_t screen, std::int32_t field, std::stri
 void SCRFLD(ScreenLibrary& lib, std::int32_t screen, std::int32_t field) {
   const FieldDef* def = loadedField(lib, screen, field);
   if (def == nullptr) return;
-  SCMOVE(lib, def->fieldRow, def->fieldColumn);
-  SCDFLD(lib, screen, field);
+  // The move and the field in one go: this runs for every figure of every
+  // line while a survey converts.
+  char bytes[kMoveBytes + kFieldBytes];
+  char* end = moveSequence(lib, def->fieldRow, def->fieldColumn, bytes);
+  end = fieldBytes(lib, screen, field, end);
+  sendBytes(lib, std::string_view(bytes, static_cast<std::size_t>(end - bytes)));
 }
 
 void SCREAL(std::string_view text, float& number, bool& errorFlag) {
