@@ -1,18 +1,66 @@
 #pragma once
 // Local survey grid to Australian Map Grid: a rotation about the local
 // origin by the bearing of local grid north, then a shift to the origin's
-// map-grid position. No declination, convergence or scale factor.
+// map-grid position. No declination, convergence or scale factor. Inline,
+// so that a line's placement keeps its values in registers across points.
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
 #include "survey/survey_header.h"
 
 namespace karven {
 
-// Map-grid easting and northing of the local position, from the header's
-// gridReference (origin easting, origin northing, bearing in degrees).
-void AMG(const SurveyHeader& header, float localX, float localY, float& easting, float& northing);
+namespace amg_constants {
+
+// Both constants are the stored single-precision values, taken from their
+// bit patterns so that no decimal conversion can move them.
+inline constexpr float kTurnsPerRadian = std::bit_cast<float>(std::uint32_t{0x3E22F984u});  // 0.15915495
+inline constexpr float kDegreeFactor = std::bit_cast<float>(std::uint32_t{0x3C8EFA03u});    // 0.0174532
+
+}  // namespace amg_constants
 
 // Sine and cosine of an angle in degrees, with the system's degree factor
 // (slightly less than pi / 180, so positions carry its small offset).
-float SIND(float degrees);
-float COSD(float degrees);
+inline float SIND(float degrees) {
+  const float radians = degrees * amg_constants::kDegreeFactor;
+  return std::sin(radians);
+}
+
+inline float COSD(float degrees) {
+  const float radians = degrees * amg_constants::kDegreeFactor;
+  return std::cos(radians);
+}
+
+// Map-grid easting and northing of the local position, from the header's
+// gridReference (origin easting, origin northing, bearing in degrees).
+inline void AMG(const SurveyHeader& header, float localX, float localY, float& easting, float& northing) {
+  const float originEasting = header.gridReference[0];
+  const float originNorthing = header.gridReference[1];
+  const float bearing = header.gridReference[2];
+
+  // Every intermediate is held in a float, as the positions of the original
+  // output were computed in single precision throughout.
+  const float xSquared = localX * localX;
+  const float ySquared = localY * localY;
+  const float sumOfSquares = xSquared + ySquared;
+  const float distance = std::sqrt(sumOfSquares);
+
+  float eastOffset = 0.0f;
+  float northOffset = 0.0f;
+  if (distance != 0.0f) {
+    // Clockwise from local grid north: atan2 of the east part over the north part.
+    const float radians = std::atan2(localX, localY);
+    const float turns = radians * amg_constants::kTurnsPerRadian;
+    const float direction = turns * 360.0f;
+    const float mapDirection = direction + bearing;
+    const float sine = SIND(mapDirection);
+    const float cosine = COSD(mapDirection);
+    eastOffset = distance * sine;
+    northOffset = distance * cosine;
+  }
+  easting = originEasting + eastOffset;
+  northing = originNorthing + northOffset;
+}
 
 }  // namespace karven

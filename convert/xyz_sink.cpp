@@ -1,5 +1,8 @@
 #include "convert/xyz_sink.h"
 
+#include <cstddef>
+#include <cstring>
+
 #include "convert/xyz_records.h"
 
 namespace karven {
@@ -8,15 +11,31 @@ namespace {
 
 constexpr std::string_view kRecordEnd = "\r\n";
 
-// The records of points that follow pointsInLine others of the same line.
+constexpr std::size_t kLineRecordBytes = kLineRecordLength + kRecordEnd.size();
+constexpr std::size_t kPointRecordBytes = kPointRecordLength + kRecordEnd.size();
+
+// A record and its end at out; returns where the next one goes.
+template <std::size_t N>
+char* putRecord(char* out, const char (&record)[N]) {
+  std::memcpy(out, record, N);
+  std::memcpy(out + N, kRecordEnd.data(), kRecordEnd.size());
+  return out + N + kRecordEnd.size();
+}
+
+// The records of points that follow pointsInLine others of the same line,
+// written in place after room for the most they can take is made at once.
 void appendRecords(float lineId, std::int32_t& pointsInLine, std::span<const SurveyPoint> points,
                    FormattedLine& line) {
+  const std::size_t start = line.bytes.size();
+  const std::size_t lineRecords = points.size() / kPointsPerLineRecord + 1;
+  line.bytes.resize(start + lineRecords * kLineRecordBytes + points.size() * kPointRecordBytes);
+  char* out = line.bytes.data() + start;
   for (const SurveyPoint& point : points) {
     if (pointsInLine++ % kPointsPerLineRecord == 0) {
       char record[kLineRecordLength];
       formatLineRecord(record, lineId);
       line.overflowed += record[5] == '*';
-      line.bytes.append(record, sizeof record).append(kRecordEnd);
+      out = putRecord(out, record);
     }
     // A legacy position is a float already; any other is rounded to one, as
     // the record's fields take floats.
@@ -24,8 +43,9 @@ void appendRecords(float lineId, std::int32_t& pointsInLine, std::span<const Sur
     formatPointRecord(record, static_cast<float>(point.mapX), static_cast<float>(point.mapY), point.value);
     // A field that does not fit is all asterisks, and no other field begins with one.
     line.overflowed += (record[0] == '*') + (record[10] == '*') + (record[20] == '*');
-    line.bytes.append(record, sizeof record).append(kRecordEnd);
+    out = putRecord(out, record);
   }
+  line.bytes.resize(static_cast<std::size_t>(out - line.bytes.data()));
 }
 
 }  // namespace

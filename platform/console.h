@@ -23,6 +23,11 @@ class Console {
   // One byte to the terminal, in call order.
   virtual void putByte(std::uint8_t byte) = 0;
 
+  // The bytes to the terminal as putByte would send them one by one.
+  virtual void putBytes(std::string_view bytes) {
+    for (const char c : bytes) putByte(static_cast<std::uint8_t>(c));
+  }
+
   // One key, waiting, without echo. End of input stops the run. After the
   // program was stopped and continued, kContinuedKey.
   virtual std::uint8_t getKey() = 0;

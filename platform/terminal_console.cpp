@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -221,6 +222,17 @@ std::string TerminalConsole::readLine() {
 void TerminalConsole::putByte(std::uint8_t byte) {
   held_.push_back(static_cast<char>(byte));
   if (held_.size() >= kHeldBytes) flush();
+}
+
+// Sent at the same points as byte by byte: a write each time kHeldBytes are held.
+void TerminalConsole::putBytes(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::size_t room = held_.size() < kHeldBytes ? kHeldBytes - held_.size() : 1;
+    const std::size_t n = std::min(room, bytes.size());
+    held_.append(bytes.substr(0, n));
+    bytes.remove_prefix(n);
+    if (held_.size() >= kHeldBytes) flush();
+  }
 }
 
 void TerminalConsole::writeLine(std::string_view text) {

@@ -30,6 +30,7 @@ class TerminalConsole final : public Console {
   TerminalConsole& operator=(const TerminalConsole&) = delete;
 
   void putByte(std::uint8_t byte) override;
+  void putBytes(std::string_view bytes) override;
   std::uint8_t getKey() override;
   std::string readLine() override;
   void writeLine(std::string_view text) override;

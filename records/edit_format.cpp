@@ -11,37 +11,12 @@
 namespace karven {
 namespace {
 
-// "(Iw)" or "(Fw.d)" as the screen's formats are written: upper case, no
-// blanks, w of 1 to 10 and d below it, no leading zeros. What it takes the
-// general parse below takes the same way; everything else goes there.
-bool parsePlain(std::string_view text, EditDescriptor& e) {
-  std::size_t at = 0;
-  const auto number = [&](std::int32_t& value) {
-    const std::size_t first = at;
-    value = 0;
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9' && at - first < 2) {
-      value = value * 10 + (text[at++] - '0');
-    }
-    return at > first && (text[first] != '0' || at - first == 1);
-  };
-  if (text.size() < 4 || text[at++] != '(') return false;
-  const char kind = text[at++];
-  if (kind != 'I' && kind != 'F') return false;
-  std::int32_t width = 0;
-  std::int32_t decimals = 0;
-  if (!number(width) || width < 1 || width > 10) return false;
-  if (kind == 'F' && (at >= text.size() || text[at++] != '.' || !number(decimals) || decimals >= width)) return false;
-  if (at >= text.size() || text[at] != ')') return false;
-  e = {kind == 'I' ? EditDescriptor::Kind::I : EditDescriptor::Kind::F, width, decimals};
-  return true;
-}
-
 // The one I or F edit of a number format. It stands in the first 10
 // characters, between the opening "(" and the first ")", with blanks only
 // around it and no repeat count; neither w nor d is wider than the text.
 EditDescriptor parse(std::string_view format) {
   const std::string_view text = format.substr(0, std::min<std::size_t>(format.size(), 10));
-  if (EditDescriptor plain{}; parsePlain(text, plain)) return plain;
+  if (EditDescriptor plain{}; parsePlainNumberFormat(text, plain)) return plain;
   auto fail = [&]() -> EditDescriptor { stopRun("invalid number format \"" + std::string(text) + "\""); };
   const std::size_t close = text.find(')');
   if (text.empty() || text[0] != '(' || close == std::string_view::npos) fail();
@@ -58,22 +33,33 @@ EditDescriptor parse(std::string_view format) {
   return e;
 }
 
-}  // namespace
-
-FixedText<10> renderEditFormat(std::string_view format, std::int32_t number) {
-  const EditDescriptor e = parse(format);
+// The number as e edits it; the format's text names it when the kinds differ.
+FixedText<10> render(const EditDescriptor& e, std::string_view format, std::int32_t number) {
   if (e.kind != EditDescriptor::Kind::I) stopRun("number format \"" + std::string(format.substr(0, 10)) + "\" given an integer");
   FixedText<10> out;
   writeIntegerField(out.data(), e.width, number);
   return out;
 }
 
-FixedText<10> renderEditFormat(std::string_view format, float number) {
-  const EditDescriptor e = parse(format);
+FixedText<10> render(const EditDescriptor& e, std::string_view format, float number) {
   if (e.kind != EditDescriptor::Kind::F) stopRun("number format \"" + std::string(format.substr(0, 10)) + "\" given a real");
   FixedText<10> out;
   writeFixedField(out.data(), e.width, e.decimals, number);
   return out;
+}
+
+}  // namespace
+
+FixedText<10> renderEditFormat(std::string_view format, std::int32_t number) { return render(parse(format), format, number); }
+
+FixedText<10> renderEditFormat(std::string_view format, float number) { return render(parse(format), format, number); }
+
+FixedText<10> renderEditFormat(const NumberFormat& format, std::int32_t number) {
+  return render(format.edit(), format.text(), number);
+}
+
+FixedText<10> renderEditFormat(const NumberFormat& format, float number) {
+  return render(format.edit(), format.text(), number);
 }
 
 }  // namespace karven

@@ -28,6 +28,13 @@ FieldDef* loadedField(ScreenLibrary& lib, std::int32_t screen, std::int32_t fiel
   return def.textOnly ? nullptr : &def;
 }
 
+// The number as the format edits it, stored as the field's value.
+template <typename Format, typename Number>
+void putNumber(ScreenLibrary& lib, std::int32_t screen, std::int32_t field, const Format& format, Number number) {
+  const FixedText<10> rendered = renderEditFormat(format, number);
+  SCPUTF(lib, screen, field, rendered.view(), rendered.length);
+}
+
 std::int32_t textLength(std::string_view text) {
   return static_cast<std::int32_t>(std::min<std::size_t>(text.size(), kLineWidth));
 }
@@ -60,21 +67,32 @@ void SCPUTF(ScreenLibrary& lib, std::int32_t screen, std::int32_t field, std::st
 
 void PUTF(ScreenLibrary& lib, std::int32_t screen, std::int32_t field, std::string_view format,
           float number) {
-  const FixedText<10> rendered = renderEditFormat(format, number);
-  SCPUTF(lib, screen, field, rendered.view(), rendered.length);
+  putNumber(lib, screen, field, format, number);
 }
 
 void PUTI(ScreenLibrary& lib, std::int32_t screen, std::int32_t field, std::string_view format,
           std::int32_t number) {
-  const FixedText<10> rendered = renderEditFormat(format, number);
-  SCPUTF(lib, screen, field, rendered.view(), rendered.length);
+  putNumber(lib, screen, field, format, number);
+}
+
+void PUTF(ScreenLibrary& lib, std::int32_t screen, std::int32_t field, const NumberFormat& format, float number) {
+  putNumber(lib, screen, field, format, number);
+}
+
+void PUTI(ScreenLibrary& lib, std::int32_t screen, std::int32_t field, const NumberFormat& format,
+          std::int32_t number) {
+  putNumber(lib, screen, field, format, number);
 }
 
 void SCRFLD(ScreenLibrary& lib, std::int32_t screen, std::int32_t field) {
   const FieldDef* def = loadedField(lib, screen, field);
   if (def == nullptr) return;
-  SCMOVE(lib, def->fieldRow, def->fieldColumn);
-  SCDFLD(lib, screen, field);
+  // The move and the field in one go: this runs for every figure of every
+  // line while a survey converts.
+  char bytes[kMoveBytes + kFieldBytes];
+  char* end = moveSequence(lib, def->fieldRow, def->fieldColumn, bytes);
+  end = fieldBytes(lib, screen, field, end);
+  sendBytes(lib, std::string_view(bytes, static_cast<std::size_t>(end - bytes)));
 }
 
 void SCREAL(std::string_view text, float& number, bool& errorFlag) {

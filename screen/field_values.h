@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "records/edit_format.h"
 #include "screen/screen_library.h"
 
 namespace karven {
@@ -16,6 +17,10 @@ void PUTF(ScreenLibrary& lib, std::int32_t screen, std::int32_t field, std::stri
           float number);
 // Stores number, edited by format, as the field's value; draws nothing.
 void PUTI(ScreenLibrary& lib, std::int32_t screen, std::int32_t field, std::string_view format,
+          std::int32_t number);
+// The same with a format read when the program was built.
+void PUTF(ScreenLibrary& lib, std::int32_t screen, std::int32_t field, const NumberFormat& format, float number);
+void PUTI(ScreenLibrary& lib, std::int32_t screen, std::int32_t field, const NumberFormat& format,
           std::int32_t number);
 // Draws the field's stored value at the field.
 void SCRFLD(ScreenLibrary& lib, std::int32_t screen, std::int32_t field);

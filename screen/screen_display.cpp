@@ -4,7 +4,6 @@
 #include <cstddef>
 
 #include "records/control_bytes.h"
-#include "screen/pads.h"
 #include "screen/screen_area.h"
 #include "screen/screen_chars.h"
 #include "screen/terminal.h"
@@ -59,29 +58,57 @@ void SCDPFD(ScreenLibrary& lib, std::int32_t screen, std::int32_t item) {
   SCDFLD(lib, screen, item);
 }
 
-void SCDFLD(ScreenLibrary& lib, std::int32_t screen, std::int32_t item) {
-  if (!validItem(lib, screen, item)) return;
+namespace {
+
+// The bytes of text as SCDTXT shows them; leading says whether the blanks
+// met are still leading ones, and is left so for the text that follows.
+char* shownText(std::string_view text, bool& leading, std::int32_t padChar, char* out) {
+  std::size_t i = 0;
+  if (leading) {
+    while (i < text.size() && text[i] == ' ') ++i;
+    out = std::fill_n(out, i, static_cast<char>(padChar & 0xFF));
+    leading = i == text.size();
+  }
+  for (; i < text.size(); ++i) *out++ = static_cast<char>(shownOnScreen(static_cast<unsigned char>(text[i])));
+  return out;
+}
+
+}  // namespace
+
+char* fieldBytes(const ScreenLibrary& lib, std::int32_t screen, std::int32_t item, char* out) {
+  if (!validItem(lib, screen, item)) return out;
   const ScreenSlot& slot = lib.table.screen(screen);
   const FieldDef& def = slot.item(item);
+  // Both cut at the end of the field's line, so the two together never pass it.
   const std::string_view value =
       screenChars(slot.text, def.fieldRow, def.fieldColumn, def.valueLength);
-  const auto n = static_cast<std::int32_t>(value.size());
-  SCDTXT(lib, value, def.rightJustify, n, def.padChar);
   const std::int32_t width = onScreenLength(def.fieldRow, def.fieldColumn, def.fieldWidth);
-  pads(lib, def.padChar, width - n);
+  bool leading = def.rightJustify;
+  out = shownText(value, leading, def.padChar, out);
+  const std::int32_t padCount = width - static_cast<std::int32_t>(value.size());
+  if (padCount > 0) out = std::fill_n(out, padCount, static_cast<char>(def.padChar & 0xFF));
+  return out;
+}
+
+void SCDFLD(ScreenLibrary& lib, std::int32_t screen, std::int32_t item) {
+  char bytes[kFieldBytes];
+  const char* end = fieldBytes(lib, screen, item, bytes);
+  sendBytes(lib, std::string_view(bytes, static_cast<std::size_t>(end - bytes)));
 }
 
 void SCDTXT(ScreenLibrary& lib, std::string_view text, bool rightJustify, std::int32_t length,
             std::int32_t padChar) {
   const auto n = static_cast<std::size_t>(
       std::clamp<std::int64_t>(length, 0, static_cast<std::int64_t>(text.size())));
-  // Byte by byte rather than through a work copy: this runs for every field
-  // redrawn while a survey converts, and allocates nothing.
+  text = text.substr(0, n);
+  // A line's worth at a time rather than byte by byte, and nothing allocated.
+  char shown[kLineWidth];
   bool leading = rightJustify;  // leading blanks show as pads; later blanks stay
-  for (std::size_t i = 0; i < n; ++i) {
-    const char c = text[i];
-    if (leading && c != ' ') leading = false;
-    SCPBYT(lib, leading ? padChar : shownOnScreen(static_cast<unsigned char>(c)));
+  while (!text.empty()) {
+    const std::size_t part = std::min(text.size(), sizeof shown);
+    const char* end = shownText(text.substr(0, part), leading, padChar, shown);
+    sendBytes(lib, std::string_view(shown, static_cast<std::size_t>(end - shown)));
+    text.remove_prefix(part);
   }
 }
 

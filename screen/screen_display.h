@@ -1,5 +1,6 @@
 #pragma once
 // Drawing a loaded screen, its fields and the user messages.
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -14,6 +15,11 @@ void SCDSCN(ScreenLibrary& lib, std::int32_t screen);
 void SCDPFD(ScreenLibrary& lib, std::int32_t screen, std::int32_t item);
 // Draws the field's stored value and pads, from where the cursor stands.
 void SCDFLD(ScreenLibrary& lib, std::int32_t screen, std::int32_t item);
+// The most bytes a field's drawing takes: its value and pads stay on one line.
+inline constexpr std::size_t kFieldBytes = kLineWidth;
+// Writes at out the bytes SCDFLD sends, for a caller that sends them with
+// others in one go; returns their end.
+char* fieldBytes(const ScreenLibrary& lib, std::int32_t screen, std::int32_t item, char* out);
 // Sends the first length characters of text; right-justified, its leading
 // blanks go out as padChar. A control byte goes out as "?".
 void SCDTXT(ScreenLibrary& lib, std::string_view text, bool rightJustify, std::int32_t length,

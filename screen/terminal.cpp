@@ -30,17 +30,18 @@ bool isSupported(TerminalType type) {
 
 void sendEscape(ScreenLibrary& lib, std::string_view rest) {
   SCPBYT(lib, lib.monitor.codes.ESC);
-  SCPSTR(lib, rest, static_cast<std::int32_t>(rest.size()));
+  sendBytes(lib, rest);
 }
 
 // One or two decimal digits, no leading zero: the library stays below 100.
-void sendDecimal(ScreenLibrary& lib, std::int32_t n) {
+char* decimalInto(char* out, std::int32_t n) {
   if (n < 10) {
-    SCPBYT(lib, '0' + n);
+    *out++ = static_cast<char>('0' + n);
   } else {
-    SCPBYT(lib, '0' + n / 10);
-    SCPBYT(lib, '0' + n % 10);
+    *out++ = static_cast<char>('0' + n / 10);
+    *out++ = static_cast<char>('0' + n % 10);
   }
+  return out;
 }
 
 }  // namespace
@@ -64,6 +65,12 @@ void SCPBYT(ScreenLibrary& lib, std::int32_t code) {
   lib.console.putByte(static_cast<std::uint8_t>(code & 0xFF));
 }
 
+void sendBytes(ScreenLibrary& lib, std::string_view bytes) {
+  if (bytes.empty()) return;
+  lib.state.justCleared = false;
+  lib.console.putBytes(bytes);
+}
+
 void SCPSTR(ScreenLibrary& lib, std::string_view text, std::int32_t length) {
   const auto n = std::min<std::int64_t>(length, static_cast<std::int64_t>(text.size()));
   for (std::int64_t i = 0; i < n; ++i) SCPBYT(lib, shownOnScreen(static_cast<unsigned char>(text[i])));
@@ -74,21 +81,28 @@ std::int32_t SCGBYT(ScreenLibrary& lib) {
   return lib.console.getKey();
 }
 
-void SCMOVE(ScreenLibrary& lib, std::int32_t row, std::int32_t column) {
+char* moveSequence(const ScreenLibrary& lib, std::int32_t row, std::int32_t column, char* out) {
+  *out++ = static_cast<char>(lib.monitor.codes.ESC & 0xFF);
   if (isVT52(lib) || isADM(lib)) {
     // ESC Y (VT52) or ESC = (ADM), then row and column offset by 31.
-    SCPBYT(lib, lib.monitor.codes.ESC);
-    SCPBYT(lib, isVT52(lib) ? 'Y' : '=');
-    SCPBYT(lib, row + 31);
-    SCPBYT(lib, column + 31);
-    return;
+    *out++ = isVT52(lib) ? 'Y' : '=';
+    *out++ = static_cast<char>((row + 31) & 0xFF);
+    *out++ = static_cast<char>((column + 31) & 0xFF);
+    return out;
   }
   // ESC [ row ; column H
-  sendEscape(lib, "[");
-  sendDecimal(lib, row);
-  SCPBYT(lib, ';');
-  sendDecimal(lib, column);
-  SCPBYT(lib, 'H');
+  *out++ = '[';
+  out = decimalInto(out, row);
+  *out++ = ';';
+  out = decimalInto(out, column);
+  *out++ = 'H';
+  return out;
+}
+
+void SCMOVE(ScreenLibrary& lib, std::int32_t row, std::int32_t column) {
+  char sequence[kMoveBytes];
+  const char* end = moveSequence(lib, row, column, sequence);
+  sendBytes(lib, std::string_view(sequence, static_cast<std::size_t>(end - sequence)));
 }
 
 void SCLEAR(ScreenLibrary& lib) {

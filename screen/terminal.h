@@ -1,6 +1,7 @@
 #pragma once
 // Terminal operations: every byte the library sends goes through here, in
 // the sequences of the selected terminal type.
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -14,6 +15,8 @@ namespace karven {
 void SCSET(ScreenLibrary& lib, TerminalType type, bool& error);
 // Sends one byte: the low 8 bits of code.
 void SCPBYT(ScreenLibrary& lib, std::int32_t code);
+// Sends the bytes as they stand, in one go.
+void sendBytes(ScreenLibrary& lib, std::string_view bytes);
 // Sends the first length characters of text (none when length <= 0); a
 // control byte, which the terminal would act on, goes out as "?".
 void SCPSTR(ScreenLibrary& lib, std::string_view text, std::int32_t length);
@@ -21,6 +24,11 @@ void SCPSTR(ScreenLibrary& lib, std::string_view text, std::int32_t length);
 std::int32_t SCGBYT(ScreenLibrary& lib);
 // Puts the cursor at row and column, counted from 1.
 void SCMOVE(ScreenLibrary& lib, std::int32_t row, std::int32_t column);
+// The most bytes a cursor move takes.
+inline constexpr std::size_t kMoveBytes = 8;
+// Writes at out the bytes SCMOVE sends, for a caller that sends them with
+// others in one go; returns their end.
+char* moveSequence(const ScreenLibrary& lib, std::int32_t row, std::int32_t column, char* out);
 // Clears the screen, cursor at the top left; no screen counts as displayed then,
 // and justCleared holds until the next byte is sent.
 void SCLEAR(ScreenLibrary& lib);

@@ -40,7 +40,8 @@ const std::string kFormShown = "Ctrl-U: clear";
 const std::string kEndOfFile = kVt100.reverse + " End of File " + kVt100.attributesOff;
 
 // A run's directory: the screen, the terminal type, the test surveys, and a
-// long generated one (LONG.KUV) that takes the screen a while to show.
+// long generated one (LONG.KUV) that takes the screen a while to show: long
+// enough that a signal sent once 20 lines show comes well before its end.
 struct KarvenDirectory {
   KarvenDirectory() {
     dir.copyFromSource("KUV/KARVEN.SCN", "KUV/KARVEN.SCN");
@@ -48,7 +49,7 @@ struct KarvenDirectory {
     dir.copyFromSource("tests/e2e/fixtures/ALPHA.KUV", "ALPHA.KUV");
     dir.copyFromSource("tests/e2e/fixtures/BETA.KUV", "BETA.KUV");
     bench::SurveyShape shape;
-    shape.lines = 3000;
+    shape.lines = 10000;
     shape.readingsPerLine = 60;
     bench::writeSurvey(dir.file("LONG.KUV"), shape);
   }

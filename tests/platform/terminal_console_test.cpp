@@ -251,6 +251,22 @@ TEST(ConsoleOutput, EachFlushIsOneWrite) {
          c.writeLine(screenful);
        },
        {"a\r\n" + screenful}},
+      // Runs of bytes are cut where the buffer fills, as byte by byte.
+      {"a run that fills the buffer",
+       [](TerminalConsole& c) {
+         for (int i = 0; i < 4000; ++i) c.putByte('x');
+         c.putBytes(std::string(200, 'y'));
+         c.putBytes("");
+         c.putByte('z');
+       },
+       {std::string(4000, 'x') + std::string(96, 'y'), std::string(104, 'y') + "z"}},
+      {"a run longer than two buffers",
+       [&](TerminalConsole& c) {
+         c.putBytes("ab");
+         c.putBytes(std::string(8192, 'x'));
+         c.writeLine("ok");
+       },
+       {"ab" + std::string(4094, 'x'), std::string(4096, 'x'), "xx\r\nok"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
 #include "platform/stop.h"
 #include "records/edit_format.h"
 #include "records/format.h"
@@ -40,6 +44,40 @@ TEST(EditFormat, RendersIntoTenCharacters) {
   EXPECT_EQ(renderEditFormat("( I5 )", 42).view(), "   42     ");
   EXPECT_EQ(renderEditFormat("(i05)", 42).view(), "   42     ");
   EXPECT_EQ(renderEditFormat("(  f10.1)", 1.5f).view(), "       1.5");
+}
+
+TEST(EditFormat, AFormatReadAsTheProgramIsBuiltRendersAsItsText) {
+  struct Case {
+    NumberFormat format;
+    bool integer;
+  };
+  static constexpr Case cases[] = {{NumberFormat("(I5)"), true},    {NumberFormat("(I7)"), true},
+                                   {NumberFormat("(I10)"), true},   {NumberFormat("(F5.1)"), false},
+                                   {NumberFormat("(F7.4)"), false}, {NumberFormat("(F8.1)"), false},
+                                   {NumberFormat("(F10.1)"), false}, {NumberFormat("(F10.9)"), false}};
+  const std::int32_t integers[] = {0, 7, -42, 99999, 100000, -9999, 2147483647, -2147483647 - 1};
+  const float reals[] = {0.0f, -0.0f, 0.05f, -0.05f, 99.95f, 999.95f, 1234.5f, 412000.0f, -1.5f, 2.675f, 1e30f};
+  for (const Case& c : cases) {
+    const std::string_view text = c.format.text();
+    // Read as the general format parser reads the same text.
+    std::vector<EditDescriptor> general;
+    ASSERT_TRUE(parseFormat(text, general)) << text;
+    ASSERT_EQ(general.size(), 1u) << text;
+    EXPECT_EQ(c.format.edit().kind, general[0].kind) << text;
+    EXPECT_EQ(c.format.edit().width, general[0].width) << text;
+    EXPECT_EQ(c.format.edit().decimals, general[0].decimals) << text;
+    if (c.integer) {
+      for (const std::int32_t v : integers) {
+        EXPECT_EQ(renderEditFormat(c.format, v).view(), renderEditFormat(text, v).view()) << text << " of " << v;
+      }
+      EXPECT_THROW(renderEditFormat(c.format, 1.0f), Stop) << text;
+    } else {
+      for (const float v : reals) {
+        EXPECT_EQ(renderEditFormat(c.format, v).view(), renderEditFormat(text, v).view()) << text << " of " << v;
+      }
+      EXPECT_THROW(renderEditFormat(c.format, 1), Stop) << text;
+    }
+  }
 }
 
 TEST(EditFormat, AFormatThatCannotBeParsedStopsTheRun) {
