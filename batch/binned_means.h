@@ -1,24 +1,15 @@
 #pragma once
 // Points binned to the cells of a raster, each cell the mean of the values
-// that fell in it: the picture's pixels, the grid's cells. A cell is
-// west + column * cellWidth to the next, north - row * cellHeight down to
-// the next: row 0 is the northern edge, as images and GeoTIFFs lie.
+// that fell in it: the picture's pixels, the grid's cells.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
+#include "batch/cell_locator.h"
+#include "batch/raster_frame.h"
 #include "batch/zeroed_array.h"
 
 namespace karven {
-
-struct RasterFrame {
-  double west = 0.0;
-  double north = 0.0;
-  double cellWidth = 1.0;
-  double cellHeight = 1.0;
-  std::int32_t columns = 0;
-  std::int32_t rows = 0;
-};
 
 class BinnedMeans {
  public:
@@ -31,7 +22,22 @@ class BinnedMeans {
   std::int32_t firstRow() const { return firstRow_; }
   std::int32_t lastRow() const { return lastRow_; }
   // Counted in the cell under the position; false when it falls outside the frame.
-  bool add(double x, double y, double value);
+  bool add(double x, double y, double value) {
+    const CellPosition cell = locator_.locate(x, y);
+    if (cell.column < 0) return false;
+    addAt(cell, value);
+    return true;
+  }
+  // Counted in a cell the locator of this frame found.
+  void addAt(CellPosition cell, double value) {
+    firstColumn_ = std::min(firstColumn_, cell.column);
+    lastColumn_ = std::max(lastColumn_, cell.column);
+    firstRow_ = std::min(firstRow_, cell.row);
+    lastRow_ = std::max(lastRow_, cell.row);
+    Cell& at = cells_[index(cell.column, cell.row)];
+    at.sum += value;
+    ++at.count;
+  }
   std::uint32_t count(std::int32_t column, std::int32_t row) const { return cells_[index(column, row)].count; }
   double mean(std::int32_t column, std::int32_t row) const {
     const Cell& cell = cells_[index(column, row)];
@@ -44,8 +50,7 @@ class BinnedMeans {
   }
 
   RasterFrame frame_;
-  double inverseWidth_;
-  double inverseHeight_;
+  CellLocator locator_;
   // A cell's sum and count side by side: one cache line per point.
   struct Cell {
     double sum;

@@ -54,27 +54,56 @@ void PictureSink::fileStarted(std::string_view name) {
 }
 
 void PictureSink::lineStarted(float) {
-  track_.start();
+  endTrack();
   ++lines_;
 }
 
 void PictureSink::points(std::span<const SurveyPoint> points) {
-  for (const SurveyPoint& point : points) {
-    histogram_.add(point.value);
-    means_.add(point.mapX, point.mapY, point.value);
-    track_.add(layout_.columnOf(point.mapX), layout_.rowOf(point.mapY));
-    if (tracks_.size() >= kTrackVertices) {
-      // Drawn now, whatever it waits for; the track goes on from its last vertex.
-      const TrackVertex last = tracks_.back();
-      endStroke();
-      drawStrokes();
-      if (track_.open()) tracks_.push_back({last.column, last.row, true});
-    }
-  }
+  partial_.cells.clear();
+  partial_.vertices.clear();
+  sketcher_.sketch(points, track_, partial_.cells);
+  partial_.alongTrack = partial_.vertices.size();
+  take(points, partial_);
 }
 
 void PictureSink::lineEnded() {
+  endTrack();
+  lineDone();
+}
+
+void PictureSink::preparedLine(float, std::span<const SurveyPoint> points, const PreparedLine& line) {
+  ++lines_;
+  take(points, static_cast<const PictureSketch&>(line));
+  lineDone();
+}
+
+void PictureSink::take(std::span<const SurveyPoint> points, const PictureSketch& sketch) {
+  const std::span<const CellPosition> cells(sketch.cells);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    histogram_.add(points[i].value);
+    if (cells[i].column >= 0) means_.addAt(cells[i], points[i].value);
+  }
+  for (std::size_t i = 0; i < sketch.vertices.size(); ++i) appendVertex(sketch.vertices[i], i < sketch.alongTrack);
+}
+
+void PictureSink::appendVertex(const TrackVertex& vertex, bool alongTrack) {
+  tracks_.push_back(vertex);
+  if (alongTrack && tracks_.size() >= kTrackVertices) {
+    // Drawn now, whatever it waits for; the track goes on from this vertex.
+    endStroke();
+    drawStrokes();
+    tracks_.push_back({vertex.column, vertex.row, true});
+  }
+}
+
+// The last vertex of a track handed over in parts.
+void PictureSink::endTrack() {
+  partial_.vertices.clear();
   track_.end();
+  for (const TrackVertex& vertex : partial_.vertices) appendVertex(vertex, false);
+}
+
+void PictureSink::lineDone() {
   if (lines_ % kTrackLines == 0) endStroke();
   if (!strokeEnds_.empty() && drawingReady()) drawStrokes();
 }
@@ -103,7 +132,7 @@ void PictureSink::drawStrokes() {
 void PictureSink::finish() {
   if (finished_) return;
   finished_ = true;
-  track_.end();
+  endTrack();
   endStroke();
   drawStrokes();
   drawing().finish({means_, histogram_, files_, lines_});

@@ -18,6 +18,7 @@
 #include "batch/picture_library.h"
 #include "batch/track_simplifier.h"
 #include "batch/picture_layout.h"
+#include "batch/picture_sketch.h"
 #include "batch/value_histogram.h"
 #include "convert/point_sink.h"
 
@@ -36,12 +37,20 @@ class PictureSink final : public PointSink {
   void points(std::span<const SurveyPoint> points) override;
   void lineEnded() override;
   void fileEnded() override {}
+  // The pixels and tracks of lines worked out on the workers' threads.
+  const LinePreparer* preparer() const override { return &sketcher_; }
+  void preparedLine(float lineId, std::span<const SurveyPoint> points, const PreparedLine& line) override;
   // Drawn whole, and written in its staging directory.
   void finish() override;
 
  private:
   void startDrawing();
   PictureDrawing& drawing();
+  // What the line's sketch gives, taken in line order.
+  void take(std::span<const SurveyPoint> points, const PictureSketch& sketch);
+  void appendVertex(const TrackVertex& vertex, bool alongTrack);
+  void endTrack();
+  void lineDone();
   void endStroke();
   bool drawingReady() const;
   void drawStrokes();
@@ -49,6 +58,7 @@ class PictureSink final : public PointSink {
   PictureRequest request_;
   std::string modulePath_;
   PictureLayout layout_;
+  PictureSketcher sketcher_{layout_};
   std::unique_ptr<PictureLibrary> library_;  // made by the drawing's thread
   // Its destructor waits for the thread, also when a stop ends the run early.
   std::future<std::unique_ptr<PictureDrawing>> drawingMade_;
@@ -57,7 +67,9 @@ class PictureSink final : public PointSink {
   ValueHistogram histogram_;
   std::vector<TrackVertex> tracks_;      // not yet drawn
   std::vector<std::size_t> strokeEnds_;  // where the strokes ended so far end in tracks_
-  TrackSimplifier track_{tracks_};
+  // Lines handed over in parts are sketched here as they come.
+  PictureSketch partial_;
+  TrackSimplifier track_{partial_.vertices};
   std::vector<std::string> files_;
   std::int64_t lines_ = 0;
   bool finished_ = false;

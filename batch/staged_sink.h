@@ -31,6 +31,10 @@ class StagedSink final : public PointSink {
   void points(std::span<const SurveyPoint> points) override { writer_->points(points); }
   void lineEnded() override { writer_->lineEnded(); }
   void fileEnded() override { writer_->fileEnded(); }
+  const LinePreparer* preparer() const override { return writer_->preparer(); }
+  void preparedLine(float lineId, std::span<const SurveyPoint> points, const PreparedLine& line) override {
+    writer_->preparedLine(lineId, points, line);
+  }
   void finish() override;
 
  private:

@@ -19,9 +19,10 @@ void ValueHistogram::add(double value) {
     width_ = kFirstWidth;
     inverseWidth_ = 1.0 / width_;
     origin_ = std::floor(value / width_) * width_ - width_ * (kBins / 2);
+    end_ = origin_ + width_ * kBins;
     minimum_ = maximum_ = value;
   }
-  widen(value);
+  if (value < origin_ || value >= end_) widen(value);
   // The width is a power of two: multiplying by its inverse is exact.
   auto bin = static_cast<std::int64_t>((value - origin_) * inverseWidth_);
   bin = std::clamp<std::int64_t>(bin, 0, kBins - 1);
@@ -35,7 +36,7 @@ void ValueHistogram::add(double value) {
 // them. The bins shift by 0 or kBins old ones, an even number, so each new
 // bin holds exactly two old ones.
 void ValueHistogram::widen(double value) {
-  while (value < origin_ || value >= origin_ + width_ * kBins) {
+  while (value < origin_ || value >= end_) {
     const bool down = value < origin_;
     const std::int64_t shift = down ? kBins : 0;
     std::vector<std::uint64_t> merged(kBins, 0);
@@ -44,6 +45,7 @@ void ValueHistogram::widen(double value) {
     if (down) origin_ -= width_ * kBins;
     width_ *= 2.0;
     inverseWidth_ = 1.0 / width_;
+    end_ = origin_ + width_ * kBins;
   }
 }
 

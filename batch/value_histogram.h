@@ -32,6 +32,7 @@ class ValueHistogram {
   std::vector<std::uint64_t> counts_;
   double origin_ = 0.0;  // the first bin's lower edge
   double width_ = 0.0;   // a power of two
+  double end_ = 0.0;     // the last bin's upper edge
   double inverseWidth_ = 0.0;
   std::uint64_t count_ = 0;
   double minimum_ = 0.0;

@@ -295,14 +295,21 @@ int main(int argc, char** argv) {
   std::printf(" ogr2ogr CSV to GPKG %.2f s (peak RSS %.1f MB)\n", seconds(ogr) * static_cast<double>(big.bytes),
               peakOf(ogr));
   const double xyzSeconds = seconds("karven-convert/xyz/" + big.label);
-  std::printf("%s: csv / xyz %.3f, csv-MGA2020 / xyz %.3f, GPKG-MGA2020 / ogr2ogr %.3f\n", big.label.c_str(),
-              seconds("karven-convert/csv/" + big.label) / xyzSeconds,
-              seconds("karven-convert/csv-MGA2020/" + big.label) / xyzSeconds,
-              seconds("karven-convert/GPKG-MGA2020/" + big.label) / seconds(ogr));
-  std::printf("%s: xyz+picture / xyz %.3f (peak RSS %.1f MB against %.1f), xyz+grid / xyz %.3f (%.1f MB)\n",
-              big.label.c_str(), seconds("karven-convert/xyz+picture/" + big.label) / xyzSeconds,
+  // A benchmark left out by a filter has no time: its ratio is not made up.
+  const auto ratio = [](double over, double under) {
+    if (over <= 0 || under <= 0) return std::string("(not run)");
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", over / under);
+    return std::string(text);
+  };
+  std::printf("%s: csv / xyz %s, csv-MGA2020 / xyz %s, GPKG-MGA2020 / ogr2ogr %s\n", big.label.c_str(),
+              ratio(seconds("karven-convert/csv/" + big.label), xyzSeconds).c_str(),
+              ratio(seconds("karven-convert/csv-MGA2020/" + big.label), xyzSeconds).c_str(),
+              ratio(seconds("karven-convert/GPKG-MGA2020/" + big.label), seconds(ogr)).c_str());
+  std::printf("%s: xyz+picture / xyz %s (peak RSS %.1f MB against %.1f), xyz+grid / xyz %s (%.1f MB)\n",
+              big.label.c_str(), ratio(seconds("karven-convert/xyz+picture/" + big.label), xyzSeconds).c_str(),
               peakOf("karven-convert/xyz+picture/" + big.label), peakOf("karven-convert/xyz/" + big.label),
-              seconds("karven-convert/xyz+grid/" + big.label) / xyzSeconds,
+              ratio(seconds("karven-convert/xyz+grid/" + big.label), xyzSeconds).c_str(),
               peakOf("karven-convert/xyz+grid/" + big.label));
 
   // The default -j beside -j 1, per survey.

@@ -23,6 +23,7 @@ LineWorkers::LineWorkers(std::int32_t workers, const LineConversion& conversion,
       sheet_(sheet),
       formatter_(formatter),
       beside_(beside),
+      preparer_(beside != nullptr ? beside->preparer() : nullptr),
       batches_(static_cast<std::size_t>(std::max(workers, 1)) * kBatchesPerWorker),
       done_(batches_.size()) {
   const auto count = static_cast<std::size_t>(std::max(workers, 1));
@@ -140,6 +141,10 @@ void LineWorkers::work(std::stop_token stop) {
         if (formatter_ != nullptr && !line.points.empty()) {
           formatter_->format(line.track.lineId(), line.points, line.formatted);
         }
+        if (preparer_ != nullptr && !line.points.empty()) {
+          if (!line.prepared) line.prepared = preparer_->make();
+          preparer_->prepare(line.points, *line.prepared);
+        }
       }
     } catch (...) {
       batch.failure = std::current_exception();
@@ -174,6 +179,10 @@ void LineWorkers::follow(std::stop_token stop) {
         for (std::size_t i = 0; i < batch.count; ++i) {
           const Line& line = batch.lines[i];
           if (line.points.empty()) continue;
+          if (preparer_ != nullptr) {
+            beside_->preparedLine(line.track.lineId(), line.points, *line.prepared);
+            continue;
+          }
           beside_->lineStarted(line.track.lineId());
           beside_->points(line.points);
           beside_->lineEnded();

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <stop_token>
 #include <thread>
@@ -19,6 +20,7 @@
 
 #include "convert/formatted_line.h"
 #include "convert/line_conversion.h"
+#include "convert/prepared_line.h"
 #include "convert/map_sheet.h"
 #include "survey/line_buffer.h"
 #include "survey/survey_header.h"
@@ -33,6 +35,7 @@ class LineWorkers {
     std::vector<float> readings;
     std::vector<SurveyPoint> points;
     FormattedLine formatted;  // with a formatter, and points
+    std::unique_ptr<PreparedLine> prepared;  // for the sink beside, with its preparer, and points
   };
   // Lines handed over together, in the order they were read.
   struct Batch {
@@ -82,6 +85,7 @@ class LineWorkers {
   const MapSheet& sheet_;
   const LineFormatter* formatter_;
   PointSink* beside_;
+  const LinePreparer* preparer_;  // the sink beside's, if it has one
   SurveyHeader header_;
   std::vector<Batch> batches_;  // slot of batch number n: n % size
   // Per slot, the number of the batch done there plus one (0: none yet).

@@ -10,6 +10,8 @@ namespace karven {
 
 struct FormattedLine;
 class LineFormatter;
+class LinePreparer;
+class PreparedLine;
 
 struct SurveyPoint {
   std::int32_t reading = 0;  // the reading's index on its line, from 1
@@ -41,6 +43,15 @@ class PointSink {
   // it then takes a whole formatted line in place of the three calls above.
   virtual const LineFormatter* formatter() const { return nullptr; }
   virtual void formattedLine(const FormattedLine& line) { (void)line; }
+  // A sink beside the output whose lines can be partly worked on other
+  // threads gives the preparer; it then takes a whole line with what was
+  // prepared of it, in place of the three calls above.
+  virtual const LinePreparer* preparer() const { return nullptr; }
+  virtual void preparedLine(float lineId, std::span<const SurveyPoint> points, const PreparedLine& line) {
+    (void)lineId;
+    (void)points;
+    (void)line;
+  }
 };
 
 }  // namespace karven

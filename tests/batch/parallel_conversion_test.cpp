@@ -42,6 +42,9 @@ struct BatchRun {
 // Generator's grid: a line every 50 from x = 1000.
 constexpr std::string_view kWholeSheet = "0,1000000,0,1000000";
 constexpr std::string_view kSomeLines = "1120,1480,0,1000000";
+// Three lines' first 60 m, a reading every 2 m some 7 pixels apart on a
+// 400-pixel picture: the tracks show between the points.
+constexpr std::string_view kCloseUp = "990,1110,-5,65";
 constexpr std::string_view kLineStart = "# LINE START";
 
 // With besides, a picture and a grid are drawn beside the output.
@@ -159,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(Surveys, ParallelConversion,
                                            Case{"line_records_repeated", 12, 9000, kWholeSheet, Damage::none},
                                            Case{"lines_outside_the_sheet", 60, 500, kSomeLines, Damage::none},
                                            Case{"reader_error_half_way", 12, 5000, kWholeSheet, Damage::badReading},
-                                           Case{"last_line_cut_off", 30, 3000, kWholeSheet, Damage::cutOffLast}),
+                                           Case{"last_line_cut_off", 30, 3000, kWholeSheet, Damage::cutOffLast},
+                                           Case{"tracks_between_points", 12, 60, kCloseUp, Damage::none}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ParallelConversionErrors, AReaderErrorKeepsExactlyTheLinesBeforeIt) {
