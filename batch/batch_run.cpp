@@ -299,11 +299,12 @@ int convert(const BatchArguments& arguments, BatchProgress& progress) {
   openBesides(arguments, sheets, gridFrame, coordinates, pictureModule, gis, progress, output);
   output.connect(coordinates.transformation.get());
   ConversionJob job{arguments.sheet, arguments.inputNames, records->header.baseLevel};
+  job.threads = arguments.threads != 0 ? arguments.threads
+                                       : static_cast<std::int32_t>(std::max(std::thread::hardware_concurrency(), 1u));
+  if (coordinates.transformation) coordinates.transformation->useThreads(job.threads);
   // Only the XYZ listing on AMG keeps the legacy arithmetic.
   job.placement.legacy = arguments.isXyz() && !coordinates.transformation;
   job.placement.bearingCorrection = arguments.bearingCorrection;
-  job.threads = arguments.threads != 0 ? arguments.threads
-                                       : static_cast<std::int32_t>(std::max(std::thread::hardware_concurrency(), 1u));
   const ConversionOutcome outcome = convertInputFiles(job, records->header, records->buffer, progress, output.sink(), output.beside());
   // A line cut off at the end of a file was not converted: a script must hear of it.
   return outcome == ConversionOutcome::normalEnd && progress.linesCutOff() == 0 ? kExitNormal : kExitAbnormal;

@@ -45,6 +45,9 @@ class Transformation {
   // Moves the points' map positions (east first, in and out); a position
   // PROJ cannot transform stops the run, naming the file and line.
   virtual void transform(std::span<SurveyPoint> points, std::string_view file, float lineId) = 0;
+  // At most so many threads transform a line's points, the calling one
+  // included; before the first transform. Unset: the online cores, up to a few.
+  virtual void useThreads(std::int32_t threads) = 0;
 };
 
 // A GDAL vector driver that can create files.
@@ -90,7 +93,7 @@ class GisLibrary {
 };
 
 // The interface the module was built against, checked when it is loaded.
-inline constexpr int kGisInterfaceVersion = 4;
+inline constexpr int kGisInterfaceVersion = 5;
 
 // The module's one entry point: a new library, or null for another interface.
 using GisEntryPoint = GisLibrary* (*)(int interfaceVersion);

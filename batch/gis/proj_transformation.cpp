@@ -87,7 +87,7 @@ bool ProjTransformation::isBallpark() const {
 
 void ProjTransformation::transform(std::span<SurveyPoint> points, std::string_view file, float lineId) {
   if (points.empty()) return;
-  if (!workers_) workers_ = std::make_unique<ProjWorkers>(operation_.get());
+  if (!workers_) workers_ = std::make_unique<ProjWorkers>(operation_.get(), threads_);
   const int error = workers_->transform(operation_.get(), points);
   // A position PROJ cannot transform comes back as HUGE_VAL.
   const auto failed = std::find_if(points.begin(), points.end(), [](const SurveyPoint& point) {

@@ -32,6 +32,7 @@ class ProjTransformation final : public Transformation {
   double accuracy() const override;
   bool isBallpark() const override;
   void transform(std::span<SurveyPoint> points, std::string_view file, float lineId) override;
+  void useThreads(std::int32_t threads) override { threads_ = threads; }
 
  private:
   ProjTransformation(ProjContext& context, ProjObject chosen, ProjObject normalized)
@@ -40,6 +41,7 @@ class ProjTransformation final : public Transformation {
   ProjContext& context_;
   ProjObject chosen_;     // as PROJ listed it
   ProjObject operation_;  // the same, easting (or longitude) first at both ends
+  std::int32_t threads_ = 0;  // 0: as many as ProjWorkers finds worth it
   std::unique_ptr<ProjWorkers> workers_;  // started with the first line
 };
 

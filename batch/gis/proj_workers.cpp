@@ -24,8 +24,9 @@ int transformRun(PJ* operation, std::span<SurveyPoint> points) {
   return proj_errno(operation);
 }
 
-ProjWorkers::ProjWorkers(const PJ* operation) {
-  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
+ProjWorkers::ProjWorkers(const PJ* operation, std::int32_t most) {
+  const unsigned asked = most > 0 ? static_cast<unsigned>(most) : std::thread::hardware_concurrency();
+  const unsigned threads = std::clamp(asked, 1u, kMostThreads);
   for (unsigned i = 1; i < threads; ++i) {
     auto helper = std::make_unique<Helper>();
     helper->operation.reset(proj_clone(helper->context.get(), operation));

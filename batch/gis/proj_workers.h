@@ -4,6 +4,7 @@
 // of the operation of its own, the calling thread taking the first run.
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -21,7 +22,8 @@ class ProjWorkers {
   // Helpers for the operation, one fewer than the threads that will share
   // the work; none when the machine has one core or the operation cannot be
   // copied.
-  explicit ProjWorkers(const PJ* operation);
+  // threads: at most, the calling one included; 0 for the online cores.
+  ProjWorkers(const PJ* operation, std::int32_t threads);
   ~ProjWorkers();
   ProjWorkers(const ProjWorkers&) = delete;
   ProjWorkers& operator=(const ProjWorkers&) = delete;

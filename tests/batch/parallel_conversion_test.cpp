@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "batch/batch_run.h"
+#include "batch/gis_loader.h"
 #include "platform/stop.h"
 #include "tests/support/program_run.h"
 
@@ -221,6 +222,29 @@ TEST(ParallelConversionErrors, AWriteFailurePartWayStopsWithNoThreadLeft) {
   const auto run = runProgram("/bin/sh", {"-c", script, builtProgram("karven-convert")}, "", dir.path(), 60);
   EXPECT_EQ(run.exitStatus, kExitStopped);
   EXPECT_NE(run.err.find("karven-convert: cannot write file OUT.XYZ"), std::string::npos) << run.err;
+}
+
+// -j bounds PROJ's threads too: -j 1 transforms on the calling thread alone.
+TEST(ParallelConversionErrors, PointsMovedIntoAnotherCrsOnNoMoreThreadsThanAsked) {
+  GisLoader gis;
+  std::string reason;
+  const std::unique_ptr<Crs> amg = gis.library().amgCrs(AmgGrid{AmgDatum::agd66, 55}, reason);
+  const std::unique_ptr<Crs> mga = gis.library().crs("EPSG:7855", reason);
+  ASSERT_TRUE(amg && mga) << reason;
+  MapBounds area;
+  area.add(300000.0, 6000000.0);
+  for (const std::int32_t threads : {1, 3}) {
+    SCOPED_TRACE(threads);
+    const std::unique_ptr<Transformation> transformation = gis.library().transformation(*amg, *mga, area, reason);
+    ASSERT_TRUE(transformation) << reason;
+    transformation->useThreads(threads);
+    std::vector<SurveyPoint> points(20000, SurveyPoint{1, 50000.0f, 0.0, 0.0, 300000.0, 6000000.0});
+    const std::size_t before = threadsRunning();
+    transformation->transform(points, "T.KUV", 1000.0f);
+    // Its helpers live as long as the transformation.
+    EXPECT_EQ(threadsRunning() - before, static_cast<std::size_t>(threads - 1));
+    EXPECT_NE(points.back().mapX, 300000.0) << "not transformed";
+  }
 }
 
 }  // namespace
