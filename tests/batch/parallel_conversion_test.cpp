@@ -11,6 +11,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "batch/batch_run.h"
@@ -233,6 +234,9 @@ TEST(ParallelConversionErrors, PointsMovedIntoAnotherCrsOnNoMoreThreadsThanAsked
   ASSERT_TRUE(amg && mga) << reason;
   MapBounds area;
   area.add(300000.0, 6000000.0);
+  // A thread started and joined first, so that a sanitizer's own helper
+  // thread, begun with the first, is not counted as PROJ's.
+  std::thread([] {}).join();
   for (const std::int32_t threads : {1, 3}) {
     SCOPED_TRACE(threads);
     const std::unique_ptr<Transformation> transformation = gis.library().transformation(*amg, *mga, area, reason);
