@@ -6,8 +6,9 @@
 //
 // Then the output formats on a 62 MB survey (1000 lines of 10 000 readings,
 // 5 million points, on a real AMG grid reference): xyz, csv on AMG, csv and
-// GPKG in MGA2020, xyz with a picture (PNG) and with a grid (GeoTIFF, 1 km
-// cells) beside it, and beside them ogr2ogr turning the same MGA2020 points
+// GPKG in MGA2020, xyz with a picture (PNG; also on a sheet the survey fills,
+// where the picture costs most) and with a grid (GeoTIFF, 1 km cells) beside
+// it, and beside them ogr2ogr turning the same MGA2020 points
 // from that CSV into a GeoPackage; the ratios csv / xyz, picture / xyz,
 // grid / xyz and GPKG / ogr2ogr, with every run's peak resident memory.
 //
@@ -47,11 +48,13 @@ struct Survey {
   std::int64_t points = -1;  // counted from the first conversion
 };
 
-// One way of converting: its options after the sheet, and the file it writes.
+// One way of converting: its options after the sheet, the file it writes,
+// and the sheet.
 struct Conversion {
   std::string label;
   std::vector<std::string> options;
   std::string output;
+  std::string sheet = kWholeSurveySheet;
 };
 
 const std::vector<std::string> kToMga2020 = {"--datum", "AGD66", "--zone", "55", "--to", "EPSG:7855"};
@@ -102,7 +105,7 @@ std::int64_t pointRecordsIn(const std::string& path) {
 }
 
 std::vector<std::string> commandOf(const std::string& converter, const Survey& survey, const Conversion& conversion) {
-  std::vector<std::string> argv = {converter, "--sheet", kWholeSurveySheet, "--output", conversion.output};
+  std::vector<std::string> argv = {converter, "--sheet", conversion.sheet, "--output", conversion.output};
   argv.insert(argv.end(), conversion.options.begin(), conversion.options.end());
   argv.push_back(survey.name);
   return argv;
@@ -234,6 +237,10 @@ int main(int argc, char** argv) {
          return options;
        }(), "OUT.gpkg"},
       {"xyz+picture", {"--picture", "OUT.png"}, "OUT.XYZ"},
+      // The sheet the survey fills, as a user would give it: every point
+      // lands in a pixel of its own part of the page.
+      {"xyz+picture-filled", {"--picture", "OUT.png"}, "OUT.XYZ",
+       "0," + std::to_string(1000 + 50 * bigShape.lines + 1000) + ",0," + std::to_string(bigShape.readingsPerLine)},
       {"xyz+grid", {"--grid", "OUT.tif", "--cell", "1000"}, "OUT.XYZ"},
   };
   // ogr2ogr's input: the MGA2020 points as csv writes them.
@@ -306,9 +313,12 @@ int main(int argc, char** argv) {
               ratio(seconds("karven-convert/csv/" + big.label), xyzSeconds).c_str(),
               ratio(seconds("karven-convert/csv-MGA2020/" + big.label), xyzSeconds).c_str(),
               ratio(seconds("karven-convert/GPKG-MGA2020/" + big.label), seconds(ogr)).c_str());
-  std::printf("%s: xyz+picture / xyz %s (peak RSS %.1f MB against %.1f), xyz+grid / xyz %s (%.1f MB)\n",
+  std::printf("%s: xyz+picture / xyz %s (peak RSS %.1f MB against %.1f), on a sheet the survey fills %s (%.1f MB), "
+              "xyz+grid / xyz %s (%.1f MB)\n",
               big.label.c_str(), ratio(seconds("karven-convert/xyz+picture/" + big.label), xyzSeconds).c_str(),
               peakOf("karven-convert/xyz+picture/" + big.label), peakOf("karven-convert/xyz/" + big.label),
+              ratio(seconds("karven-convert/xyz+picture-filled/" + big.label), xyzSeconds).c_str(),
+              peakOf("karven-convert/xyz+picture-filled/" + big.label),
               ratio(seconds("karven-convert/xyz+grid/" + big.label), xyzSeconds).c_str(),
               peakOf("karven-convert/xyz+grid/" + big.label));
 
