@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <fstream>
 #include <numbers>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "batch/axis_ticks.h"
 #include "batch/picture/png_file.h"
@@ -21,6 +24,11 @@ namespace {
 
 constexpr double kPercentileLow = 0.02;
 constexpr double kPercentileHigh = 0.98;
+// The point layer is coloured in bands of rows on a few threads: where the
+// points fill the page it is the bulk of the finish, and every pixel is
+// worked out from the sums alone.
+constexpr std::int32_t kRowsPerBand = 64;
+constexpr std::int32_t kMostBands = 4;
 constexpr const char* kFont = "DejaVu Sans";
 constexpr double kMetresPerDegree = 111320.0;  // along the equator, and roughly along a meridian
 
@@ -116,32 +124,48 @@ SurveyPicture::Layer SurveyPicture::pointLayer(const ValueRange& range) const {
   unsigned char* const data = cairo_image_surface_get_data(layer.surface.get());
   const int stride = cairo_image_surface_get_stride(layer.surface.get());
   if (data == nullptr) return layer;
-  for (std::int32_t row = layer.row; row <= lastRow; ++row) {
-    auto* const pixels =
-        reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(row - layer.row) * stride) - layer.column;
-    for (std::int32_t column = layer.column; column <= lastColumn; ++column) {
-      double sum = 0.0;
-      int counted = 0;
-      if (means.count(column, row) > 0) {
-        sum = means.mean(column, row);
-        counted = 1;
-      } else {
-        for (std::int32_t r = std::max(0, row - 1); r <= std::min(frame.rows - 1, row + 1); ++r) {
-          for (std::int32_t c = std::max(0, column - 1); c <= std::min(frame.columns - 1, column + 1); ++c) {
-            if (means.count(c, r) == 0) continue;
-            sum += means.mean(c, r);
-            ++counted;
+  const auto colourRows = [&](std::int32_t firstRow, std::int32_t endRow) {
+    for (std::int32_t row = firstRow; row < endRow; ++row) {
+      auto* const pixels =
+          reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(row - layer.row) * stride) - layer.column;
+      for (std::int32_t column = layer.column; column <= lastColumn; ++column) {
+        double sum = 0.0;
+        int counted = 0;
+        if (means.count(column, row) > 0) {
+          sum = means.mean(column, row);
+          counted = 1;
+        } else {
+          for (std::int32_t r = std::max(0, row - 1); r <= std::min(frame.rows - 1, row + 1); ++r) {
+            for (std::int32_t c = std::max(0, column - 1); c <= std::min(frame.columns - 1, column + 1); ++c) {
+              if (means.count(c, r) == 0) continue;
+              sum += means.mean(c, r);
+              ++counted;
+            }
           }
         }
+        if (counted == 0) {
+          pixels[column] = 0;
+          continue;
+        }
+        const Rgb colour = colourOf(sum / counted, range);
+        pixels[column] = 0xff000000u | static_cast<std::uint32_t>(colour.red) << 16 |
+                         static_cast<std::uint32_t>(colour.green) << 8 | colour.blue;
       }
-      if (counted == 0) {
-        pixels[column] = 0;
-        continue;
-      }
-      const Rgb colour = colourOf(sum / counted, range);
-      pixels[column] = 0xff000000u | static_cast<std::uint32_t>(colour.red) << 16 |
-                       static_cast<std::uint32_t>(colour.green) << 8 | colour.blue;
     }
+  };
+  const std::int32_t rows = lastRow - layer.row + 1;
+  const std::int32_t bands = std::clamp(rows / kRowsPerBand, 1, kMostBands);
+  const auto bandStart = [&](std::int32_t band) { return layer.row + rows * band / bands; };
+  {
+    std::vector<std::jthread> helpers;
+    for (std::int32_t band = 1; band < bands; ++band) {
+      try {
+        helpers.emplace_back(colourRows, bandStart(band), bandStart(band + 1));
+      } catch (const std::system_error&) {
+        colourRows(bandStart(band), bandStart(band + 1));  // no thread to be had: here, then
+      }
+    }
+    colourRows(bandStart(0), bandStart(1));
   }
   cairo_surface_mark_dirty(layer.surface.get());
   return layer;
