@@ -58,9 +58,7 @@ void writeLine(Run& run, const LineWorkers::Line& line) {
     if (run.sink.formatter() != nullptr) {
       run.sink.formattedLine(line.formatted);
     } else {
-      run.sink.lineStarted(line.track.lineId());
-      run.sink.points(line.points);
-      run.sink.lineEnded();
+      run.sink.takeLine(line.track.lineId(), line.points);
     }
   }
   run.observer.lineConverted(static_cast<std::int32_t>(line.points.size()));

@@ -32,9 +32,7 @@ std::int32_t LineConversion::convert(const LineBuffer& buffer, const MapSheet& s
   const LineTrack line = LineTrack::of(buffer);
   place(line, sheet, header, points_);
   if (points_.empty()) return 0;
-  sink.lineStarted(line.lineId());
-  sink.points(points_);
-  sink.lineEnded();
+  sink.takeLine(line.lineId(), points_);
   return static_cast<std::int32_t>(points_.size());
 }
 

@@ -181,11 +181,9 @@ void LineWorkers::follow(std::stop_token stop) {
           if (line.points.empty()) continue;
           if (preparer_ != nullptr) {
             beside_->preparedLine(line.track.lineId(), line.points, *line.prepared);
-            continue;
+          } else {
+            beside_->takeLine(line.track.lineId(), line.points);
           }
-          beside_->lineStarted(line.track.lineId());
-          beside_->points(line.points);
-          beside_->lineEnded();
         }
       } catch (...) {
         besideFailed_ = true;

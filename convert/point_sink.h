@@ -32,6 +32,12 @@ class PointSink {
   virtual void lineStarted(float lineId) = 0;
   virtual void points(std::span<const SurveyPoint> points) = 0;
   virtual void lineEnded() = 0;
+  // A whole line by the three calls above.
+  void takeLine(float lineId, std::span<const SurveyPoint> linePoints) {
+    lineStarted(lineId);
+    points(linePoints);
+    lineEnded();
+  }
   // The survey file's lines are all handed over: what the sink holds of them
   // is written out now, before the file is reported done.
   virtual void fileEnded() = 0;
@@ -48,9 +54,8 @@ class PointSink {
   // prepared of it, in place of the three calls above.
   virtual const LinePreparer* preparer() const { return nullptr; }
   virtual void preparedLine(float lineId, std::span<const SurveyPoint> points, const PreparedLine& line) {
-    (void)lineId;
-    (void)points;
     (void)line;
+    takeLine(lineId, points);
   }
 };
 

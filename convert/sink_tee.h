@@ -51,9 +51,7 @@ class SinkTee final : public PointSink, private LinePreparer {
       if (each[i]) {
         sinks_[i]->preparedLine(lineId, points, *each[i]);
       } else {
-        sinks_[i]->lineStarted(lineId);
-        sinks_[i]->points(points);
-        sinks_[i]->lineEnded();
+        sinks_[i]->takeLine(lineId, points);
       }
     }
   }
