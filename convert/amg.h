@@ -32,35 +32,50 @@ inline float COSD(float degrees) {
   return std::cos(radians);
 }
 
-// Map-grid easting and northing of the local position, from the header's
-// gridReference (origin easting, origin northing, bearing in degrees).
-inline void AMG(const SurveyHeader& header, float localX, float localY, float& easting, float& northing) {
-  const float originEasting = header.gridReference[0];
-  const float originNorthing = header.gridReference[1];
-  const float bearing = header.gridReference[2];
+// The steps of AMG, for a caller that takes many points through each in
+// turn. Every intermediate is held in a float, as the positions of the
+// original output were computed in single precision throughout.
 
-  // Every intermediate is held in a float, as the positions of the original
-  // output were computed in single precision throughout.
+// The local position's distance from the local origin.
+inline float amgDistance(float localX, float localY) {
   const float xSquared = localX * localX;
   const float ySquared = localY * localY;
   const float sumOfSquares = xSquared + ySquared;
-  const float distance = std::sqrt(sumOfSquares);
+  return std::sqrt(sumOfSquares);
+}
 
+// Clockwise from local grid north: atan2 of the east part over the north
+// part. Only asked of a position away from the origin.
+inline float amgRadians(float localX, float localY) { return std::atan2(localX, localY); }
+
+// The position's direction from the origin on the map grid, in degrees.
+inline float amgMapDirection(float radians, float bearing) {
+  const float turns = radians * amg_constants::kTurnsPerRadian;
+  const float direction = turns * 360.0f;
+  return direction + bearing;
+}
+
+// The position at distance along mapDirection from the origin.
+inline void amgShift(const SurveyHeader& header, float distance, float mapDirection, float& easting,
+                     float& northing) {
   float eastOffset = 0.0f;
   float northOffset = 0.0f;
   if (distance != 0.0f) {
-    // Clockwise from local grid north: atan2 of the east part over the north part.
-    const float radians = std::atan2(localX, localY);
-    const float turns = radians * amg_constants::kTurnsPerRadian;
-    const float direction = turns * 360.0f;
-    const float mapDirection = direction + bearing;
     const float sine = SIND(mapDirection);
     const float cosine = COSD(mapDirection);
     eastOffset = distance * sine;
     northOffset = distance * cosine;
   }
-  easting = originEasting + eastOffset;
-  northing = originNorthing + northOffset;
+  easting = header.gridReference[0] + eastOffset;
+  northing = header.gridReference[1] + northOffset;
+}
+
+// Map-grid easting and northing of the local position, from the header's
+// gridReference (origin easting, origin northing, bearing in degrees).
+inline void AMG(const SurveyHeader& header, float localX, float localY, float& easting, float& northing) {
+  const float distance = amgDistance(localX, localY);
+  const float mapDirection = distance != 0.0f ? amgMapDirection(amgRadians(localX, localY), header.gridReference[2]) : 0.0f;
+  amgShift(header, distance, mapDirection, easting, northing);
 }
 
 }  // namespace karven

@@ -64,23 +64,48 @@ std::size_t LineConversion::placeLegacy(const LineTrack& line, const MapSheet& s
     grid = &corrected;
   }
 
+  // A batch of points is taken through each step of AMG in turn, so that
+  // the library's atan2 and sine calls of several points overlap in the
+  // processor instead of waiting on one another. Each point gets the same
+  // operations in the same order as AMG alone.
+  constexpr std::size_t kBatch = 128;
+  float batchX[kBatch];
+  float batchY[kBatch];
+  float distance[kBatch];
+  float mapDirection[kBatch];
   std::size_t placed = 0;
-  for (std::int32_t j = 1; j <= n; j += 2) {
-    // Reading J stands at (J - 1) / N of the way: the last one a spacing short of the end.
-    const float fraction = static_cast<float>(j - 1) / readingsOnLine;
-    const float offsetX = fraction * dx;
-    const float offsetY = fraction * dy;
-    const float localX = x0 + offsetX;
-    const float localY = y0 + offsetY;
-
-    // The sheet is tested on the local position, bounds included. The
-    // transform has no effect but its results, so a reading outside the sheet
-    // is not transformed at all.
-    if (!sheet.contains(localX, localY)) continue;
-    float easting;
-    float northing;
-    AMG(*grid, localX, localY, easting, northing);
-    points[placed++] = {j, line.readings[static_cast<std::size_t>(j - 1)], localX, localY, easting, northing};
+  std::int32_t j = 1;
+  while (j <= n) {
+    const std::size_t first = placed;
+    std::size_t count = 0;
+    for (; j <= n && count < kBatch; j += 2) {
+      // Reading J stands at (J - 1) / N of the way: the last one a spacing short of the end.
+      const float fraction = static_cast<float>(j - 1) / readingsOnLine;
+      const float offsetX = fraction * dx;
+      const float offsetY = fraction * dy;
+      const float localX = x0 + offsetX;
+      const float localY = y0 + offsetY;
+      // The sheet is tested on the local position, bounds included. The
+      // transform has no effect but its results, so a reading outside the
+      // sheet is not transformed at all.
+      if (!sheet.contains(localX, localY)) continue;
+      points[placed++] = {j, line.readings[static_cast<std::size_t>(j - 1)], localX, localY, 0.0, 0.0};
+      batchX[count] = localX;
+      batchY[count] = localY;
+      ++count;
+    }
+    for (std::size_t i = 0; i < count; ++i) distance[i] = amgDistance(batchX[i], batchY[i]);
+    for (std::size_t i = 0; i < count; ++i) {
+      mapDirection[i] = distance[i] != 0.0f ? amgRadians(batchX[i], batchY[i]) : 0.0f;
+    }
+    for (std::size_t i = 0; i < count; ++i) mapDirection[i] = amgMapDirection(mapDirection[i], grid->gridReference[2]);
+    for (std::size_t i = 0; i < count; ++i) {
+      float easting;
+      float northing;
+      amgShift(*grid, distance[i], mapDirection[i], easting, northing);
+      points[first + i].mapX = easting;
+      points[first + i].mapY = northing;
+    }
   }
   return placed;
 }

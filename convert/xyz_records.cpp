@@ -6,12 +6,12 @@
 
 namespace karven {
 
-void formatLineRecord(char (&record)[kLineRecordLength], float lineId) {
+void formatLineRecord(char* record, float lineId) {
   std::memcpy(record, kLineRecordText.data(), kLineRecordText.size());
   writeFixedFieldOf<8, 0>(record + 5, lineId);
 }
 
-void formatPointRecord(char (&record)[kPointRecordLength], float easting, float northing, float reading) {
+void formatPointRecord(char* record, float easting, float northing, float reading) {
   writeFixedFieldOf<9, 2>(record, easting);
   record[9] = ' ';
   writeFixedFieldOf<9, 2>(record + 10, northing);

@@ -18,8 +18,10 @@ inline constexpr std::int32_t kLineRecordLength = 13;
 inline constexpr std::string_view kPointRecordFormat = "(F9.2,1X,F9.2,1X,F7.1)";
 inline constexpr std::int32_t kPointRecordLength = 27;
 
-void formatLineRecord(char (&record)[kLineRecordLength], float lineId);
-void formatPointRecord(char (&record)[kPointRecordLength], float easting, float northing, float reading);
+// Each writes its record's columns at record, which has room for them: the
+// output's own buffer, so that the record is not copied again.
+void formatLineRecord(char* record, float lineId);
+void formatPointRecord(char* record, float easting, float northing, float reading);
 
 void writeLineRecord(RecordFile& output, float lineId);
 void writePointRecord(RecordFile& output, float easting, float northing, float reading);

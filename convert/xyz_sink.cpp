@@ -14,16 +14,16 @@ constexpr std::string_view kRecordEnd = "\r\n";
 constexpr std::size_t kLineRecordBytes = kLineRecordLength + kRecordEnd.size();
 constexpr std::size_t kPointRecordBytes = kPointRecordLength + kRecordEnd.size();
 
-// A record and its end at out; returns where the next one goes.
-template <std::size_t N>
-char* putRecord(char* out, const char (&record)[N]) {
-  std::memcpy(out, record, N);
-  std::memcpy(out + N, kRecordEnd.data(), kRecordEnd.size());
-  return out + N + kRecordEnd.size();
+// A record's end after its columns at out; returns where the next record goes.
+char* endRecord(char* out, std::size_t columns) {
+  std::memcpy(out + columns, kRecordEnd.data(), kRecordEnd.size());
+  return out + columns + kRecordEnd.size();
 }
 
 // The records of points that follow pointsInLine others of the same line,
-// written in place after room for the most they can take is made at once.
+// written in place after room for the most they can take is made at once:
+// formatted straight into the line's bytes, as copying a record just written
+// in small pieces stalls on reading them back.
 void appendRecords(float lineId, std::int32_t& pointsInLine, std::span<const SurveyPoint> points,
                    FormattedLine& line) {
   const std::size_t start = line.bytes.size();
@@ -32,18 +32,16 @@ void appendRecords(float lineId, std::int32_t& pointsInLine, std::span<const Sur
   char* out = line.bytes.data() + start;
   for (const SurveyPoint& point : points) {
     if (pointsInLine++ % kPointsPerLineRecord == 0) {
-      char record[kLineRecordLength];
-      formatLineRecord(record, lineId);
-      line.overflowed += record[5] == '*';
-      out = putRecord(out, record);
+      formatLineRecord(out, lineId);
+      line.overflowed += out[5] == '*';
+      out = endRecord(out, kLineRecordLength);
     }
     // A legacy position is a float already; any other is rounded to one, as
     // the record's fields take floats.
-    char record[kPointRecordLength];
-    formatPointRecord(record, static_cast<float>(point.mapX), static_cast<float>(point.mapY), point.value);
+    formatPointRecord(out, static_cast<float>(point.mapX), static_cast<float>(point.mapY), point.value);
     // A field that does not fit is all asterisks, and no other field begins with one.
-    line.overflowed += (record[0] == '*') + (record[10] == '*') + (record[20] == '*');
-    out = putRecord(out, record);
+    line.overflowed += (out[0] == '*') + (out[10] == '*') + (out[20] == '*');
+    out = endRecord(out, kPointRecordLength);
   }
   line.bytes.resize(static_cast<std::size_t>(out - line.bytes.data()));
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/amg.h"
 #include "convert/xyz_sink.h"
 #include "tests/convert/xyz_file.h"
 #include "tests/support/recording_console.h"
@@ -172,6 +173,59 @@ TEST(LineConversion, LineRecordRepeatedBeforeEvery2048Points) {
     EXPECT_EQ(lineRecordsOf(got.bytes, recordCount), c.lineRecordsAt) << c.readings;
     EXPECT_EQ(got.points, c.points) << c.readings;
     EXPECT_EQ(recordCount, c.points + c.lineRecordsAt.size()) << c.readings;
+  }
+}
+
+// Long lines are placed a batch of points at a time: each point must still be
+// the one reading AMG alone gives, to the bit, wherever the sheet cuts the
+// batches short and whichever point falls on the local origin.
+TEST(LineConversion, EveryPointIsWhereAmgAloneWouldPutIt) {
+  struct Case {
+    const char* what;
+    Line line;
+    Sheet sheet;
+    float bearing;
+  };
+  const auto readings = [](std::int32_t n) {
+    std::vector<float> values(static_cast<std::size_t>(n));
+    for (std::int32_t i = 0; i < n; ++i) values[static_cast<std::size_t>(i)] = 56000.0f + static_cast<float>(i) / 8;
+    return values;
+  };
+  const Case cases[] = {
+      {"a line of many batches, all inside", {1234.5f, -700, 1234.5f, 900, 0, readings(1001)}, kWide, 45},
+      {"through the origin, west to east", {-300, 0, 300, 0, 90, readings(600)}, kWide, 12.5f},
+      {"a diagonal the sheet enters and leaves, cutting batches short",
+       {-1900, -1900, 1900, 1900, 45, readings(900)}, {-500, 300, -1000, 1000}, 300},
+      {"inside only at every other stretch", {10, -2000, 10, 2000, 0, readings(777)}, {0, 20, -1500, 1500}, -90},
+  };
+  for (const Case& c : cases) {
+    const SurveyHeader header = headerWith(412000.0f, 6350000.0f, c.bearing);
+    const auto buffer = bufferWith(c.line);
+    std::vector<SurveyPoint> placed;
+    LineConversion().place(LineTrack::of(*buffer), mapSheet(c.sheet), header, placed);
+
+    std::vector<SurveyPoint> expected;
+    const auto n = static_cast<std::int32_t>(c.line.readings.size());
+    for (std::int32_t j = 1; j <= n; j += 2) {
+      const float fraction = static_cast<float>(j - 1) / static_cast<float>(n);
+      const float x = c.line.x0 + fraction * (c.line.x1 - c.line.x0);
+      const float y = c.line.y0 + fraction * (c.line.y1 - c.line.y0);
+      if (!mapSheet(c.sheet).contains(x, y)) continue;
+      float easting;
+      float northing;
+      AMG(header, x, y, easting, northing);
+      expected.push_back({j, c.line.readings[static_cast<std::size_t>(j - 1)], x, y, easting, northing});
+    }
+    ASSERT_FALSE(expected.empty()) << c.what;
+    ASSERT_EQ(placed.size(), expected.size()) << c.what;
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      EXPECT_EQ(placed[i].reading, expected[i].reading) << c.what << ", point " << i;
+      EXPECT_EQ(placed[i].value, expected[i].value) << c.what << ", point " << i;
+      EXPECT_EQ(placed[i].localX, expected[i].localX) << c.what << ", point " << i;
+      EXPECT_EQ(placed[i].localY, expected[i].localY) << c.what << ", point " << i;
+      EXPECT_EQ(placed[i].mapX, expected[i].mapX) << c.what << ", point " << i;
+      EXPECT_EQ(placed[i].mapY, expected[i].mapY) << c.what << ", point " << i;
+    }
   }
 }
 
