@@ -88,10 +88,6 @@ ByteRead readOneByte(int fd, std::uint8_t& byte) {
   }
 }
 
-// About two full screens of the form with their escape sequences: the screen
-// follows the conversion closely, at a write per few dozen lines.
-constexpr std::size_t kHeldBytes = 4096;
-
 // A UTF-8 byte-order mark, which editors put before the first line of a file.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
@@ -111,11 +107,10 @@ TerminalConsole::TerminalConsole(int input, int output) : input_(input), output_
 TerminalConsole::~TerminalConsole() { restore(); }
 
 void TerminalConsole::flush() {
-  if (held_.empty()) return;
+  if (heldCount_ == 0) return;
   // Emptied first: after a failed write the bytes are not sent again.
-  const std::string bytes = std::exchange(held_, {});
-  held_.reserve(kHeldBytes);
-  writeAll(bytes.data(), bytes.size());
+  const std::size_t count = std::exchange(heldCount_, 0);
+  writeAll(held_.data(), count);
 }
 
 std::optional<ConsoleSize> TerminalConsole::size() const {
@@ -220,24 +215,33 @@ std::string TerminalConsole::readLine() {
 }
 
 void TerminalConsole::putByte(std::uint8_t byte) {
-  held_.push_back(static_cast<char>(byte));
-  if (held_.size() >= kHeldBytes) flush();
+  held_[heldCount_++] = static_cast<char>(byte);
+  if (heldCount_ == kHeldBytes) flush();
 }
 
 // Sent at the same points as byte by byte: a write each time kHeldBytes are held.
 void TerminalConsole::putBytes(std::string_view bytes) {
   while (!bytes.empty()) {
-    const std::size_t room = held_.size() < kHeldBytes ? kHeldBytes - held_.size() : 1;
-    const std::size_t n = std::min(room, bytes.size());
-    held_.append(bytes.substr(0, n));
+    const std::size_t n = std::min(kHeldBytes - heldCount_, bytes.size());
+    std::memcpy(held_.data() + heldCount_, bytes.data(), n);
+    heldCount_ += n;
     bytes.remove_prefix(n);
-    if (held_.size() >= kHeldBytes) flush();
+    if (heldCount_ == kHeldBytes) flush();
   }
 }
 
 void TerminalConsole::writeLine(std::string_view text) {
-  held_.append(kConsoleLineBreak).append(text);
-  if (held_.size() >= kHeldBytes) flush();
+  const std::size_t length = kConsoleLineBreak.size() + text.size();
+  if (heldCount_ + length < kHeldBytes) {
+    putBytes(kConsoleLineBreak);
+    putBytes(text);
+    return;
+  }
+  // A line is never cut: with what is held, it goes in one write.
+  std::string bytes(held_.data(), heldCount_);
+  bytes.append(kConsoleLineBreak).append(text);
+  heldCount_ = 0;
+  writeAll(bytes.data(), bytes.size());
 }
 
 void TerminalConsole::writeAll(const char* bytes, std::size_t count) {

@@ -7,6 +7,7 @@
 // one write per flush: before every read, when the buffer is full, and when
 // the program flushes. A write failure stops the run: the program ignores
 // SIGPIPE so that a closed reader gives one.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -50,7 +51,11 @@ class TerminalConsole final : public Console {
   int output_;
   bool skipLf_ = false;
   bool firstLine_ = true;
-  std::string held_;  // written, not yet sent
+  // About two full screens of the form with their escape sequences: the
+  // screen follows the conversion closely, at a write per few dozen lines.
+  static constexpr std::size_t kHeldBytes = 4096;
+  std::array<char, kHeldBytes> held_;  // written, not yet sent
+  std::size_t heldCount_ = 0;
   std::unique_ptr<TerminalModes> modes_;  // only when input is a terminal
 };
 
