@@ -21,9 +21,7 @@ void putText(ScreenLibrary& s, std::int32_t field, const FixedText<N>& text) {
   SCPUTF(s, kScreen, field, text.view(), LLEN(text.view()));
 }
 
-void redraw(ScreenLibrary& s, std::int32_t first, std::int32_t last) {
-  for (std::int32_t field = first; field <= last; ++field) SCRFLD(s, kScreen, field);
-}
+void redraw(ScreenLibrary& s, std::int32_t first, std::int32_t last) { redrawFields(s, kScreen, first, last); }
 
 }  // namespace
 

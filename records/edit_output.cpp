@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "records/exact_decimal.h"
 #include "records/fixed_field_fast.h"
@@ -66,9 +67,24 @@ void layOutFixed(char* out, std::int32_t width, std::int32_t decimals, bool nega
 
 }  // namespace
 
+namespace {
+
+// The fast path with its decimals fixed, so that the scale it divides by is
+// a constant the compiler multiplies by instead.
+template <std::int32_t... Decimals>
+bool writeFixedFieldFastBy(char* out, std::int32_t width, std::int32_t decimals, float value,
+                           std::integer_sequence<std::int32_t, Decimals...>) {
+  bool written = false;
+  ((decimals == Decimals ? (written = writeFixedFieldFast(out, width, Decimals, value), true) : false) || ...);
+  return written;
+}
+
+}  // namespace
+
 void writeFixedField(char* out, std::int32_t width, std::int32_t decimals, float value) {
   if (width <= kFastFixedMaxWidth && decimals >= 0 && decimals <= kFastFixedMaxDecimals &&
-      writeFixedFieldFast(out, width, decimals, value)) {
+      writeFixedFieldFastBy(out, width, decimals, value,
+                            std::make_integer_sequence<std::int32_t, kFastFixedMaxDecimals + 1>{})) {
     return;
   }
   writeFixedFieldExact(out, width, decimals, value);

@@ -84,14 +84,24 @@ void PUTI(ScreenLibrary& lib, std::int32_t screen, std::int32_t field, const Num
   putNumber(lib, screen, field, format, number);
 }
 
-void SCRFLD(ScreenLibrary& lib, std::int32_t screen, std::int32_t field) {
-  const FieldDef* def = loadedField(lib, screen, field);
-  if (def == nullptr) return;
-  // The move and the field in one go: this runs for every figure of every
-  // line while a survey converts.
-  char bytes[kMoveBytes + kFieldBytes];
-  char* end = moveSequence(lib, def->fieldRow, def->fieldColumn, bytes);
-  end = fieldBytes(lib, screen, field, end);
+void SCRFLD(ScreenLibrary& lib, std::int32_t screen, std::int32_t field) { redrawFields(lib, screen, field, field); }
+
+void redrawFields(ScreenLibrary& lib, std::int32_t screen, std::int32_t first, std::int32_t last) {
+  // Each field's move and bytes, as many as fit, in one send: this runs for
+  // the figures of every line while a survey converts.
+  constexpr std::size_t kMostForOneField = kMoveBytes + kFieldBytes;
+  char bytes[4 * kMostForOneField];
+  char* end = bytes;
+  for (std::int32_t field = first; field <= last; ++field) {
+    const FieldDef* def = loadedField(lib, screen, field);
+    if (def == nullptr) continue;
+    if (static_cast<std::size_t>(bytes + sizeof bytes - end) < kMostForOneField) {
+      sendBytes(lib, std::string_view(bytes, static_cast<std::size_t>(end - bytes)));
+      end = bytes;
+    }
+    end = moveSequence(lib, def->fieldRow, def->fieldColumn, end);
+    end = fieldBytes(lib, screen, field, end);
+  }
   sendBytes(lib, std::string_view(bytes, static_cast<std::size_t>(end - bytes)));
 }
 

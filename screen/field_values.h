@@ -24,6 +24,8 @@ void PUTI(ScreenLibrary& lib, std::int32_t screen, std::int32_t field, const Num
           std::int32_t number);
 // Draws the field's stored value at the field.
 void SCRFLD(ScreenLibrary& lib, std::int32_t screen, std::int32_t field);
+// SCRFLD for each field from first to last, in order, sent together.
+void redrawFields(ScreenLibrary& lib, std::int32_t screen, std::int32_t first, std::int32_t last);
 // Reads number from text, free-form; errorFlag when it cannot, number then unchanged.
 void SCREAL(std::string_view text, float& number, bool& errorFlag);
 // Reads number from text, free-form; errorFlag when it cannot, number then unchanged.
