@@ -22,6 +22,8 @@ constexpr std::int32_t kStatusRow = 24;
 constexpr std::int32_t kStatusColumn = 45;
 // Long enough to read the error line's message before the run goes on.
 constexpr std::int32_t kReadingTime = 200;
+// The longest the figures of a line read wait to be sent: about a frame.
+constexpr std::chrono::milliseconds kLineShownWithin{20};
 
 // Stopped and continued, the terminal may show anything: the whole screen
 // again, with what it holds now.
@@ -53,6 +55,11 @@ void ScreenProgress::lineRead(const LineFigures& figures) {
   platform::stopIfInterrupted();
   redrawIfContinued(screen_);
   WRLINE(screen_, figures);
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lineSent_ >= kLineShownWithin) {
+    screen_.console.flush();
+    lineSent_ = now;
+  }
 }
 
 void ScreenProgress::gridRefused(const FileName& name) {

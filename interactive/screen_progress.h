@@ -4,6 +4,7 @@
 // one-second " End of File " after each file, and the closing message. A
 // reader's message is a console line. Where and why the readers stopped is
 // kept for standard error, which is written once the terminal is given back.
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ class ScreenProgress final : public ConversionObserver {
 
   ScreenLibrary& screen_;
   ConsoleMessages console_;
+  // When the screen was last sent for a line read: a survey of long lines
+  // fills the console's buffer slowly, and its lines must still show.
+  std::chrono::steady_clock::time_point lineSent_ = std::chrono::steady_clock::now();
   std::int32_t linesCutOff_ = 0;
   std::vector<std::string> faults_;
 };

@@ -23,6 +23,11 @@ struct TerminalModes;
 
 class TerminalConsole final : public Console {
  public:
+  // What is held before it is sent unasked: a pipe's worth. Each write wakes
+  // the terminal's reader, which then shares the processor with the
+  // conversion; the run sends a slow survey's lines in time itself.
+  static constexpr std::size_t kHeldBytes = 65536;
+
   TerminalConsole();
   // The console on other descriptors (tests drive it through pipes).
   TerminalConsole(int input, int output);
@@ -51,9 +56,6 @@ class TerminalConsole final : public Console {
   int output_;
   bool skipLf_ = false;
   bool firstLine_ = true;
-  // About two full screens of the form with their escape sequences: the
-  // screen follows the conversion closely, at a write per few dozen lines.
-  static constexpr std::size_t kHeldBytes = 4096;
   std::array<char, kHeldBytes> held_;  // written, not yet sent
   std::size_t heldCount_ = 0;
   std::unique_ptr<TerminalModes> modes_;  // only when input is a terminal

@@ -214,9 +214,10 @@ TEST(ConsoleOutput, BytesAndLinesReachTheOutputInCallOrderWhenFlushed) {
 
 // A packet socket keeps each write apart, so it shows how the bytes were
 // sent: one write per flush, made before every read, when the held bytes
-// reach 4096, and when the console is given back.
+// fill the buffer, and when the console is given back.
 TEST(ConsoleOutput, EachFlushIsOneWrite) {
-  const std::string screenful(5000, 'x');
+  constexpr std::size_t kFull = TerminalConsole::kHeldBytes;
+  const std::string longerThanTheBuffer(kFull + 904, 'x');
   const struct {
     const char* name;
     std::function<void(TerminalConsole&)> run;
@@ -238,35 +239,35 @@ TEST(ConsoleOutput, EachFlushIsOneWrite) {
        {"\r\nOkay ? (Y/N)", ">"}},
       {"a full buffer, then the rest at a flush",
        [&](TerminalConsole& c) {
-         for (int i = 0; i < 4095; ++i) c.putByte('x');
+         for (std::size_t i = 0; i < kFull - 1; ++i) c.putByte('x');
          c.writeLine("ab");
          c.putByte('y');
          c.flush();
          c.flush();
        },
-       {std::string(4095, 'x') + "\r\nab", "y"}},
+       {std::string(kFull - 1, 'x') + "\r\nab", "y"}},
       {"a line longer than the buffer",
        [&](TerminalConsole& c) {
          c.putByte('a');
-         c.writeLine(screenful);
+         c.writeLine(longerThanTheBuffer);
        },
-       {"a\r\n" + screenful}},
+       {"a\r\n" + longerThanTheBuffer}},
       // Runs of bytes are cut where the buffer fills, as byte by byte.
       {"a run that fills the buffer",
-       [](TerminalConsole& c) {
-         for (int i = 0; i < 4000; ++i) c.putByte('x');
+       [&](TerminalConsole& c) {
+         for (std::size_t i = 0; i < kFull - 96; ++i) c.putByte('x');
          c.putBytes(std::string(200, 'y'));
          c.putBytes("");
          c.putByte('z');
        },
-       {std::string(4000, 'x') + std::string(96, 'y'), std::string(104, 'y') + "z"}},
+       {std::string(kFull - 96, 'x') + std::string(96, 'y'), std::string(104, 'y') + "z"}},
       {"a run longer than two buffers",
        [&](TerminalConsole& c) {
          c.putBytes("ab");
-         c.putBytes(std::string(8192, 'x'));
+         c.putBytes(std::string(2 * kFull, 'x'));
          c.writeLine("ok");
        },
-       {"ab" + std::string(4094, 'x'), std::string(4096, 'x'), "xx\r\nok"}},
+       {"ab" + std::string(kFull - 2, 'x'), std::string(kFull, 'x'), "xx\r\nok"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -274,19 +275,23 @@ TEST(ConsoleOutput, EachFlushIsOneWrite) {
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds), 0);
     Pipe in;
     ASSERT_EQ(write(in.write, "y\nline\n", 7), 7);
+    // Taken as they come: the socket holds less than the largest case writes.
+    std::future<std::vector<std::string>> received = std::async(std::launch::async, [&] {
+      std::vector<std::string> writes;
+      std::vector<char> buffer(4 * kFull);
+      for (;;) {
+        const ssize_t n = recv(fds[0], buffer.data(), buffer.size(), 0);
+        if (n <= 0) return writes;
+        writes.emplace_back(buffer.data(), static_cast<std::size_t>(n));
+      }
+    });
     {
       TerminalConsole console(in.read, fds[1]);
       c.run(console);
     }
-    std::vector<std::string> writes;
-    std::vector<char> buffer(8192);
-    for (int i = 0; i < 8; ++i) {
-      const ssize_t n = recv(fds[0], buffer.data(), buffer.size(), MSG_DONTWAIT);
-      if (n <= 0) break;
-      writes.emplace_back(buffer.data(), static_cast<std::size_t>(n));
-    }
-    close(fds[0]);
     close(fds[1]);
+    const std::vector<std::string> writes = received.get();
+    close(fds[0]);
     EXPECT_EQ(describe(writes), describe(c.writes));
   }
 }
