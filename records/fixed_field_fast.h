@@ -99,11 +99,49 @@ template <typename Units>
   return true;
 }
 
+namespace fixed_field_fast {
+
+// Exactly Count digits of units, ending just before end: no blanks to find,
+// so neither a loop nor a test.
+template <std::int32_t Count>
+[[gnu::always_inline]] inline void exactDigits(char* end, std::uint32_t units) {
+  if constexpr (Count >= 2) {
+    const std::uint32_t rest = units / 100;
+    const auto pair = static_cast<std::size_t>(units - rest * 100) * 2;
+    end[-2] = kDigitPairs.text[pair];
+    end[-1] = kDigitPairs.text[pair + 1];
+    exactDigits<Count - 2>(end - 2, rest);
+  } else if constexpr (Count == 1) {
+    end[-1] = static_cast<char>('0' + units);
+  }
+}
+
+}  // namespace fixed_field_fast
+
 // Fw.d with the width and decimals known at compile time: the fast path,
 // and the exact one for what it leaves.
 template <std::int32_t Width, std::int32_t Decimals>
 [[gnu::always_inline]] inline void writeFixedFieldOf(char* out, float value) {
   static_assert(Width >= 1 && Width <= kFastFixedMaxWidth && Decimals >= 0 && Decimals <= kFastFixedMaxDecimals);
+  constexpr std::int32_t kDigitColumns = Width - 1;  // all but the point's
+  if constexpr (kDigitColumns >= 1 && kDigitColumns <= 9 && Decimals < kDigitColumns) {
+    // A positive value whose digits fill every column, as an easting or a
+    // total field reading does in the listing's fields: rounded as the fast
+    // path rounds, the units are 10^(w-2) to 10^(w-1) - 1.
+    constexpr double kScale = static_cast<double>(kPowersOfTen[static_cast<std::size_t>(Decimals)]);
+    constexpr double kFillsFrom = static_cast<double>(kPowersOfTen[static_cast<std::size_t>(kDigitColumns - 1)]) - 0.5;
+    constexpr double kFillsBelow = static_cast<double>(kPowersOfTen[static_cast<std::size_t>(kDigitColumns)]) - 0.5;
+    const double scaled = static_cast<double>(value) * kScale;
+    if (scaled >= kFillsFrom && scaled < kFillsBelow) {
+      const auto units = static_cast<std::uint32_t>(scaled + 0.5);
+      constexpr auto kUnitsPerWhole = static_cast<std::uint32_t>(kPowersOfTen[static_cast<std::size_t>(Decimals)]);
+      const std::uint32_t whole = units / kUnitsPerWhole;
+      fixed_field_fast::exactDigits<Decimals>(out + Width, units - whole * kUnitsPerWhole);
+      out[kDigitColumns - Decimals] = '.';
+      fixed_field_fast::exactDigits<kDigitColumns - Decimals>(out + kDigitColumns - Decimals, whole);
+      return;
+    }
+  }
   if (!writeFixedFieldFast(out, Width, Decimals, value)) writeFixedFieldExact(out, Width, Decimals, value);
 }
 

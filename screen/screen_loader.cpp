@@ -150,12 +150,6 @@ void commitField(const FieldDef& read, FieldDef& def) {
   def.valueLength = 0;
 }
 
-bool registered(const LibraryState& state, std::int32_t screen) {
-  const std::int32_t used = std::clamp(state.loadedCount, 0, kMaxScreens);
-  return std::find(state.loadedScreens.begin(), state.loadedScreens.begin() + used, screen) !=
-         state.loadedScreens.begin() + used;
-}
-
 }  // namespace
 
 std::int32_t SCCOMA(std::int32_t start, std::string_view record) {
@@ -249,7 +243,7 @@ void SCHOSE(ScreenLibrary& lib, std::int32_t screen, const StagingTable& staging
   if (lib.state.loadFailed) return;
   // Loading a screen again replaces its slot; the list of loaded screens
   // never grows past the slots there are.
-  if (!registered(lib.state, screen) && lib.state.loadedCount < kMaxScreens) {
+  if (!SCVSCN(lib, screen) && lib.state.loadedCount < kMaxScreens) {
     lib.state.loadedScreens[static_cast<std::size_t>(lib.state.loadedCount)] = screen;
     ++lib.state.loadedCount;
   }
@@ -350,10 +344,6 @@ void SCHOSF(ScreenLibrary& lib, std::int32_t screen, std::string_view fileName,
   }
   loadScreenDefinition(lib, screen, file, count);
   file.close();
-}
-
-bool SCVSCN(const ScreenLibrary& lib, std::int32_t screen) {
-  return screen >= 1 && screen <= kMaxScreens && registered(lib.state, screen);
 }
 
 }  // namespace karven
