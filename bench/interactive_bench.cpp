@@ -4,10 +4,12 @@
 // dropped), karven-convert on the same file and sheet. The interactive time
 // leaves out the one-second " End of File " pause of the one converted file,
 // so the ratio shows what the screen updates of each line cost on top of the
-// conversion. The pause is a wait on a clock of hundredths, so a run may be
-// timed up to 10 ms short. Both programs are found beside this one in the
+// conversion. The pause is left out as long as the same wait takes here,
+// timed before the runs: a wait ends some way past its second, by how much
+// the machine's timers decide. Both programs are found beside this one in the
 // build directory. karven-convert runs twice: with its default threads, and
-// with -j 1, single-threaded as the interactive run is.
+// with -j 1, single-threaded as the interactive run is. The three run in
+// turn, round after round, and the ratios are of their medians.
 #include <benchmark/benchmark.h>
 
 #include "bench/support/scratch_directory.h"
@@ -17,18 +19,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/support/survey_generator.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -37,7 +42,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::int64_t kSurveyBytes = 6 * 1000 * 1000;
 constexpr const char* kSheet = "0,1000000,-10,1000000";
-constexpr double kPausePerFileSeconds = 1.0;
+constexpr std::int32_t kPauseHundredths = 100;  // after each file
 constexpr const char* kInteractive = "karven";
 constexpr const char* kBatch = "karven-convert";
 
@@ -141,9 +146,41 @@ std::string interactiveInput() { return std::string(kSheet) + "\nY\nSURVEY\r\r\r
 
 std::vector<std::string> batchArguments() { return {"--sheet", kSheet, "--output", "REF", "SURVEY"}; }
 
-void interactiveRun(benchmark::State& state, const Programs& programs, const Survey& survey) {
+// How long the interactive run's pause takes on this machine: the same
+// wait, timed three times, the middle one kept.
+double pauseSeconds() {
+  std::vector<double> taken;
+  for (int i = 0; i < 3; ++i) {
+    const auto start = Clock::now();
+    karven::SLEEP(kPauseHundredths);
+    taken.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  std::sort(taken.begin(), taken.end());
+  return taken[1];
+}
+
+// Each program's times, a run of each in turn per round: on a machine whose
+// speed wanders, runs taken in turn see the same machine, and their medians
+// give the ratio.
+struct RoundTimes {
+  std::vector<double> interactive, batch, single;
+};
+
+double median(std::vector<double> values) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+void roundsInTurn(benchmark::State& state, const Programs& programs, const Survey& survey, double pause,
+                  RoundTimes& times) {
   const std::string input = interactiveInput();
+  std::vector<std::string> batchArgs = batchArguments();
+  std::vector<std::string> singleArgs{"-j", "1"};
+  singleArgs.insert(singleArgs.end(), batchArgs.begin(), batchArgs.end());
   Outcome last;
+  times = {};
   for (auto _ : state) {
     fs::remove(survey.directory / "OUT.XYZ");
     last = runThroughPipe(programs.karven, {}, input, survey.directory);
@@ -151,44 +188,25 @@ void interactiveRun(benchmark::State& state, const Programs& programs, const Sur
       state.SkipWithError("karven did not end normally");
       return;
     }
-    state.SetIterationTime(last.seconds - kPausePerFileSeconds);
+    times.interactive.push_back(last.seconds - pause);
+    for (auto [args, into] : {std::pair{&batchArgs, &times.batch}, std::pair{&singleArgs, &times.single}}) {
+      fs::remove(survey.directory / "REF.XYZ");
+      const Outcome batch = runThroughPipe(programs.convert, *args, "", survey.directory);
+      if (batch.exitStatus != 0) {
+        state.SkipWithError("karven-convert did not end normally");
+        return;
+      }
+      into->push_back(batch.seconds);
+    }
+    state.SetIterationTime(times.interactive.back());
   }
   state.SetBytesProcessed(state.iterations() * survey.bytes);
   state.counters["screen_bytes_per_line"] =
       static_cast<double>(last.outputBytes) / static_cast<double>(survey.shape.lines);
+  state.counters["karven_ms"] = median(times.interactive) * 1e3;
+  state.counters["convert_ms"] = median(times.batch) * 1e3;
+  state.counters["convert_j1_ms"] = median(times.single) * 1e3;
 }
-
-void batchRun(benchmark::State& state, const Programs& programs, const Survey& survey,
-              const std::vector<std::string>& options) {
-  std::vector<std::string> args = options;
-  const std::vector<std::string> common = batchArguments();
-  args.insert(args.end(), common.begin(), common.end());
-  Outcome last;
-  for (auto _ : state) {
-    fs::remove(survey.directory / "REF.XYZ");
-    last = runThroughPipe(programs.convert, args, "", survey.directory);
-    if (last.exitStatus != 0) {
-      state.SkipWithError("karven-convert did not end normally");
-      return;
-    }
-    state.SetIterationTime(last.seconds);
-  }
-  state.SetBytesProcessed(state.iterations() * survey.bytes);
-}
-
-// The console report, keeping each benchmark's mean time for the ratio.
-class TimeReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
-        seconds[run.run_name.function_name] = run.real_accumulated_time / static_cast<double>(run.iterations);
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> seconds;
-};
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -265,39 +283,29 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < surveys.size() && ready; ++i) ready = prepare(root, programs, lineLengths[i], surveys[i]);
 
   if (ready) {
-    for (const Survey& survey : surveys) {
-      const std::string suffix = "/" + std::to_string(survey.shape.readingsPerLine);
-      // Each interactive run takes a second more than it is timed for.
-      benchmark::RegisterBenchmark((kInteractive + suffix).c_str(), interactiveRun, programs, survey)
+    const double pause = pauseSeconds();
+    std::printf("the one-second pause takes %.4f s here, and is left out as that\n", pause);
+    std::vector<RoundTimes> times(surveys.size());
+    for (std::size_t i = 0; i < surveys.size(); ++i) {
+      // Each round takes a second more than it is timed for.
+      benchmark::RegisterBenchmark(("karven-in-turn/" + std::to_string(surveys[i].shape.readingsPerLine)).c_str(),
+                                   roundsInTurn, programs, surveys[i], pause, std::ref(times[i]))
           ->UseManualTime()
-          ->Iterations(3)
-          ->Unit(benchmark::kMillisecond);
-      benchmark::RegisterBenchmark((kBatch + suffix).c_str(), batchRun, programs, survey, std::vector<std::string>{})
-          ->UseManualTime()
-          ->Iterations(10)
-          ->Unit(benchmark::kMillisecond);
-      benchmark::RegisterBenchmark((kBatch + std::string("-j1") + suffix).c_str(), batchRun, programs, survey,
-                                   std::vector<std::string>{"-j", "1"})
-          ->UseManualTime()
-          ->Iterations(10)
+          ->Iterations(9)
           ->Unit(benchmark::kMillisecond);
     }
-    TimeReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const Survey& survey : surveys) {
-      const std::string suffix = "/" + std::to_string(survey.shape.readingsPerLine);
-      const auto interactive = reporter.seconds.find(kInteractive + suffix);
-      const auto batch = reporter.seconds.find(kBatch + suffix);
-      const auto single = reporter.seconds.find(kBatch + std::string("-j1") + suffix);
-      if (interactive == reporter.seconds.end() || batch == reporter.seconds.end() || batch->second <= 0 ||
-          single == reporter.seconds.end() || single->second <= 0) {
-        continue;
-      }
-      std::printf("lines of %d readings: karven %.1f ms (pause left out), karven-convert %.1f ms, with -j 1 %.1f ms: "
-                  "the interactive run takes %.2f times as long (%.2f times -j 1), %.1f us more per line than -j 1\n",
-                  survey.shape.readingsPerLine, interactive->second * 1e3, batch->second * 1e3, single->second * 1e3,
-                  interactive->second / batch->second, interactive->second / single->second,
-                  (interactive->second - single->second) * 1e6 / survey.shape.lines);
+    benchmark::RunSpecifiedBenchmarks();
+    for (std::size_t i = 0; i < surveys.size(); ++i) {
+      const double interactive = median(times[i].interactive);
+      const double batch = median(times[i].batch);
+      const double single = median(times[i].single);
+      if (interactive <= 0 || batch <= 0 || single <= 0) continue;
+      std::printf("lines of %d readings, medians of %zu rounds in turn: karven %.1f ms (pause left out), "
+                  "karven-convert %.1f ms, with -j 1 %.1f ms: the interactive run takes %.2f times as long "
+                  "(%.2f times -j 1), %.1f us more per line than -j 1\n",
+                  surveys[i].shape.readingsPerLine, times[i].interactive.size(), interactive * 1e3, batch * 1e3,
+                  single * 1e3, interactive / batch, interactive / single,
+                  (interactive - single) * 1e6 / surveys[i].shape.lines);
     }
   }
   benchmark::Shutdown();
