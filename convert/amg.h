@@ -74,7 +74,8 @@ inline void amgShift(const SurveyHeader& header, float distance, float mapDirect
 // gridReference (origin easting, origin northing, bearing in degrees).
 inline void AMG(const SurveyHeader& header, float localX, float localY, float& easting, float& northing) {
   const float distance = amgDistance(localX, localY);
-  const float mapDirection = distance != 0.0f ? amgMapDirection(amgRadians(localX, localY), header.gridReference[2]) : 0.0f;
+  const float mapDirection =
+      distance != 0.0f ? amgMapDirection(amgRadians(localX, localY), header.gridReference[2]) : 0.0f;
   amgShift(header, distance, mapDirection, easting, northing);
 }
 

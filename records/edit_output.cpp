@@ -65,10 +65,6 @@ void layOutFixed(char* out, std::int32_t width, std::int32_t decimals, bool nega
   for (std::size_t i = intDigits; i < scaled.size(); ++i) *p++ = scaled[i];
 }
 
-}  // namespace
-
-namespace {
-
 // The fast path with its decimals fixed, so that the scale it divides by is
 // a constant the compiler multiplies by instead.
 template <std::int32_t... Decimals>
