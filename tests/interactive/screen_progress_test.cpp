@@ -5,34 +5,15 @@
 #include <chrono>
 #include <thread>
 
-#include "interactive/karven_run.h"
-#include "screen/screen_loader.h"
-#include "screen/terminal.h"
-#include "tests/support/recording_console.h"
+#include "tests/interactive/run_fixture.h"
 
 namespace karven {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using test_support::AppFixture;
 
-// Records how much had been written at each flush.
-class FlushRecordingConsole : public test_support::RecordingConsole {
- public:
-  void flush() override { sentAtFlush.push_back(output().size()); }
-  std::vector<std::size_t> sentAtFlush;
-};
-
-class LinePacing : public ::testing::Test {
- protected:
-  LinePacing() : run(console) {
-    bool refused = false;
-    SCSET(run.screen, TerminalType::VT100, refused);
-    std::int32_t count = 0;
-    SCHOSF(run.screen, kParameterScreen, std::string(KARVEN_SOURCE_DIR) + "/KUV/KARVEN.SCN", count);
-  }
-  FlushRecordingConsole console;
-  KarvenRun run;
-};
+class LinePacing : public ::testing::Test, protected AppFixture {};
 
 // The console sends when its buffer fills; a survey whose lines each take a
 // while must still show every line's figures without waiting for that.
@@ -43,10 +24,10 @@ TEST_F(LinePacing, ALineReadAFrameAfterTheLastIsSentAtOnce) {
   progress.lineRead(figures);
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   figures.lineCount = 2;
-  const std::size_t flushesBefore = console.sentAtFlush.size();
+  const std::size_t flushesBefore = console.flushedAt().size();
   progress.lineRead(figures);
-  ASSERT_EQ(console.sentAtFlush.size(), flushesBefore + 1);
-  EXPECT_EQ(console.sentAtFlush.back(), console.output().size()) << "the second line's figures were held back";
+  ASSERT_EQ(console.flushedAt().size(), flushesBefore + 1);
+  EXPECT_EQ(console.flushedAt().back(), console.output().size()) << "the second line's figures were held back";
 }
 
 // Lines read in quick succession are left to the buffer: a send per line
@@ -54,13 +35,14 @@ TEST_F(LinePacing, ALineReadAFrameAfterTheLastIsSentAtOnce) {
 TEST_F(LinePacing, LinesReadInQuickSuccessionAreNotSentOneByOne) {
   ScreenProgress progress(run.screen, console);
   LineFigures figures;
+  const std::size_t flushesBefore = console.flushedAt().size();
   const auto start = Clock::now();
   for (std::int32_t line = 1; line <= 2000; ++line) {
     figures.lineCount = line;
     progress.lineRead(figures);
   }
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-  EXPECT_LE(static_cast<long long>(console.sentAtFlush.size()), elapsed / 20 + 1);
+  EXPECT_LE(static_cast<long long>(console.flushedAt().size() - flushesBefore), elapsed / 20 + 1);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/console.h"
 
@@ -19,17 +20,21 @@ class RecordingConsole : public Console {
   std::uint8_t getKey() override;
   std::string readLine() override;
   void writeLine(std::string_view text) override;
+  // Records how much had been written at each flush.
+  void flush() override { flushedAt_.push_back(output_.size()); }
 
   void addInput(std::string_view more) { script_.append(more); }
   const std::string& output() const { return output_; }
   std::string takeOutput() { return std::exchange(output_, {}); }
   std::size_t inputLeft() const { return script_.size() - next_; }
+  const std::vector<std::size_t>& flushedAt() const { return flushedAt_; }
 
  private:
   std::string script_;
   std::size_t next_ = 0;
   bool skipLf_ = false;
   std::string output_;
+  std::vector<std::size_t> flushedAt_;
 };
 
 // Makes control bytes readable in failure messages: ESC as "\e", CR as "\r", ...
