@@ -141,6 +141,12 @@ template <std::int32_t Width, std::int32_t Decimals>
       fixed_field_fast::exactDigits<kDigitColumns - Decimals>(out + kDigitColumns - Decimals, whole);
       return;
     }
+    // A positive value too wide for its field, as a seven-figure northing in
+    // F9.2: asterisks, as the fast path writes them.
+    if (scaled >= kFillsBelow && scaled < 0x1p52) {
+      std::memset(out, '*', static_cast<std::size_t>(Width));
+      return;
+    }
   }
   if (!writeFixedFieldFast(out, Width, Decimals, value)) writeFixedFieldExact(out, Width, Decimals, value);
 }
