@@ -8,10 +8,10 @@
 
 namespace karven {
 
-inline bool isControlByte(unsigned char c) { return c < 32 || c == 127 || (c >= 128 && c < 160); }
+constexpr bool isControlByte(unsigned char c) { return c < 32 || c == 127 || (c >= 128 && c < 160); }
 
 // On the screen a control byte shows as "?".
-inline unsigned char shownOnScreen(unsigned char c) { return isControlByte(c) ? '?' : c; }
+constexpr unsigned char shownOnScreen(unsigned char c) { return isControlByte(c) ? '?' : c; }
 
 // In a diagnostic each control byte is written \xHH ("\x1b" for ESC); every
 // other byte, a backslash included, as it is.

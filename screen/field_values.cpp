@@ -88,19 +88,24 @@ void SCRFLD(ScreenLibrary& lib, std::int32_t screen, std::int32_t field) { redra
 
 void redrawFields(ScreenLibrary& lib, std::int32_t screen, std::int32_t first, std::int32_t last) {
   // Each field's move and bytes, as many as fit, in one send: this runs for
-  // the figures of every line while a survey converts.
+  // the figures of every line while a survey converts, so the screen is
+  // checked once for all its fields.
+  if (!SCVSCN(lib, screen)) return;
+  const ScreenSlot& slot = lib.table.screen(screen);
+  first = std::max(first, 1);
+  last = std::min(last, std::clamp(slot.itemCount, 0, kMaxItems));
   constexpr std::size_t kMostForOneField = kMoveBytes + kFieldBytes;
   char bytes[4 * kMostForOneField];
   char* end = bytes;
   for (std::int32_t field = first; field <= last; ++field) {
-    const FieldDef* def = loadedField(lib, screen, field);
-    if (def == nullptr) continue;
+    const FieldDef& def = slot.item(field);
+    if (def.textOnly) continue;
     if (static_cast<std::size_t>(bytes + sizeof bytes - end) < kMostForOneField) {
       sendBytes(lib, std::string_view(bytes, static_cast<std::size_t>(end - bytes)));
       end = bytes;
     }
-    end = moveSequence(lib, def->fieldRow, def->fieldColumn, end);
-    end = fieldBytes(lib, screen, field, end);
+    end = moveSequence(lib, def.fieldRow, def.fieldColumn, end);
+    end = fieldValueBytes(slot, def, end);
   }
   sendBytes(lib, std::string_view(bytes, static_cast<std::size_t>(end - bytes)));
 }

@@ -78,15 +78,36 @@ char* shownText(std::string_view text, bool& leading, std::int32_t padChar, char
 char* fieldBytes(const ScreenLibrary& lib, std::int32_t screen, std::int32_t item, char* out) {
   if (!validItem(lib, screen, item)) return out;
   const ScreenSlot& slot = lib.table.screen(screen);
-  const FieldDef& def = slot.item(item);
+  return fieldValueBytes(slot, slot.item(item), out);
+}
+
+namespace {
+
+// What each byte shows as, looked up: a field's few characters are mapped
+// one at a time, with no loop set up for many.
+struct ShownBytes {
+  char shown[256];
+  constexpr ShownBytes() : shown() {
+    for (int c = 0; c < 256; ++c) shown[c] = static_cast<char>(shownOnScreen(static_cast<unsigned char>(c)));
+  }
+};
+constexpr ShownBytes kShownBytes;
+
+}  // namespace
+
+char* fieldValueBytes(const ScreenSlot& slot, const FieldDef& def, char* out) {
   // Both cut at the end of the field's line, so the two together never pass it.
-  const std::string_view value =
-      screenChars(slot.text, def.fieldRow, def.fieldColumn, def.valueLength);
+  const std::string_view value = screenChars(slot.text, def.fieldRow, def.fieldColumn, def.valueLength);
   const std::int32_t width = onScreenLength(def.fieldRow, def.fieldColumn, def.fieldWidth);
-  bool leading = def.rightJustify;
-  out = shownText(value, leading, def.padChar, out);
-  const std::int32_t padCount = width - static_cast<std::int32_t>(value.size());
-  if (padCount > 0) out = std::fill_n(out, padCount, static_cast<char>(def.padChar & 0xFF));
+  const char pad = static_cast<char>(def.padChar & 0xFF);
+  const char* at = value.data();
+  const char* const end = at + value.size();
+  // A right-justified value's leading blanks show as pads.
+  if (def.rightJustify) {
+    for (; at != end && *at == ' '; ++at) *out++ = pad;
+  }
+  for (; at != end; ++at) *out++ = kShownBytes.shown[static_cast<unsigned char>(*at)];
+  for (std::int32_t padCount = width - static_cast<std::int32_t>(value.size()); padCount > 0; --padCount) *out++ = pad;
   return out;
 }
 

@@ -20,6 +20,8 @@ inline constexpr std::size_t kFieldBytes = kLineWidth;
 // Writes at out the bytes SCDFLD sends, for a caller that sends them with
 // others in one go; returns their end.
 char* fieldBytes(const ScreenLibrary& lib, std::int32_t screen, std::int32_t item, char* out);
+// The same for a field of a screen its caller has checked.
+char* fieldValueBytes(const ScreenSlot& slot, const FieldDef& def, char* out);
 // Sends the first length characters of text; right-justified, its leading
 // blanks go out as padChar. A control byte goes out as "?".
 void SCDTXT(ScreenLibrary& lib, std::string_view text, bool rightJustify, std::int32_t length,

@@ -141,6 +141,27 @@ TEST(FieldValues, FieldRedrawnAtItsPlace) {
   EXPECT_EQ(visible(h.output()), visible("\e[3;10Hab__________"));
 }
 
+// The figures of a line go out as one redraw of a run of fields: the same
+// bytes as each field drawn alone at its place, text-only items and numbers
+// outside the screen's items skipped.
+TEST(FieldValues, ARunOfFieldsIsRedrawnAsEachAlone) {
+  ValueHarness h;
+  PUTI(h.lib, 1, 1, "(I5)", 42);
+  SCPUTF(h.lib, 1, 2, "  a\x01b", 5);
+  PUTF(h.lib, 1, 4, "(F8.1)", -3.25f);
+  SCPUTF(h.lib, 1, 6, "wxyz", 4);
+  std::string alone;
+  for (std::int32_t item : {1, 2, 4, 5, 6}) {
+    SCMOVE(h.lib, h.item(item).fieldRow, h.item(item).fieldColumn);
+    SCDFLD(h.lib, 1, item);
+    alone += h.output();
+  }
+  redrawFields(h.lib, 1, -2, 40);
+  EXPECT_EQ(visible(h.output()), visible(alone));
+  redrawFields(h.lib, 2, 1, 8);  // a screen not loaded
+  EXPECT_EQ(h.output(), "");
+}
+
 // A value from a file may hold bytes a terminal acts on: it is stored as
 // given, and every control byte of it (C0, DEL, C1) goes out as "?"; the
 // same holds for the error line and the user messages.
