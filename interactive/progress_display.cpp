@@ -46,25 +46,25 @@ void WRSCHD(ScreenLibrary& s, const SurveyHeader& h) {
   putText(s, 20, h.acqMode);
   putText(s, 21, h.date);
   putText(s, 22, h.surMode);
-  PUTF(s, kScreen, 24, kF10_1, h.sampleInterval[0]);
-  PUTF(s, kScreen, 25, kF10_1, h.sampleInterval[1]);
-  PUTF(s, kScreen, 26, kF10_1, h.sampleInterval[2]);
-  PUTF(s, kScreen, 28, kF10_1, h.gridReference[0]);
-  PUTF(s, kScreen, 29, kF10_1, h.gridReference[1]);
-  PUTF(s, kScreen, 30, kF10_1, h.gridReference[2]);
-  PUTF(s, kScreen, 8, kF10_1, h.baseLevel);
+  PUTF<kF10_1>(s, kScreen, 24, h.sampleInterval[0]);
+  PUTF<kF10_1>(s, kScreen, 25, h.sampleInterval[1]);
+  PUTF<kF10_1>(s, kScreen, 26, h.sampleInterval[2]);
+  PUTF<kF10_1>(s, kScreen, 28, h.gridReference[0]);
+  PUTF<kF10_1>(s, kScreen, 29, h.gridReference[1]);
+  PUTF<kF10_1>(s, kScreen, 30, h.gridReference[2]);
+  PUTF<kF10_1>(s, kScreen, 8, h.baseLevel);
   redraw(s, 11, 30);
   SCRFLD(s, kScreen, 8);
 }
 
 void WRLINE(ScreenLibrary& s, const LineFigures& b) {
   PUTI(s, kScreen, 32, kI5, b.lineCount);
-  PUTF(s, kScreen, 33, kF5_1, b.lineDirection);
-  PUTF(s, kScreen, 35, kF8_1, b.startX);
-  PUTF(s, kScreen, 36, kF8_1, b.startY);
-  PUTF(s, kScreen, 38, kF8_1, b.endX);
-  PUTF(s, kScreen, 39, kF8_1, b.endY);
-  PUTF(s, kScreen, 40, kF7_4, b.lineParameter);
+  PUTF<kF5_1>(s, kScreen, 33, b.lineDirection);
+  PUTF<kF8_1>(s, kScreen, 35, b.startX);
+  PUTF<kF8_1>(s, kScreen, 36, b.startY);
+  PUTF<kF8_1>(s, kScreen, 38, b.endX);
+  PUTF<kF8_1>(s, kScreen, 39, b.endY);
+  PUTF<kF7_4>(s, kScreen, 40, b.lineParameter);
   PUTI(s, kScreen, 41, kI7, b.readingCount);
   PUTI(s, kScreen, 42, kI5, b.noteCount);
   PUTI(s, kScreen, 43, kI5, b.distanceCount);

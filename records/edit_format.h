@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "records/fixed_field_fast.h"
 #include "records/fixed_text.h"
 #include "records/format.h"
 
@@ -45,7 +46,7 @@ class NumberFormat {
     if (!parsePlainNumberFormat(text, edit_)) throw "not a plain number format";
   }
   std::string_view text() const { return text_; }
-  const EditDescriptor& edit() const { return edit_; }
+  constexpr const EditDescriptor& edit() const { return edit_; }
 
  private:
   std::string_view text_;
@@ -57,5 +58,16 @@ FixedText<10> renderEditFormat(std::string_view format, std::int32_t number);
 FixedText<10> renderEditFormat(std::string_view format, float number);
 FixedText<10> renderEditFormat(const NumberFormat& format, std::int32_t number);
 FixedText<10> renderEditFormat(const NumberFormat& format, float number);
+
+// The same for an F format whose width and decimals the compiler knows: for
+// the figures rendered with every line read.
+template <const NumberFormat& Format>
+FixedText<10> renderFixedEdit(float number) {
+  constexpr EditDescriptor kEdit = Format.edit();
+  static_assert(kEdit.kind == EditDescriptor::Kind::F, "a real is rendered by an F format");
+  FixedText<10> out;
+  writeFixedFieldOf<kEdit.width, kEdit.decimals>(out.data(), number);
+  return out;
+}
 
 }  // namespace karven

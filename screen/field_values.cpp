@@ -75,10 +75,6 @@ void PUTI(ScreenLibrary& lib, std::int32_t screen, std::int32_t field, std::stri
   putNumber(lib, screen, field, format, number);
 }
 
-void PUTF(ScreenLibrary& lib, std::int32_t screen, std::int32_t field, const NumberFormat& format, float number) {
-  putNumber(lib, screen, field, format, number);
-}
-
 void PUTI(ScreenLibrary& lib, std::int32_t screen, std::int32_t field, const NumberFormat& format,
           std::int32_t number) {
   putNumber(lib, screen, field, format, number);

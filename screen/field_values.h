@@ -19,9 +19,14 @@ void PUTF(ScreenLibrary& lib, std::int32_t screen, std::int32_t field, std::stri
 void PUTI(ScreenLibrary& lib, std::int32_t screen, std::int32_t field, std::string_view format,
           std::int32_t number);
 // The same with a format read when the program was built.
-void PUTF(ScreenLibrary& lib, std::int32_t screen, std::int32_t field, const NumberFormat& format, float number);
 void PUTI(ScreenLibrary& lib, std::int32_t screen, std::int32_t field, const NumberFormat& format,
           std::int32_t number);
+// PUTF with an F format the compiler knows.
+template <const NumberFormat& Format>
+void PUTF(ScreenLibrary& lib, std::int32_t screen, std::int32_t field, float number) {
+  const FixedText<10> rendered = renderFixedEdit<Format>(number);
+  SCPUTF(lib, screen, field, rendered.view(), rendered.length);
+}
 // Draws the field's stored value at the field.
 void SCRFLD(ScreenLibrary& lib, std::int32_t screen, std::int32_t field);
 // SCRFLD for each field from first to last, in order, sent together.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -76,6 +77,36 @@ TEST(EditFormat, AFormatReadAsTheProgramIsBuiltRendersAsItsText) {
         EXPECT_EQ(renderEditFormat(c.format, v).view(), renderEditFormat(text, v).view()) << text << " of " << v;
       }
       EXPECT_THROW(renderEditFormat(c.format, 1), Stop) << text;
+    }
+  }
+}
+
+// Formats the compiler knows, as the progress display's are.
+constexpr NumberFormat kF5_1{"(F5.1)"};
+constexpr NumberFormat kF7_4{"(F7.4)"};
+constexpr NumberFormat kF8_1{"(F8.1)"};
+constexpr NumberFormat kF10_1{"(F10.1)"};
+constexpr NumberFormat kF10_9{"(F10.9)"};
+
+TEST(EditFormat, AFormatTheCompilerKnowsRendersAsItsText) {
+  struct Case {
+    const NumberFormat& format;
+    FixedText<10> (*render)(float);
+  };
+  const Case cases[] = {{kF5_1, renderFixedEdit<kF5_1>},
+                        {kF7_4, renderFixedEdit<kF7_4>},
+                        {kF8_1, renderFixedEdit<kF8_1>},
+                        {kF10_1, renderFixedEdit<kF10_1>},
+                        {kF10_9, renderFixedEdit<kF10_9>}};
+  // Values that fill each field, overflow it, round up into another digit,
+  // round to zero or are not numbers.
+  const float reals[] = {0.0f,    -0.0f,   0.05f,     -0.04f,    99.95f,   999.95f,  9999.95f,  1234.5f,
+                         -123.4f, 63.8202f, 180.0f,   68250.0f,  999999.9f, 412000.0f, 6350000.0f, -1.5f,
+                         2.675f,  1e30f,   -1e30f,    0.1234567f, std::numeric_limits<float>::infinity(),
+                         std::numeric_limits<float>::quiet_NaN()};
+  for (const Case& c : cases) {
+    for (const float v : reals) {
+      EXPECT_EQ(c.render(v).view(), renderEditFormat(c.format.text(), v).view()) << c.format.text() << " of " << v;
     }
   }
 }
