@@ -2,21 +2,11 @@
 
 #include <cstring>
 
-#include "records/fixed_field_fast.h"
-
 namespace karven {
 
 void formatLineRecord(char* record, float lineId) {
   std::memcpy(record, kLineRecordText.data(), kLineRecordText.size());
   writeFixedFieldOf<8, 0>(record + 5, lineId);
-}
-
-void formatPointRecord(char* record, float easting, float northing, float reading) {
-  writeFixedFieldOf<9, 2>(record, easting);
-  record[9] = ' ';
-  writeFixedFieldOf<9, 2>(record + 10, northing);
-  record[19] = ' ';
-  writeFixedFieldOf<7, 1>(record + 20, reading);
 }
 
 void writeLineRecord(RecordFile& output, float lineId) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "records/fixed_field_fast.h"
 #include "records/record_file.h"
 
 namespace karven {
@@ -21,7 +22,14 @@ inline constexpr std::int32_t kPointRecordLength = 27;
 // Each writes its record's columns at record, which has room for them: the
 // output's own buffer, so that the record is not copied again.
 void formatLineRecord(char* record, float lineId);
-void formatPointRecord(char* record, float easting, float northing, float reading);
+// Inline: it runs for every point, and its caller's loop keeps what it needs in registers.
+[[gnu::always_inline]] inline void formatPointRecord(char* record, float easting, float northing, float reading) {
+  writeFixedFieldOf<9, 2>(record, easting);
+  record[9] = ' ';
+  writeFixedFieldOf<9, 2>(record + 10, northing);
+  record[19] = ' ';
+  writeFixedFieldOf<7, 1>(record + 20, reading);
+}
 
 void writeLineRecord(RecordFile& output, float lineId);
 void writePointRecord(RecordFile& output, float easting, float northing, float reading);

@@ -101,20 +101,44 @@ template <typename Units>
 
 namespace fixed_field_fast {
 
-// Exactly Count digits of units, ending just before end: no blanks to find,
-// so neither a loop nor a test.
-template <std::int32_t Count>
-[[gnu::always_inline]] inline void exactDigits(char* end, std::uint32_t units) {
-  if constexpr (Count >= 2) {
-    const std::uint32_t rest = units / 100;
-    const auto pair = static_cast<std::size_t>(units - rest * 100) * 2;
-    end[-2] = kDigitPairs.text[pair];
-    end[-1] = kDigitPairs.text[pair + 1];
-    exactDigits<Count - 2>(end - 2, rest);
-  } else if constexpr (Count == 1) {
-    end[-1] = static_cast<char>('0' + units);
+// The Count digits of units (below 10^Count) with a point after the first
+// Point of them, from out on. units is taken as a fixed-point fraction of
+// 10^(Count - lead), lead being the one or two digits of the first step;
+// each multiplication by 100 then brings the next two digits above the
+// point, with no division and no chain of them. With 57 fraction bits the
+// error stays below 10^-8 of a unit of the top digits, so no digit is ever
+// off for Count <= 9, and nothing overflows 64 bits.
+template <std::int32_t Count, std::int32_t Point>
+struct DigitsAroundPoint {
+  static_assert(Count >= 1 && Count <= 9 && Point >= 0 && Point <= Count);
+  static constexpr int kShift = 57;
+  static constexpr std::int32_t kLead = 2 - Count % 2;
+  static constexpr std::uint64_t kMultiplier =
+      (std::uint64_t{1} << kShift) / kPowersOfTen[static_cast<std::size_t>(Count - kLead)] + 1;
+  static constexpr std::uint64_t kFraction = (std::uint64_t{1} << kShift) - 1;
+
+  // Where digit Digit goes: one column further on past the point.
+  static constexpr std::int32_t column(std::int32_t digit) { return digit < Point ? digit : digit + 1; }
+
+  template <std::int32_t Digit>
+  [[gnu::always_inline]] static void put(char* out, std::uint64_t f) {
+    const auto top = static_cast<std::size_t>(f >> kShift);
+    if constexpr (Digit == 0 && kLead == 1) {
+      out[column(0)] = static_cast<char>('0' + top);
+    } else if constexpr (column(Digit + 1) == column(Digit) + 1) {
+      std::memcpy(out + column(Digit), &kDigitPairs.text[top * 2], 2);
+    } else {
+      out[column(Digit)] = kDigitPairs.text[top * 2];
+      out[column(Digit + 1)] = kDigitPairs.text[top * 2 + 1];
+    }
+    constexpr std::int32_t kNext = Digit + (Digit == 0 ? kLead : 2);
+    if constexpr (kNext < Count) put<kNext>(out, (f & kFraction) * 100);
   }
-}
+
+  [[gnu::always_inline]] static void write(char* out, std::uint32_t units) {
+    put<0>(out, std::uint64_t{units} * kMultiplier);
+  }
+};
 
 }  // namespace fixed_field_fast
 
@@ -134,11 +158,8 @@ template <std::int32_t Width, std::int32_t Decimals>
     const double scaled = static_cast<double>(value) * kScale;
     if (scaled >= kFillsFrom && scaled < kFillsBelow) {
       const auto units = static_cast<std::uint32_t>(scaled + 0.5);
-      constexpr auto kUnitsPerWhole = static_cast<std::uint32_t>(kPowersOfTen[static_cast<std::size_t>(Decimals)]);
-      const std::uint32_t whole = units / kUnitsPerWhole;
-      fixed_field_fast::exactDigits<Decimals>(out + Width, units - whole * kUnitsPerWhole);
+      fixed_field_fast::DigitsAroundPoint<kDigitColumns, kDigitColumns - Decimals>::write(out, units);
       out[kDigitColumns - Decimals] = '.';
-      fixed_field_fast::exactDigits<kDigitColumns - Decimals>(out + kDigitColumns - Decimals, whole);
       return;
     }
     // A positive value too wide for its field, as a seven-figure northing in

@@ -103,7 +103,11 @@ TEST(FixedOutput, FastPathMatchesTheExactPath) {
   const Descriptor descriptors[] = {
       {9, 2, fixedOf<9, 2>},   {7, 1, fixedOf<7, 1>},   {8, 0, fixedOf<8, 0>},  {3, 1, fixedOf<3, 1>},
       {2, 1, fixedOf<2, 1>},   {4, 1, fixedOf<4, 1>},   {1, 0, fixedOf<1, 0>},  {12, 5, fixedOf<12, 5>},
-      {18, 0, fixedOf<18, 0>}, {18, 2, fixedOf<18, 2>}, {11, 9, fixedOf<11, 9>}};
+      {18, 0, fixedOf<18, 0>}, {18, 2, fixedOf<18, 2>}, {11, 9, fixedOf<11, 9>},
+      // A field of digits in an odd or even count, the point after an odd
+      // or even number of them.
+      {10, 1, fixedOf<10, 1>}, {10, 4, fixedOf<10, 4>}, {6, 3, fixedOf<6, 3>},  {5, 2, fixedOf<5, 2>},
+      {10, 8, fixedOf<10, 8>}};
   std::vector<float> values = test_support::awkwardValues();
   const std::vector<float> more = test_support::randomValues(50000);
   values.insert(values.end(), more.begin(), more.end());
