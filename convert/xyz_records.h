@@ -19,8 +19,8 @@ inline constexpr std::int32_t kLineRecordLength = 13;
 inline constexpr std::string_view kPointRecordFormat = "(F9.2,1X,F9.2,1X,F7.1)";
 inline constexpr std::int32_t kPointRecordLength = 27;
 
-// Each writes its record's columns at record, which has room for them: the
-// output's own buffer, so that the record is not copied again.
+// Each writes its record's columns at record, which has room for them: in
+// place among the line's bytes, so that the record is not copied again.
 void formatLineRecord(char* record, float lineId);
 // Inline: it runs for every point, and its caller's loop keeps what it needs in registers.
 [[gnu::always_inline]] inline void formatPointRecord(char* record, float easting, float northing, float reading) {
