@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/amg_grid.h"
-#include "batch/letter_case.h"
+#include "geodesy/amg_grid.h"
+#include "platform/letter_case.h"
 #include "convert/file_name.h"
 #include "convert/map_sheet.h"
 

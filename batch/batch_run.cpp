@@ -10,15 +10,15 @@
 
 #include "batch/arguments.h"
 #include "batch/checks.h"
-#include "batch/csv_sink.h"
-#include "batch/picture_sink.h"
-#include "batch/gis_loader.h"
-#include "batch/sheet_outline.h"
+#include "outputs/csv_sink.h"
+#include "picture/picture_sink.h"
+#include "gis/gis_loader.h"
+#include "geodesy/sheet_outline.h"
 #include "convert/sink_tee.h"
-#include "batch/staged_sink.h"
-#include "batch/survey_area.h"
-#include "batch/transforming_sink.h"
-#include "batch/xyz_listing.h"
+#include "outputs/staged_sink.h"
+#include "geodesy/map_bounds.h"
+#include "geodesy/transforming_sink.h"
+#include "outputs/xyz_listing.h"
 #include "convert/input_conversion.h"
 #include "convert/messages.h"
 #include "platform/stop.h"
@@ -45,6 +45,11 @@ struct Coordinates {
   // The CRS a GIS output carries: the target, else the AMG zone, else none.
   const Crs* ofOutput() const { return target ? target.get() : source.get(); }
 };
+
+// A writer's word, said as a diagnostic.
+Note noteTo(BatchProgress& progress) {
+  return [&progress](std::string_view text) { progress.diagnostic(text); };
+}
 
 // GDAL's own CSV driver goes by the name the tool's CSV has taken.
 std::string formatList(GisLibrary& library) {
@@ -177,7 +182,7 @@ bool claimBesides(const BatchArguments& arguments, BatchProgress& progress, Outp
       {&arguments.pictureFile, &output.picture}, {&arguments.gridFile, &output.grid}};
   for (const auto& [name, sink] : besides) {
     if (name->empty()) continue;
-    *sink = std::make_unique<StagedSink>(progress);
+    *sink = std::make_unique<StagedSink>(noteTo(progress));
     if (!(*sink)->claim(*name)) {
       refuseOutput(*name, progress);
       return false;
@@ -221,7 +226,7 @@ void openBesides(const BatchArguments& arguments, const Sheets& sheets, const Ra
                           "headers give it)");
     }
     output.grid->attach(
-        gis.library().gridSink(request, [&progress](std::string_view text) { progress.diagnostic(text); }));
+        gis.library().gridSink(request, noteTo(progress)));
   }
 }
 
@@ -229,7 +234,7 @@ void openBesides(const BatchArguments& arguments, const Sheets& sheets, const Ra
 bool createOutput(const BatchArguments& arguments, const std::string& name, const std::optional<VectorFormat>& vector,
                   const Coordinates& coordinates, GisLoader& gis, BatchProgress& progress, Output& output) {
   if (vector) {
-    auto layers = std::make_unique<StagedSink>(progress);
+    auto layers = std::make_unique<StagedSink>(noteTo(progress));
     if (!layers->claim(name)) {
       refuseOutput(name, progress);
       return false;
@@ -240,12 +245,12 @@ bool createOutput(const BatchArguments& arguments, const std::string& name, cons
                           "headers give it)");
     }
     layers->attach(gis.library().vectorSink(*vector, layers->stagingPath(), name, coordinates.ofOutput(),
-                                            [&progress](std::string_view text) { progress.diagnostic(text); }));
+                                            noteTo(progress)));
     output.format = std::move(layers);
   } else {
     if (!createOutput(name, output.file, progress)) return false;
     if (arguments.isXyz()) {
-      output.format = std::make_unique<XyzListing>(output.file, arguments.formatGiven, progress);
+      output.format = std::make_unique<XyzListing>(output.file, arguments.formatGiven, noteTo(progress));
     } else {
       output.format =
           std::make_unique<CsvSink>(output.file, coordinates.target ? coordinates.target->columns() : MapColumns{});

@@ -4,7 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$root/build" --target karven-convert karven_gis karven_picture -j"$(nproc)" >/dev/null
+cmake --build "$root/build" --target karven-convert karven_gis_module karven_picture_module -j"$(nproc)" >/dev/null
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cp "$root/demo/RIDGE.KUV" "$scratch/"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "batch/batch_run.h"
-#include "batch/gis_loader.h"
+#include "gis/gis_loader.h"
 #include "platform/stop.h"
 #include "tests/support/program_run.h"
 

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "batch/colour_map.h"
+#include "picture/colour_map.h"
 #include "tests/batch/gis_run.h"
 
 namespace karven {

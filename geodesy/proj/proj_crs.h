@@ -1,0 +1,34 @@
+#pragma once
+// A CRS as PROJ made it: the AMG zone of the headers, or the --to target.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "geodesy/amg_grid.h"
+#include "geodesy/proj/proj_context.h"
+#include "geodesy/proj/proj_handles.h"
+#include "geodesy/crs.h"
+
+namespace karven::gis {
+
+class ProjCrs final : public Crs {
+ public:
+  // Null, with the reason, for a definition PROJ refuses, or one that is not
+  // a 2D projected or geographic CRS.
+  static std::unique_ptr<ProjCrs> create(ProjContext& context, std::string_view definition, std::string& reason);
+  static std::unique_ptr<ProjCrs> ofAmg(ProjContext& context, const AmgGrid& grid, std::string& reason);
+
+  std::string name() const override;
+  MapColumns columns() const override;
+  std::string wkt() const override;
+
+  PJ* get() const { return crs_.get(); }
+
+ private:
+  ProjCrs(ProjContext& context, ProjObject crs) : context_(context), crs_(std::move(crs)) {}
+
+  ProjContext& context_;
+  ProjObject crs_;
+};
+
+}  // namespace karven::gis

@@ -1,0 +1,27 @@
+#pragma once
+// The map sheet as each survey file's header places it, an outline in the
+// output coordinates: the picture draws it, and it and the grid span it.
+// Its edges are followed in small steps, so that a transform that bends
+// them into curves bends the outline too.
+#include <vector>
+
+#include "geodesy/map_bounds.h"
+#include "geodesy/map_position.h"
+#include "geodesy/transformation.h"
+#include "convert/map_sheet.h"
+#include "survey/survey_header.h"
+
+namespace karven {
+
+// The outline placed on the map grid, closed (east first), unless the same
+// placement is among the outlines already.
+void addSheetOutline(std::vector<std::vector<MapPosition>>& outlines, const MapSheet& sheet,
+                     const SurveyHeader& header, double bearingCorrection);
+
+// The outlines moved by the transformation to the target CRS.
+void transformOutlines(std::vector<std::vector<MapPosition>>& outlines, Transformation& transformation);
+
+// The bounds of every outline.
+MapBounds boundsOf(const std::vector<std::vector<MapPosition>>& outlines);
+
+}  // namespace karven

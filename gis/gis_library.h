@@ -1,0 +1,61 @@
+#pragma once
+// The PROJ and GDAL module's one header: what karven-convert asks of it,
+// seen through the standard library's types only. The module,
+// karven-convert-gis.so beside the program, is loaded on first use rather
+// than linked: the two libraries and their hundred dependencies would cost
+// every XYZ run some 40 ms and 30 MB just to load.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert/point_sink.h"
+#include "geodesy/amg_grid.h"
+#include "geodesy/crs.h"
+#include "geodesy/map_bounds.h"
+#include "geodesy/transformation.h"
+#include "gridding/grid_request.h"
+#include "outputs/note.h"
+#include "outputs/vector_format.h"
+
+namespace karven {
+
+class GisLibrary {
+ public:
+  virtual ~GisLibrary() = default;
+
+  // "PROJ x.y.z, GDAL x.y.z", as the module runs them.
+  virtual std::string versions() = 0;
+
+  // Null, and the reason, when PROJ does not know it.
+  virtual std::unique_ptr<Crs> amgCrs(const AmgGrid& grid, std::string& reason) = 0;
+  // definition: anything PROJ accepts; a 2D projected or geographic CRS.
+  virtual std::unique_ptr<Crs> crs(std::string_view definition, std::string& reason) = 0;
+  // The best operation installed on this machine for the area, ballpark ones
+  // included; null, and the reason, when there is none.
+  virtual std::unique_ptr<Transformation> transformation(const Crs& source, const Crs& target, const MapBounds& area,
+                                                         std::string& reason) = 0;
+
+  virtual std::optional<VectorFormat> vectorFormat(std::string_view name) = 0;
+  // The short names of every vector driver that can create files, sorted.
+  virtual std::vector<std::string> vectorFormats() = 0;
+  // A point layer (and a line layer where the driver takes several) in a new
+  // dataset at path, with crs when one is given; GDAL's warnings go to note.
+  // A failure stops the run, its diagnostic naming the output as shownAs.
+  virtual std::unique_ptr<PointSink> vectorSink(const VectorFormat& format, const std::string& path,
+                                                std::string_view shownAs, const Crs* crs, Note note) = 0;
+  // The binned means of the run as a single-band GeoTIFF, written through
+  // GDAL when the run finishes.
+  virtual std::unique_ptr<PointSink> gridSink(const GridRequest& request, Note note) = 0;
+};
+
+// The interface the module was built against, checked when it is loaded.
+inline constexpr int kGisInterfaceVersion = 6;
+
+// The module's one entry point: a new library, or null for another interface.
+using GisEntryPoint = GisLibrary* (*)(int interfaceVersion);
+inline constexpr const char* kGisEntryPointName = "karvenGisLibrary";
+inline constexpr const char* kGisModuleName = "karven-convert-gis.so";
+
+}  // namespace karven

@@ -1,0 +1,68 @@
+// The GIS module's library: PROJ for the CRSs and the transformation (geodesy/proj/),
+// GDAL for the vector formats (outputs/gdal/) and the grid (gridding/gdal/).
+// Only those folders and this file include their headers.
+#include <gdal_priv.h>
+#include <proj.h>
+
+#include <string>
+
+#include "outputs/gdal/gdal_errors.h"
+#include "outputs/gdal/gdal_formats.h"
+#include "gridding/gdal/geotiff_grid.h"
+#include "outputs/gdal/ogr_layers.h"
+#include "geodesy/proj/proj_context.h"
+#include "geodesy/proj/proj_crs.h"
+#include "geodesy/proj/proj_transformation.h"
+#include "gis/gis_library.h"
+
+namespace karven::gis {
+
+namespace {
+
+class Library final : public GisLibrary {
+ public:
+  Library() { GDALAllRegister(); }
+
+  std::string versions() override {
+    return "PROJ " + std::string(proj_info().release) + ", GDAL " + GDALVersionInfo("RELEASE_NAME");
+  }
+
+  std::unique_ptr<Crs> amgCrs(const AmgGrid& grid, std::string& reason) override {
+    return ProjCrs::ofAmg(proj_, grid, reason);
+  }
+  std::unique_ptr<Crs> crs(std::string_view definition, std::string& reason) override {
+    return ProjCrs::create(proj_, definition, reason);
+  }
+  std::unique_ptr<Transformation> transformation(const Crs& source, const Crs& target, const MapBounds& area,
+                                                 std::string& reason) override {
+    // Every Crs the tool holds was made here.
+    return ProjTransformation::choose(proj_, static_cast<const ProjCrs&>(source), static_cast<const ProjCrs&>(target),
+                                      area, reason);
+  }
+
+  std::optional<VectorFormat> vectorFormat(std::string_view name) override { return findVectorFormat(name); }
+  std::vector<std::string> vectorFormats() override { return vectorFormatNames(); }
+  std::unique_ptr<PointSink> vectorSink(const VectorFormat& format, const std::string& path, std::string_view shownAs,
+                                        const Crs* crs, Note note) override {
+    errors_.setNote(std::move(note));
+    return std::make_unique<OgrLayers>(format, path, shownAs, crs != nullptr ? crs->wkt() : std::string(), errors_);
+  }
+  std::unique_ptr<PointSink> gridSink(const GridRequest& request, Note note) override {
+    errors_.setNote(std::move(note));
+    return std::make_unique<GeotiffGrid>(request, errors_);
+  }
+
+ private:
+  ProjContext proj_;
+  GdalErrors errors_;
+};
+
+}  // namespace
+
+}  // namespace karven::gis
+
+// The one symbol the module exports.
+extern "C" __attribute__((visibility("default"))) karven::GisLibrary* karvenGisLibrary(int interfaceVersion) {
+  if (interfaceVersion != karven::kGisInterfaceVersion) return nullptr;
+  return new karven::gis::Library();
+}

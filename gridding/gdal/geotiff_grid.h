@@ -1,0 +1,41 @@
+#pragma once
+// The run's points binned to cells of the asked size and written, when the
+// run finishes, as a single-band GeoTIFF of their means through GDAL: no
+// data where no point fell, the CRS of the vector formats, the value range
+// in its metadata. A quick grid, not an interpolation.
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "gridding/binned_means.h"
+#include "outputs/gdal/gdal_errors.h"
+#include "gridding/grid_request.h"
+#include "gridding/value_histogram.h"
+#include "convert/point_sink.h"
+
+namespace karven::gis {
+
+class GeotiffGrid final : public PointSink {
+ public:
+  GeotiffGrid(const GridRequest& request, GdalErrors& errors);
+
+  void fileStarted(std::string_view) override {}
+  void lineStarted(float) override {}
+  void points(std::span<const SurveyPoint> points) override;
+  void lineEnded() override {}
+  // Written whole at the finish, in its staging directory until then.
+  void fileEnded() override {}
+  void finish() override;
+
+ private:
+  [[noreturn]] void fail(std::string_view what);
+
+  std::string path_;
+  std::string shownAs_;
+  std::string wkt_;
+  GdalErrors& errors_;
+  BinnedMeans means_;
+  ValueHistogram histogram_;
+};
+
+}  // namespace karven::gis

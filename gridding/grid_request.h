@@ -1,0 +1,18 @@
+#pragma once
+// What the run asks of its grid: where the GeoTIFF is written, its cells
+// and its CRS.
+#include <string>
+
+#include "geodesy/crs.h"
+#include "gridding/raster_frame.h"
+
+namespace karven {
+
+struct GridRequest {
+  std::string path;
+  std::string shownAs;
+  RasterFrame frame;
+  const Crs* crs = nullptr;  // none: no CRS set
+};
+
+}  // namespace karven

@@ -1,0 +1,29 @@
+#include "outputs/staged_sink.h"
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "platform/stop.h"
+
+namespace karven {
+
+StagedSink::~StagedSink() {
+  if (!writer_) return;
+  // A stop part-way: the writer closes what it wrote, which is kept; a
+  // writer that writes only when it finishes leaves nothing to keep.
+  writer_.reset();
+  struct stat status {};
+  if (lstat(staged_.stagingPath().c_str(), &status) != 0) return;
+  std::string problem;
+  if (!staged_.publish(problem)) note_(problem);
+}
+
+void StagedSink::finish() {
+  writer_->finish();
+  writer_.reset();
+  std::string problem;
+  if (!staged_.publish(problem)) stopRun(problem);
+}
+
+}  // namespace karven

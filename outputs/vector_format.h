@@ -1,0 +1,13 @@
+#pragma once
+// A GDAL vector driver that can create files, as the run names it.
+#include <string>
+
+namespace karven {
+
+struct VectorFormat {
+  std::string driver;     // its short name
+  std::string extension;  // with its ".", as the driver's files usually have
+  bool severalLayers = false;
+};
+
+}  // namespace karven

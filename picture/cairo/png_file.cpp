@@ -1,0 +1,78 @@
+#include "picture/cairo/png_file.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace karven::picture {
+
+namespace {
+
+// libpng reports a failure by a long jump back into this frame, so nothing
+// here has a destructor to be skipped; row is room for one row of RGB.
+bool encode(std::FILE* file, const unsigned char* data, int width, int height, int stride, unsigned char* row) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // The page is mostly runs of one colour, which no filter shortens.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, 1);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) {
+    // cairo's pixels are native 32-bit words 0x00RRGGBB.
+    const auto* pixels = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < width; ++x) {
+      row[3 * x] = static_cast<unsigned char>(pixels[x] >> 16);
+      row[3 * x + 1] = static_cast<unsigned char>(pixels[x] >> 8);
+      row[3 * x + 2] = static_cast<unsigned char>(pixels[x]);
+    }
+    png_write_row(png, row);
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+bool writePngFile(cairo_surface_t* image, const std::string& path, std::string& reason) {
+  cairo_surface_flush(image);
+  const unsigned char* const data = cairo_image_surface_get_data(image);
+  if (data == nullptr || cairo_image_surface_get_format(image) != CAIRO_FORMAT_RGB24) {
+    reason = "not an RGB image";
+    return false;
+  }
+  std::FILE* const file = std::fopen(path.c_str(), "wbx");
+  if (file == nullptr) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  const int width = cairo_image_surface_get_width(image);
+  std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
+  const bool encoded =
+      encode(file, data, width, cairo_image_surface_get_height(image), cairo_image_surface_get_stride(image), row.data());
+  const int error = errno;
+  const bool written = std::fflush(file) == 0 && !std::ferror(file);
+  const int flushError = errno;
+  const bool closed = std::fclose(file) == 0;
+  if (encoded && written && closed) return true;
+  reason = std::strerror(!written ? flushError : error != 0 ? error : EIO);
+  return false;
+}
+
+}  // namespace karven::picture

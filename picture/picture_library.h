@@ -1,0 +1,59 @@
+#pragma once
+// The batch tool's cairo side: the picture's drawing, built as a module of
+// its own, karven-convert-picture.so beside the program, apart from the PROJ
+// and GDAL module. Loaded while the run converts, it needs only cairo and
+// libpng, a tenth of the libraries the other module maps, so that loading
+// it disturbs the conversion's threads as little as it can.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "gridding/binned_means.h"
+#include "picture/picture_request.h"
+#include "gridding/value_histogram.h"
+
+namespace karven {
+
+// A vertex of a survey line's track, in pixels from the map box's top left.
+struct TrackVertex {
+  double column = 0.0;
+  double row = 0.0;
+  bool startsTrack = false;  // a new track begins here
+};
+
+// What the run gathered for its picture, drawn once it finishes.
+struct PictureContents {
+  const BinnedMeans& means;  // the map box's pixels
+  const ValueHistogram& histogram;
+  std::span<const std::string> files;  // converted, in order
+  std::int64_t lines = 0;              // with points on the sheet
+};
+
+// The tracks drawn into a layer of their own as they come; the page drawn
+// and written at the end.
+class PictureDrawing {
+ public:
+  virtual ~PictureDrawing() = default;
+  virtual void drawTracks(std::span<const TrackVertex> vertices) = 0;
+  // A failure stops the run, naming the picture.
+  virtual void finish(const PictureContents& contents) = 0;
+};
+
+class PictureLibrary {
+ public:
+  virtual ~PictureLibrary() = default;
+  // Ready to draw: the parts of the page the points do not change already
+  // drawn, its fonts found.
+  virtual std::unique_ptr<PictureDrawing> pictureDrawing(const PictureRequest& request) = 0;
+};
+
+// The interface the module was built against, checked when it is loaded.
+inline constexpr int kPictureInterfaceVersion = 1;
+
+// The module's one entry point: a new library, or null for another interface.
+using PictureEntryPoint = PictureLibrary* (*)(int interfaceVersion);
+inline constexpr const char* kPictureEntryPointName = "karvenPictureLibrary";
+inline constexpr const char* kPictureModuleName = "karven-convert-picture.so";
+
+}  // namespace karven

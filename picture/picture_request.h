@@ -1,0 +1,27 @@
+#pragma once
+// The quick-look picture of a run, as the run has placed it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "geodesy/map_columns.h"
+#include "geodesy/map_position.h"
+#include "geodesy/map_bounds.h"
+
+namespace karven {
+
+struct PictureRequest {
+  std::string path;     // where the picture is written: .png, .svg or .pdf
+  std::string shownAs;  // its name in diagnostics
+  std::int32_t width = 0;
+  std::int32_t height = 0;  // 0: as the map's shape asks
+  // Each survey file's map sheet as a closed outline in the output
+  // coordinates, and what the picture spans: them and a margin.
+  std::vector<std::vector<MapPosition>> sheets;
+  MapBounds extent;
+  std::string crsName;  // or what the coordinates are when there is no CRS
+  MapColumns columns;
+  std::string sheetText;  // --sheet as given
+};
+
+}  // namespace karven

@@ -1,0 +1,78 @@
+#pragma once
+// The quick-look picture of a run, gathered as the points come: each pixel
+// of the map box the mean of its points, the values' histogram for the
+// colour range, and the survey lines' tracks, handed to cairo's side a run
+// of vertices at a time. That side (the GIS module, with its fonts) is made
+// ready on a thread of its own meanwhile, so that loading it costs the run
+// little; it draws and writes the picture when the run finishes. Memory
+// is the image and the histogram, whatever the survey's size.
+#include <cstdint>
+#include <future>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gridding/binned_means.h"
+#include "picture/picture_library.h"
+#include "picture/track_simplifier.h"
+#include "picture/picture_layout.h"
+#include "picture/picture_sketch.h"
+#include "gridding/value_histogram.h"
+#include "convert/point_sink.h"
+
+namespace karven {
+
+// Where the cairo module is: a run that needs it, and would not find it,
+// stops before anything is written.
+std::string findPictureModule();
+
+class PictureSink final : public PointSink {
+ public:
+  PictureSink(const PictureRequest& request, std::string modulePath);
+
+  void fileStarted(std::string_view name) override;
+  void lineStarted(float lineId) override;
+  void points(std::span<const SurveyPoint> points) override;
+  void lineEnded() override;
+  void fileEnded() override {}
+  // The pixels and tracks of lines worked out on the workers' threads.
+  const LinePreparer* preparer() const override { return &sketcher_; }
+  void preparedLine(float lineId, std::span<const SurveyPoint> points, const PreparedLine& line) override;
+  // Drawn whole, and written in its staging directory.
+  void finish() override;
+
+ private:
+  void startDrawing();
+  PictureDrawing& drawing();
+  // What the line's sketch gives, taken in line order.
+  void take(std::span<const SurveyPoint> points, const PictureSketch& sketch);
+  void appendVertex(const TrackVertex& vertex, bool alongTrack);
+  void endTrack();
+  void lineDone();
+  void endStroke();
+  bool drawingReady() const;
+  void drawStrokes();
+
+  PictureRequest request_;
+  std::string modulePath_;
+  PictureLayout layout_;
+  PictureSketcher sketcher_{layout_};
+  std::unique_ptr<PictureLibrary> library_;  // made by the drawing's thread
+  // Its destructor waits for the thread, also when a stop ends the run early.
+  std::future<std::unique_ptr<PictureDrawing>> drawingMade_;
+  std::unique_ptr<PictureDrawing> drawing_;
+  BinnedMeans means_;
+  ValueHistogram histogram_;
+  std::vector<TrackVertex> tracks_;      // not yet drawn
+  std::vector<std::size_t> strokeEnds_;  // where the strokes ended so far end in tracks_
+  // Lines handed over in parts are sketched here as they come.
+  PictureSketch partial_;
+  TrackSimplifier track_{partial_.vertices};
+  std::vector<std::string> files_;
+  std::int64_t lines_ = 0;
+  bool finished_ = false;
+};
+
+}  // namespace karven
