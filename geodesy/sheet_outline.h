@@ -5,10 +5,10 @@
 // them into curves bends the outline too.
 #include <vector>
 
+#include "convert/map_sheet.h"
 #include "geodesy/map_bounds.h"
 #include "geodesy/map_position.h"
 #include "geodesy/transformation.h"
-#include "convert/map_sheet.h"
 #include "survey/survey_header.h"
 
 namespace karven {

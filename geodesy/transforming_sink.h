@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "geodesy/transformation.h"
 #include "convert/point_sink.h"
+#include "geodesy/transformation.h"
 
 namespace karven {
 

@@ -6,14 +6,14 @@
 
 #include <string>
 
-#include "outputs/gdal/gdal_errors.h"
-#include "outputs/gdal/gdal_formats.h"
-#include "gridding/gdal/geotiff_grid.h"
-#include "outputs/gdal/ogr_layers.h"
 #include "geodesy/proj/proj_context.h"
 #include "geodesy/proj/proj_crs.h"
 #include "geodesy/proj/proj_transformation.h"
 #include "gis/gis_library.h"
+#include "gridding/gdal/geotiff_grid.h"
+#include "outputs/gdal/gdal_errors.h"
+#include "outputs/gdal/gdal_formats.h"
+#include "outputs/gdal/ogr_layers.h"
 
 namespace karven::gis {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "geodesy/map_columns.h"
 #include "convert/point_sink.h"
+#include "geodesy/map_columns.h"
 #include "records/record_file.h"
 
 namespace karven {

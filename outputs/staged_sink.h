@@ -9,9 +9,9 @@
 #include <string_view>
 #include <utility>
 
+#include "convert/point_sink.h"
 #include "outputs/note.h"
 #include "outputs/staged_output.h"
-#include "convert/point_sink.h"
 
 namespace karven {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <utility>
 
-#include "outputs/note.h"
 #include "convert/xyz_sink.h"
+#include "outputs/note.h"
 
 namespace karven {
 

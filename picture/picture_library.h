@@ -10,8 +10,8 @@
 #include <string>
 
 #include "gridding/binned_means.h"
-#include "picture/picture_request.h"
 #include "gridding/value_histogram.h"
+#include "picture/picture_request.h"
 
 namespace karven {
 
@@ -43,13 +43,15 @@ class PictureDrawing {
 class PictureLibrary {
  public:
   virtual ~PictureLibrary() = default;
+  // "cairo x.y.z", as the module runs it.
+  virtual std::string version() = 0;
   // Ready to draw: the parts of the page the points do not change already
   // drawn, its fonts found.
   virtual std::unique_ptr<PictureDrawing> pictureDrawing(const PictureRequest& request) = 0;
 };
 
 // The interface the module was built against, checked when it is loaded.
-inline constexpr int kPictureInterfaceVersion = 1;
+inline constexpr int kPictureInterfaceVersion = 2;
 
 // The module's one entry point: a new library, or null for another interface.
 using PictureEntryPoint = PictureLibrary* (*)(int interfaceVersion);

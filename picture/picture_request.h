@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "geodesy/map_bounds.h"
 #include "geodesy/map_columns.h"
 #include "geodesy/map_position.h"
-#include "geodesy/map_bounds.h"
 
 namespace karven {
 

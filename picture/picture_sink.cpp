@@ -3,8 +3,7 @@
 #include <chrono>
 #include <utility>
 
-#include "platform/module_loader.h"
-#include "platform/stop.h"
+#include "picture/picture_loader.h"
 
 namespace karven {
 
@@ -16,11 +15,8 @@ namespace {
 // lines whatever the threads and the timing, so the picture is the same.
 constexpr std::int64_t kTrackLines = 16;
 constexpr std::size_t kTrackVertices = 1 << 18;
-constexpr std::string_view kModule = "cairo module";
 
 }  // namespace
-
-std::string findPictureModule() { return findModule(kPictureModuleName, kModule); }
 
 PictureSink::PictureSink(const PictureRequest& request, std::string modulePath)
     : request_(request),
@@ -35,9 +31,7 @@ PictureSink::PictureSink(const PictureRequest& request, std::string modulePath)
 void PictureSink::startDrawing() {
   if (drawingMade_.valid() || drawing_) return;
   drawingMade_ = std::async(std::launch::async, [this] {
-    const auto entry = reinterpret_cast<PictureEntryPoint>(moduleEntry(modulePath_, kPictureEntryPointName, kModule));
-    library_.reset(entry(kPictureInterfaceVersion));
-    if (!library_) stopRun(std::string(kPictureModuleName) + ": built for another karven-convert");
+    library_ = loadPictureLibrary(modulePath_);
     return library_->pictureDrawing(request_);
   });
 }

@@ -14,19 +14,15 @@
 #include <string_view>
 #include <vector>
 
-#include "gridding/binned_means.h"
-#include "picture/picture_library.h"
-#include "picture/track_simplifier.h"
-#include "picture/picture_layout.h"
-#include "picture/picture_sketch.h"
-#include "gridding/value_histogram.h"
 #include "convert/point_sink.h"
+#include "gridding/binned_means.h"
+#include "gridding/value_histogram.h"
+#include "picture/picture_layout.h"
+#include "picture/picture_library.h"
+#include "picture/picture_sketch.h"
+#include "picture/track_simplifier.h"
 
 namespace karven {
-
-// Where the cairo module is: a run that needs it, and would not find it,
-// stops before anything is written.
-std::string findPictureModule();
 
 class PictureSink final : public PointSink {
  public:

@@ -8,11 +8,11 @@
 #include <span>
 #include <vector>
 
+#include "convert/prepared_line.h"
 #include "gridding/cell_locator.h"
 #include "picture/picture_layout.h"
 #include "picture/picture_library.h"
 #include "picture/track_simplifier.h"
-#include "convert/prepared_line.h"
 
 namespace karven {
 

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "geodesy/amg_grid.h"
+#include "geodesy/crs.h"
 #include "geodesy/proj/proj_context.h"
 #include "geodesy/proj/proj_handles.h"
-#include "geodesy/crs.h"
 
 namespace karven::gis {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "geodesy/crs.h"
+#include "geodesy/map_bounds.h"
 #include "geodesy/proj/proj_context.h"
 #include "geodesy/proj/proj_crs.h"
 #include "geodesy/proj/proj_handles.h"
 #include "geodesy/proj/proj_workers.h"
-#include "geodesy/crs.h"
-#include "geodesy/map_bounds.h"
 #include "geodesy/transformation.h"
 
 namespace karven::gis {

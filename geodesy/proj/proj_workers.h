@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "convert/point_sink.h"
 #include "geodesy/proj/proj_context.h"
 #include "geodesy/proj/proj_handles.h"
-#include "convert/point_sink.h"
 
 namespace karven::gis {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "convert/point_sink.h"
 #include "gridding/binned_means.h"
-#include "outputs/gdal/gdal_errors.h"
 #include "gridding/grid_request.h"
 #include "gridding/value_histogram.h"
-#include "convert/point_sink.h"
+#include "outputs/gdal/gdal_errors.h"
 
 namespace karven::gis {
 

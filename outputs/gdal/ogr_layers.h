@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "convert/point_sink.h"
 #include "outputs/gdal/gdal_errors.h"
 #include "outputs/gdal/gdal_handles.h"
 #include "outputs/vector_format.h"
-#include "convert/point_sink.h"
 
 namespace karven::gis {
 

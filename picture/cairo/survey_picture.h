@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "gridding/binned_means.h"
-#include "picture/colour_map.h"
-#include "picture/cairo/cairo_handles.h"
-#include "picture/picture_library.h"
-#include "picture/picture_layout.h"
 #include "gridding/value_histogram.h"
+#include "picture/cairo/cairo_handles.h"
+#include "picture/colour_map.h"
+#include "picture/picture_layout.h"
+#include "picture/picture_library.h"
 
 namespace karven::picture {
 
