@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "geodesy/amg_grid.h"
-#include "platform/letter_case.h"
 #include "convert/file_name.h"
 #include "convert/map_sheet.h"
+#include "geodesy/amg_grid.h"
+#include "platform/letter_case.h"
 
 namespace karven {
 
@@ -84,6 +84,7 @@ struct BatchArguments {
   std::string gridFile;     // empty when --grid is not given
   double cell = 0.0;
   std::int32_t threads = 0;  // -j; 0 when not given: the online cores
+  bool planOnly = false;     // --plan: print the plan, create nothing
 
   bool isXyz() const;
   bool isCsv() const;

@@ -45,8 +45,8 @@ std::int32_t firstHeaderRecord(RecordFile& file, std::string& record) {
 }
 
 // One listed name, opened on a connection of its own.
-InputVerdict checkListed(std::string_view listed, SurveyHeader& header, bool refuseGridded, const HeaderVisit& visit,
-                         int& error) {
+InputVerdict checkListed(std::string_view listed, std::string_view list, SurveyHeader& header, bool refuseGridded,
+                         const HeaderVisit& visit, int& error) {
   // The conversion takes a listed name by its first 50 characters: a longer
   // one would be checked under one name and converted under another.
   if (LLEN(listed) > FileName::length) return InputVerdict::listedNameTooLong;
@@ -60,7 +60,7 @@ InputVerdict checkListed(std::string_view listed, SurveyHeader& header, bool ref
   RDHEAD(input, header, errorFlag, endFlag);
   if (errorFlag) return InputVerdict::listedInvalid;
   if (isRefusedGrid(header, endFlag, refuseGridded)) return InputVerdict::gridded;
-  if (visit && !endFlag) visit(listed, header);
+  if (visit && !endFlag) visit({listed, input.hostPath(), list, header});
   return InputVerdict::accepted;
 }
 
@@ -78,7 +78,7 @@ InputCheck checkInputFile(std::string_view name, SurveyHeader& header, bool refu
   RDHEAD(check, header, errorFlag, endFlag);
   if (!errorFlag) {
     if (isRefusedGrid(header, endFlag, refuseGridded)) return {InputVerdict::gridded, false, std::string(name)};
-    if (visit && !endFlag) visit(name, header);
+    if (visit && !endFlag) visit({name, check.hostPath(), {}, header});
     return {};
   }
   // Not a survey header: a list of survey file names, one per record, unless
@@ -94,7 +94,7 @@ InputCheck checkInputFile(std::string_view name, SurveyHeader& header, bool refu
     const FixedText<80> listed(record);
     const std::string_view listedName = listed.view().substr(0, static_cast<std::size_t>(LLEN(listed.view())));
     int error = 0;
-    const InputVerdict verdict = checkListed(listedName, header, refuseGridded, visit, error);
+    const InputVerdict verdict = checkListed(listedName, name, header, refuseGridded, visit, error);
     if (verdict != InputVerdict::accepted) return refusal(verdict, listedName, error);
   }
   if (check.readFailed()) return refusal(InputVerdict::listUnreadable, {});

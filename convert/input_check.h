@@ -32,8 +32,14 @@ struct InputCheck {
   int error = 0;        // the system's reason a file did not open
 };
 
-// Told of every whole survey header the check accepts, with the survey file's name.
-using HeaderVisit = std::function<void(std::string_view name, const SurveyHeader& header)>;
+// A whole survey header the check accepted, and where its file is.
+struct SurveyVisit {
+  std::string_view name;      // as given or listed
+  std::string_view path;      // the file opened for it on the host
+  std::string_view listedIn;  // the list that names it; empty when given itself
+  const SurveyHeader& header;
+};
+using HeaderVisit = std::function<void(const SurveyVisit& survey)>;
 
 // The listed names are taken by the first 80 characters of their records.
 // header is left as the last header read. With refuseGridded a gridded

@@ -29,6 +29,7 @@ struct ConversionState {
   bool listMode = false;
   std::int32_t lineCount = 0;
   std::int32_t fileLines = 0;  // lines of the current file read so far
+  std::int32_t surveys = 0;    // survey files whose header has been read whole
   bool errorFlag = false;
   bool endFlag = false;
   FixedText<30> statusText;
@@ -156,8 +157,9 @@ bool convertSurveyFile(Run& run, RecordFile& input) {
       // A grid carries no line geometry to place its nodes by; converting it
       // as one line would write positions that mean nothing.
       run.observer.gridRefused(state.currentInput);
-    } else if (!convertLines(run, input)) {
-      return false;
+    } else {
+      if (run.job.headerRead) run.job.headerRead(state.surveys++, state.currentInput.trimmed(), run.header);
+      if (!convertLines(run, input)) return false;
     }
   }
   input.close();

@@ -2,6 +2,8 @@
 // The conversion of the input files into the one output file: each input
 // entry is a survey file, or a list file of survey file names; every survey
 // file is read header first, then line by line, each line converted.
+#include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -22,6 +24,10 @@ struct ConversionJob {
   std::span<const FileName> inputNames;  // in order; blank entries are skipped
   float baseStationLevel = 0.0f;         // the header's base level until a file gives its own
   Placement placement{};
+  // Told of each survey file's header as it is read, before its lines are
+  // placed: the n-th survey file of the run (0 first) and its name. It may
+  // change the header's grid reference for the file's points.
+  std::function<void(std::int32_t survey, std::string_view name, SurveyHeader& header)> headerRead;
   // Above 1, the lines are placed and formatted by this many threads less
   // one while this one reads and writes; the output is the same.
   std::int32_t threads = 1;

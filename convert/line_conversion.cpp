@@ -55,14 +55,7 @@ std::size_t LineConversion::placeLegacy(const LineTrack& line, const MapSheet& s
   const float dx = line.endX - x0;
   const float dy = line.endY - y0;
   const float readingsOnLine = static_cast<float>(n);
-  // A correction of 0 leaves the header's bearing untouched, to the bit.
-  SurveyHeader corrected;
   const SurveyHeader* grid = &header;
-  if (placement_.bearingCorrection != 0.0) {
-    corrected = header;
-    corrected.gridReference[2] += static_cast<float>(placement_.bearingCorrection);
-    grid = &corrected;
-  }
 
   // A batch of points is taken through each step of AMG in turn, so that
   // the library's atan2 and sine calls of several points overlap in the
@@ -114,7 +107,7 @@ std::size_t LineConversion::placePrecise(const LineTrack& line, const MapSheet& 
                                          std::vector<SurveyPoint>& points) const {
   const auto n = static_cast<std::int32_t>(line.readings.size());
   const GridPlacement grid(header.preciseGridReference[0], header.preciseGridReference[1],
-                           header.preciseGridReference[2] + placement_.bearingCorrection);
+                           header.preciseGridReference[2]);
   const float x0 = line.startX;
   const float y0 = line.startY;
   const float dx = line.endX - x0;

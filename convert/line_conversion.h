@@ -18,7 +18,6 @@ struct Placement {
   // The single-precision arithmetic and constants of the XYZ listing, byte
   // for byte; otherwise double precision from the header's values as written.
   bool legacy = true;
-  double bearingCorrection = 0.0;  // degrees added to every header's bearing
 };
 
 // The value the line record names: the start easting for a line run north or

@@ -12,10 +12,9 @@ constexpr int kStepsPerEdge = 32;
 
 }  // namespace
 
-void addSheetOutline(std::vector<std::vector<MapPosition>>& outlines, const MapSheet& sheet,
-                     const SurveyHeader& header, double bearingCorrection) {
+std::vector<MapPosition> placeSheet(const MapSheet& sheet, const SurveyHeader& header) {
   const auto& origin = header.preciseGridReference;
-  const GridPlacement grid(origin[0], origin[1], origin[2] + bearingCorrection);
+  const GridPlacement grid(origin[0], origin[1], origin[2]);
   const double corners[5][2] = {{sheet.westBoundary, sheet.southBoundary},
                                 {sheet.eastBoundary, sheet.southBoundary},
                                 {sheet.eastBoundary, sheet.northBoundary},
@@ -32,6 +31,10 @@ void addSheetOutline(std::vector<std::vector<MapPosition>>& outlines, const MapS
       outline.push_back(position);
     }
   }
+  return outline;
+}
+
+void addSheetOutline(std::vector<std::vector<MapPosition>>& outlines, std::vector<MapPosition> outline) {
   const bool known = std::any_of(outlines.begin(), outlines.end(), [&outline](const std::vector<MapPosition>& other) {
     return std::equal(other.begin(), other.end(), outline.begin(), outline.end(),
                       [](const MapPosition& a, const MapPosition& b) { return a.x == b.x && a.y == b.y; });
@@ -51,12 +54,10 @@ void transformOutlines(std::vector<std::vector<MapPosition>>& outlines, Transfor
   }
 }
 
-MapBounds boundsOf(const std::vector<std::vector<MapPosition>>& outlines) {
-  MapBounds bounds;
+void addBounds(MapBounds& bounds, const std::vector<std::vector<MapPosition>>& outlines) {
   for (const std::vector<MapPosition>& outline : outlines) {
     for (const MapPosition& position : outline) bounds.add(position.x, position.y);
   }
-  return bounds;
 }
 
 }  // namespace karven

@@ -13,15 +13,18 @@
 
 namespace karven {
 
-// The outline placed on the map grid, closed (east first), unless the same
-// placement is among the outlines already.
-void addSheetOutline(std::vector<std::vector<MapPosition>>& outlines, const MapSheet& sheet,
-                     const SurveyHeader& header, double bearingCorrection);
+// The sheet's outline as the header places it on the map grid, closed (east
+// first): the header as the run adjusted it, so that the outline is where
+// the points fall.
+std::vector<MapPosition> placeSheet(const MapSheet& sheet, const SurveyHeader& header);
+
+// The outline added unless the same placement is among the outlines already.
+void addSheetOutline(std::vector<std::vector<MapPosition>>& outlines, std::vector<MapPosition> outline);
 
 // The outlines moved by the transformation to the target CRS.
 void transformOutlines(std::vector<std::vector<MapPosition>>& outlines, Transformation& transformation);
 
-// The bounds of every outline.
-MapBounds boundsOf(const std::vector<std::vector<MapPosition>>& outlines);
+// The bounds of every outline, added to bounds.
+void addBounds(MapBounds& bounds, const std::vector<std::vector<MapPosition>>& outlines);
 
 }  // namespace karven

@@ -1,4 +1,7 @@
+// Points moved into the target CRS a line at a time.
 #include "geodesy/transforming_sink.h"
+
+#include "platform/stop.h"
 
 namespace karven {
 
@@ -13,8 +16,9 @@ void TransformingSink::lineStarted(float lineId) {
 }
 
 void TransformingSink::points(std::span<const SurveyPoint> points) {
+  if (transformation_ == nullptr) stopRun(file_ + ": no operation was chosen for its points");
   moved_.assign(points.begin(), points.end());
-  transformation_.transform(moved_, file_, lineId_);
+  transformation_->transform(moved_, file_, lineId_);
   next_.points(moved_);
 }
 

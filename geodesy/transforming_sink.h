@@ -1,6 +1,6 @@
 #pragma once
 // Points on AMG moved into the target CRS on their way to the output, a
-// whole line per call into PROJ.
+// whole line per call into PROJ, by the operation chosen for their survey file.
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,7 +13,10 @@ namespace karven {
 
 class TransformingSink final : public PointSink {
  public:
-  TransformingSink(Transformation& transformation, PointSink& next) : transformation_(transformation), next_(next) {}
+  explicit TransformingSink(PointSink& next) : next_(next) {}
+
+  // The operation for the survey file whose points come next.
+  void use(Transformation& transformation) { transformation_ = &transformation; }
 
   void fileStarted(std::string_view name) override;
   void lineStarted(float lineId) override;
@@ -23,7 +26,7 @@ class TransformingSink final : public PointSink {
   void finish() override { next_.finish(); }
 
  private:
-  Transformation& transformation_;
+  Transformation* transformation_ = nullptr;
   PointSink& next_;
   std::string file_;
   float lineId_ = 0.0f;

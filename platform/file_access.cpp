@@ -225,6 +225,15 @@ int createNewForWrite(std::string_view name, std::string& resolved) {
   return open(resolved.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
 }
 
+bool nameIsTaken(std::string_view name) {
+  const std::string path = hostPath(name);
+  if (unusable(name, path)) return false;
+  struct stat st {};
+  if (lstat(path.c_str(), &st) == 0) return true;
+  std::string variant;
+  return errno == ENOENT && resolveLetterCase(path, variant);
+}
+
 bool isSameFile(int fd, const std::string& path) {
   struct stat held {};
   struct stat named {};

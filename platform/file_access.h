@@ -23,6 +23,10 @@ int openExistingForRead(std::string_view name, std::string& resolved);
 // directory.
 int createNewForWrite(std::string_view name, std::string& resolved);
 
+// Whether a file, directory or link exists under the name in any letter
+// case: a name createNewForWrite would refuse as existing.
+bool nameIsTaken(std::string_view name);
+
 // Whether path (not followed if it is a symbolic link) is the file open on fd.
 bool isSameFile(int fd, const std::string& path);
 

@@ -58,6 +58,8 @@ class RecordFile {
   bool isStillUnderItsName() const;
   bool isOpen() const { return open_; }
   const std::string& name() const { return name_; }
+  // The file's path on the host, as opened (a DOS name mapped, letter case found).
+  const std::string& hostPath() const { return hostPath_; }
 
   // Read statement: starts at the next record, skips the rest of its last
   // record; a format is applied again from its start on a new record when the

@@ -1,0 +1,141 @@
+// Claiming, creating and connecting the run's outputs.
+#include "batch/run_outputs.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "batch/checks.h"
+#include "outputs/csv_sink.h"
+#include "outputs/xyz_listing.h"
+#include "picture/picture_sink.h"
+
+namespace karven {
+
+namespace {
+
+// Around the sheet, so that its edges and the points on them stay clear of the frame.
+constexpr double kPictureMargin = 0.04;
+
+// A writer's word, said as a diagnostic.
+Note noteTo(BatchProgress& progress) {
+  return [&progress](std::string_view text) { progress.diagnostic(text); };
+}
+
+void sayNoCrs(const std::string& name, BatchProgress& progress) {
+  progress.diagnostic(name +
+                      ": no CRS: without --datum and --zone its coordinates are on an unnamed grid (AMG as the "
+                      "headers give it)");
+}
+
+// The picture and the grid claimed, never over a file that exists; false after the refusal.
+bool claimBesides(const RunPlan& plan, BatchProgress& progress, RunOutputs& outputs) {
+  const std::pair<const std::optional<PlannedOutput>*, std::unique_ptr<StagedSink>*> besides[] = {
+      {&plan.picture, &outputs.picture}, {&plan.grid, &outputs.grid}};
+  for (const auto& [planned, sink] : besides) {
+    if (!*planned) continue;
+    *sink = std::make_unique<StagedSink>(noteTo(progress));
+    if (!(*sink)->claim((*planned)->name)) {
+      refuseOutput((*planned)->name, progress);
+      return false;
+    }
+  }
+  return true;
+}
+
+// The main output created new, never over a file that exists; false after the refusal.
+bool createMain(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, RunOutputs& outputs) {
+  const std::string& name = plan.output.name;
+  switch (plan.output.kind) {
+    case OutputKind::vector: {
+      auto layers = std::make_unique<StagedSink>(noteTo(progress));
+      if (!layers->claim(name)) {
+        refuseOutput(name, progress);
+        return false;
+      }
+      if (plan.outputCrs() == nullptr) sayNoCrs(name, progress);
+      layers->attach(
+          gis.library().vectorSink(*plan.vector, layers->stagingPath(), name, plan.outputCrs(), noteTo(progress)));
+      outputs.format = std::move(layers);
+      return true;
+    }
+    case OutputKind::listing:
+      if (!createOutput(name, outputs.file, progress)) return false;
+      outputs.format = std::make_unique<XyzListing>(outputs.file, plan.formatNamed, noteTo(progress));
+      return true;
+    default:
+      if (!createOutput(name, outputs.file, progress)) return false;
+      outputs.format = std::make_unique<CsvSink>(outputs.file, plan.target ? plan.target->columns() : MapColumns{});
+      return true;
+  }
+}
+
+std::vector<std::vector<MapPosition>> sheetsOf(const RunPlan& plan) {
+  std::vector<std::vector<MapPosition>> sheets;
+  for (const PlannedGrid& grid : plan.grids) sheets.insert(sheets.end(), grid.sheets.begin(), grid.sheets.end());
+  return sheets;
+}
+
+void openBesides(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, RunOutputs& outputs) {
+  if (outputs.picture) {
+    PictureRequest request;
+    request.path = outputs.picture->stagingPath();
+    request.shownAs = plan.picture->name;
+    request.width = plan.pictureWidth;
+    request.height = plan.pictureHeight;
+    request.sheets = sheetsOf(plan);
+    const MapBounds& b = plan.bounds;
+    const double margin = kPictureMargin * std::max(b.maxEasting - b.minEasting, b.maxNorthing - b.minNorthing);
+    request.extent = b;
+    request.extent.minEasting -= margin;
+    request.extent.maxEasting += margin;
+    request.extent.minNorthing -= margin;
+    request.extent.maxNorthing += margin;
+    const Crs* crs = plan.outputCrs();
+    request.crsName = crs != nullptr ? "CRS: " + crs->name() : "AMG grid as the headers give it (no --datum and --zone)";
+    if (plan.target) request.columns = plan.target->columns();
+    request.sheetText = plan.sheetText;
+    outputs.picture->attach(std::make_unique<PictureSink>(request, plan.pictureModule));
+  }
+  if (outputs.grid) {
+    GridRequest request;
+    request.path = outputs.grid->stagingPath();
+    request.shownAs = plan.grid->name;
+    request.frame = plan.gridFrame;
+    request.crs = plan.outputCrs();
+    if (request.crs == nullptr) sayNoCrs(plan.grid->name, progress);
+    outputs.grid->attach(gis.library().gridSink(request, noteTo(progress)));
+  }
+}
+
+// The points on the map grid go to the format, and beside it, on a thread
+// of their own, to the picture and the grid. Moved into another CRS on
+// this thread, they go to all three from the transformation.
+void connect(const RunPlan& plan, RunOutputs& outputs) {
+  std::vector<PointSink*> sinks;
+  if (plan.transforms()) sinks.push_back(outputs.format.get());
+  for (StagedSink* sink : {outputs.picture.get(), outputs.grid.get()}) {
+    if (sink != nullptr) sinks.push_back(sink);
+  }
+  if (sinks.size() > 1) outputs.tee = std::make_unique<SinkTee>(std::move(sinks));
+  if (plan.transforms()) {
+    outputs.transforming = std::make_unique<TransformingSink>(outputs.tee ? *outputs.tee : *outputs.format);
+  }
+}
+
+}  // namespace
+
+PointSink* RunOutputs::beside() {
+  if (transforming) return nullptr;
+  if (tee) return tee.get();
+  return picture ? picture.get() : grid.get();
+}
+
+bool createOutputs(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, RunOutputs& outputs) {
+  if (!claimBesides(plan, progress, outputs) || !createMain(plan, gis, progress, outputs)) return false;
+  openBesides(plan, gis, progress, outputs);
+  connect(plan, outputs);
+  return true;
+}
+
+}  // namespace karven

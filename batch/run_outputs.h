@@ -1,0 +1,38 @@
+#pragma once
+// The run's outputs as its plan names them: claimed and created, then
+// connected behind the sink the conversion hands its points to.
+#include <memory>
+
+#include "batch/progress.h"
+#include "batch/run_plan.h"
+#include "convert/point_sink.h"
+#include "convert/sink_tee.h"
+#include "geodesy/transforming_sink.h"
+#include "gis/gis_loader.h"
+#include "outputs/staged_sink.h"
+#include "records/record_file.h"
+
+namespace karven {
+
+// Destroyed last to first, so that a stop part-way closes each writer
+// before the file under it.
+struct RunOutputs {
+  RecordFile file;  // the XYZ listing's or the CSV's
+  std::unique_ptr<PointSink> format;
+  std::unique_ptr<StagedSink> picture;
+  std::unique_ptr<StagedSink> grid;
+  std::unique_ptr<SinkTee> tee;
+  std::unique_ptr<TransformingSink> transforming;
+
+  // Where the conversion hands its points, and what goes beside it on a
+  // thread of its own.
+  PointSink& sink() { return transforming ? *transforming : *format; }
+  PointSink* beside();
+};
+
+// Every output claimed, never over a file that exists, in the plan's order
+// (the picture, the grid, then the main output), and its writer made; false
+// after the refusal.
+bool createOutputs(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, RunOutputs& outputs);
+
+}  // namespace karven

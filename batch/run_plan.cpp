@@ -1,0 +1,83 @@
+// The run plan's reading for a person: what --plan prints.
+#include "batch/run_plan.h"
+
+#include <charconv>
+
+#include "platform/file_access.h"
+#include "records/control_bytes.h"
+
+namespace karven {
+
+namespace {
+
+std::string number(double value) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  return std::string(text, end);
+}
+
+std::string accuracyText(double metres) {
+  return metres < 0.0 ? "accuracy unknown" : "accuracy " + number(metres) + " m";
+}
+
+std::string gridText(const PlannedGrid& grid) {
+  if (!grid.grid) return "grid as the header gives it (no --datum and --zone)";
+  return std::string(datumName(grid.grid->datum)) + " AMG zone " + std::to_string(grid.grid->zone);
+}
+
+std::string surveyLine(const RunPlan& plan, const PlannedSurvey& survey) {
+  const PlannedGrid& grid = plan.grids[survey.grid];
+  std::string line = withControlBytesEscaped(survey.name) + ": " + withControlBytesEscaped(survey.path);
+  if (!survey.listedIn.empty()) line += " (listed in " + withControlBytesEscaped(survey.listedIn) + ")";
+  line += "; " + gridText(grid);
+  line += "; bearing correction " + number(survey.settings.adjustment.bearingCorrection) + " deg";
+  if (plan.target) {
+    line += "; to " + plan.target->name();
+    if (grid.operation) {
+      line += " by " + grid.operation->name() + ", " + accuracyText(grid.operation->accuracy());
+    }
+  }
+  return line;
+}
+
+// A name that is taken already is said now: the run would refuse it.
+std::string outputLine(const PlannedOutput& output, const char* what, const std::string& details) {
+  std::string line = std::string(what) + " " + withControlBytesEscaped(output.name) + " (" + output.format + ")";
+  line += details;
+  if (platform::nameIsTaken(output.name)) line += ", exists already: the run would refuse it";
+  return line;
+}
+
+}  // namespace
+
+const Crs* RunPlan::outputCrs() const {
+  if (target) return target.get();
+  return grids.size() == 1 ? grids.front().crs.get() : nullptr;
+}
+
+std::string describePlan(const RunPlan& plan) {
+  std::string text;
+  const auto add = [&text](const std::string& line) { text.append(line).push_back('\n'); };
+  add("survey files: " + std::to_string(plan.surveys.size()));
+  for (const PlannedSurvey& survey : plan.surveys) add("  " + surveyLine(plan, survey));
+  const Crs* crs = plan.outputCrs();
+  std::string coordinates = crs != nullptr ? ", CRS " + crs->name() : std::string(", no CRS");
+  if (plan.output.kind == OutputKind::listing && !plan.transforms()) coordinates = ", on AMG as the headers give it";
+  add(outputLine(plan.output, "output", coordinates));
+  if (plan.picture) {
+    add(outputLine(*plan.picture, "picture",
+                   ", " + std::to_string(plan.pictureWidth) + " pixels wide, " +
+                       (plan.pictureHeight > 0 ? std::to_string(plan.pictureHeight) + " high"
+                                               : std::string("as high as the map needs"))));
+  }
+  if (plan.grid) {
+    add(outputLine(*plan.grid, "grid",
+                   ", cells of " + number(plan.cell) + ", " + std::to_string(plan.gridFrame.columns) + " by " +
+                       std::to_string(plan.gridFrame.rows) + " cells"));
+  }
+  add("sheet: " + withControlBytesEscaped(plan.sheetText));
+  add("threads: " + std::to_string(plan.threads));
+  return text;
+}
+
+}  // namespace karven

@@ -1,0 +1,98 @@
+#pragma once
+// What a run of karven-convert will do, settled before anything is created:
+// every survey file in order with where it was found and how its points are
+// placed, the operation into the target CRS, the outputs and their names,
+// the sheet and the threads. The checks, the refusals, the operation report,
+// --plan and the run read it rather than the options.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "convert/file_name.h"
+#include "convert/map_sheet.h"
+#include "geodesy/amg_grid.h"
+#include "geodesy/crs.h"
+#include "geodesy/header_adjustment.h"
+#include "geodesy/map_bounds.h"
+#include "geodesy/map_position.h"
+#include "geodesy/transformation.h"
+#include "gridding/raster_frame.h"
+#include "outputs/vector_format.h"
+
+namespace karven {
+
+// How one survey file's points are placed: what its grid reference is on
+// and what the run changes of it.
+struct SurveySettings {
+  std::optional<AmgGrid> grid;  // none: an unnamed grid, as the header gives it
+  HeaderAdjustment adjustment;
+};
+
+// One datum and zone the run's survey files are on (or the unnamed grid),
+// with the sheets its files place and the operation chosen for their area.
+struct PlannedGrid {
+  std::optional<AmgGrid> grid;
+  std::unique_ptr<Crs> crs;  // made when an output or --to needs it
+  std::unique_ptr<Transformation> operation;  // into the target, once chosen
+  // Each file's map sheet, on the map grid until the operation moves them.
+  std::vector<std::vector<MapPosition>> sheets;
+  MapBounds area;  // of the sheets on the map grid: where the operation is chosen for
+};
+
+// A survey file the run converts, in the order it converts them.
+struct PlannedSurvey {
+  std::string name;      // as given or listed: how the run names it
+  std::string path;      // the file found for it on the host
+  std::string listedIn;  // the list file that names it; empty when given itself
+  SurveySettings settings;
+  std::size_t grid = 0;  // its PlannedGrid
+};
+
+enum class OutputKind { listing, csv, vector, picture, grid };
+
+// A file the run creates, never over one that exists.
+struct PlannedOutput {
+  OutputKind kind = OutputKind::listing;
+  std::string name;    // the name claimed for it
+  std::string format;  // what it is written as: "xyz", "csv", a GDAL driver, "png", "GeoTIFF"
+};
+
+struct RunPlan {
+  MapSheet sheet;
+  std::string sheetText;  // --sheet as given
+  std::vector<FileName> entries;  // the inputs as given: survey files and lists
+  std::vector<PlannedSurvey> surveys;
+  std::vector<PlannedGrid> grids;
+  std::unique_ptr<Crs> target;  // --to
+  bool allowBallpark = false;
+
+  // The main output: the listing, the CSV, or a GIS vector format.
+  PlannedOutput output;
+  FileName listingName;  // the XYZ listing's, as the conversion core holds it
+  bool formatNamed = false;  // --format given
+  std::optional<VectorFormat> vector;
+  std::optional<PlannedOutput> picture;
+  std::int32_t pictureWidth = 0;
+  std::int32_t pictureHeight = 0;  // 0: as the map's shape asks
+  std::string pictureModule;       // where the cairo module is
+  std::optional<PlannedOutput> grid;
+  double cell = 0.0;
+  RasterFrame gridFrame;
+
+  MapBounds bounds;  // of every sheet in the output coordinates
+  std::int32_t threads = 1;
+
+  // The CRS the outputs carry: the target, else the one AMG zone of every
+  // file, else none.
+  const Crs* outputCrs() const;
+  // The points are moved into another CRS on their way to the outputs.
+  bool transforms() const { return target != nullptr; }
+};
+
+// One line per survey file, then the outputs, the sheet and the threads.
+std::string describePlan(const RunPlan& plan);
+
+}  // namespace karven

@@ -1,0 +1,220 @@
+// Building the run plan: each check and refusal in the order a run meets them.
+#include "batch/run_planning.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <thread>
+
+#include "batch/checks.h"
+#include "convert/messages.h"
+#include "geodesy/sheet_outline.h"
+#include "picture/picture_loader.h"
+#include "platform/letter_case.h"
+#include "platform/stop.h"
+
+namespace karven {
+
+namespace {
+
+// A grid larger than this a side is refused: a cell size meant in other units.
+constexpr double kLargestGrid = 20000.0;
+
+// GDAL's own CSV driver goes by the name the tool's CSV has taken.
+std::string formatList(GisLibrary& library) {
+  std::string list = std::string(kXyzFormat) + ", " + std::string(kCsvFormat);
+  for (const std::string& name : library.vectorFormats()) {
+    if (!equalsIgnoringCase(name, kXyzFormat) && !equalsIgnoringCase(name, kCsvFormat)) list.append(", ").append(name);
+  }
+  return list;
+}
+
+std::string accuracyText(double metres) {
+  if (metres < 0.0) return "accuracy unknown";
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, metres).ptr;
+  return "accuracy " + std::string(text, end) + " m";
+}
+
+// The outputs' names and formats, and the format's driver; false after the refusal.
+bool planOutputs(const BatchArguments& arguments, GisLoader& gis, BatchProgress& progress, RunPlan& plan) {
+  plan.formatNamed = arguments.formatGiven;
+  plan.output.name = arguments.output;
+  if (arguments.isXyz()) {
+    plan.output.kind = OutputKind::listing;
+    plan.output.format = kXyzFormat;
+    plan.listingName = arguments.outputName;
+  } else if (arguments.isCsv()) {
+    plan.output.kind = OutputKind::csv;
+    plan.output.format = kCsvFormat;
+  } else {
+    plan.vector = gis.library().vectorFormat(arguments.format);
+    if (!plan.vector) {
+      progress.diagnostic("unknown format \"" + arguments.format + "\"; the formats are " + formatList(gis.library()));
+      return false;
+    }
+    plan.output.kind = OutputKind::vector;
+    plan.output.format = plan.vector->driver;
+    plan.output.name = withDefaultExtension(arguments.output, plan.vector->extension);
+  }
+  if (!arguments.pictureFile.empty()) {
+    const std::string_view name = arguments.pictureFile;
+    plan.picture = PlannedOutput{OutputKind::picture, arguments.pictureFile,
+                                 std::string(name.substr(name.size() - 3))};
+    std::transform(plan.picture->format.begin(), plan.picture->format.end(), plan.picture->format.begin(), lowerAscii);
+    plan.pictureWidth = arguments.pictureWidth;
+    plan.pictureHeight = arguments.pictureHeight;
+  }
+  if (!arguments.gridFile.empty()) {
+    plan.grid = PlannedOutput{OutputKind::grid, arguments.gridFile, "GeoTIFF"};
+    plan.cell = arguments.cell;
+  }
+  return true;
+}
+
+// The CRSs the run needs: each grid's AMG zone, when an output carries it or
+// the points are moved from it, and the target; false after the one-line refusal.
+bool readCrs(const BatchArguments& arguments, GisLoader& gis, BatchProgress& progress, RunPlan& plan) {
+  const bool forOutput = plan.vector.has_value() || plan.grid.has_value();
+  const bool toTarget = !arguments.targetCrs.empty();
+  std::string reason;
+  for (PlannedGrid& grid : plan.grids) {
+    if (!grid.grid || (!toTarget && !forOutput)) continue;
+    grid.crs = gis.library().amgCrs(*grid.grid, reason);
+    if (!grid.crs) {
+      progress.diagnostic(reason);
+      return false;
+    }
+  }
+  if (!toTarget || std::none_of(plan.grids.begin(), plan.grids.end(), [](const PlannedGrid& g) { return g.crs != nullptr; })) {
+    return true;
+  }
+  plan.target = gis.library().crs(arguments.targetCrs, reason);
+  if (!plan.target) {
+    progress.diagnostic("--to " + arguments.targetCrs + ": " + reason);
+    return false;
+  }
+  return true;
+}
+
+// The grid a survey file's settings place it on, added when new.
+std::size_t gridOf(RunPlan& plan, const std::optional<AmgGrid>& grid) {
+  for (std::size_t i = 0; i < plan.grids.size(); ++i) {
+    const std::optional<AmgGrid>& known = plan.grids[i].grid;
+    if (known.has_value() == grid.has_value() &&
+        (!grid || (known->datum == grid->datum && known->zone == grid->zone))) {
+      return i;
+    }
+  }
+  plan.grids.push_back(PlannedGrid{grid, {}, {}, {}, {}});
+  return plan.grids.size() - 1;
+}
+
+// Every input checked before anything is written; each survey file it
+// names planned, its sheet placed as its points will be.
+bool planInputs(const BatchArguments& arguments, SurveyHeader& header, BatchProgress& progress, RunPlan& plan) {
+  const HeaderVisit visit = [&](const SurveyVisit& found) {
+    PlannedSurvey survey;
+    survey.name = std::string(found.name);
+    survey.path = std::string(found.path);
+    survey.listedIn = std::string(found.listedIn);
+    survey.settings = settingsFromOptions(arguments);
+    survey.grid = gridOf(plan, survey.settings.grid);
+    SurveyHeader placed = found.header;
+    survey.settings.adjustment.apply(placed);
+    PlannedGrid& grid = plan.grids[survey.grid];
+    addSheetOutline(grid.sheets, placeSheet(plan.sheet, placed));
+    plan.surveys.push_back(std::move(survey));
+  };
+  return checkInputs(plan.entries, header, progress, visit);
+}
+
+// The operation PROJ chooses for each grid's area, reported; false after a refusal.
+bool chooseOperations(GisLoader& gis, BatchProgress& progress, RunPlan& plan) {
+  for (PlannedGrid& grid : plan.grids) {
+    // The outlines on the map grid, before any transformation, pass through
+    // the sheet's corners: their bounds are the area of interest.
+    addBounds(grid.area, grid.sheets);
+    if (!plan.target || !grid.crs) continue;
+    std::string reason;
+    grid.operation = gis.library().transformation(*grid.crs, *plan.target, grid.area, reason);
+    if (!grid.operation) {
+      progress.diagnostic(reason);
+      return false;
+    }
+    const Transformation& chosen = *grid.operation;
+    const std::string route = grid.crs->name() + " to " + plan.target->name();
+    if (chosen.isBallpark() && !plan.allowBallpark) {
+      progress.diagnostic(
+          "the only transformation from " + route +
+          " for this survey's area is a ballpark one, without a real datum shift: hundreds of metres off. Install "
+          "the grid files that cover the area (projsync --bbox, or the proj-data package) or choose another --to; "
+          "--allow-ballpark accepts it");
+      return false;
+    }
+    progress.message("Transformation from " + route + ": " + chosen.name() + ", " + accuracyText(chosen.accuracy()));
+    transformOutlines(grid.sheets, *grid.operation);
+  }
+  for (const PlannedGrid& grid : plan.grids) addBounds(plan.bounds, grid.sheets);
+  return true;
+}
+
+// The cells of the grid: whole multiples of the cell size that cover the sheets.
+bool frameGrid(BatchProgress& progress, RunPlan& plan) {
+  if (!plan.grid) return true;
+  const MapBounds& bounds = plan.bounds;
+  const double cell = plan.cell;
+  const double west = std::floor(bounds.minEasting / cell) * cell;
+  const double south = std::floor(bounds.minNorthing / cell) * cell;
+  const double columns = std::floor((bounds.maxEasting - west) / cell) + 1.0;
+  const double rows = std::floor((bounds.maxNorthing - south) / cell) + 1.0;
+  if (!(columns <= kLargestGrid && rows <= kLargestGrid)) {
+    progress.diagnostic("--cell " + std::to_string(cell) + ": the grid over the map sheet would be " +
+                        std::to_string(static_cast<long long>(std::min(columns, 1e15))) + " by " +
+                        std::to_string(static_cast<long long>(std::min(rows, 1e15))) +
+                        " cells; at most 20000 a side");
+    return false;
+  }
+  RasterFrame& frame = plan.gridFrame;
+  frame.west = west;
+  frame.north = south + rows * cell;
+  frame.cellWidth = frame.cellHeight = cell;
+  frame.columns = static_cast<std::int32_t>(columns);
+  frame.rows = static_cast<std::int32_t>(rows);
+  return true;
+}
+
+}  // namespace
+
+SurveySettings settingsFromOptions(const BatchArguments& arguments) {
+  SurveySettings settings;
+  settings.grid = arguments.grid;
+  settings.adjustment.bearingCorrection = arguments.bearingCorrection;
+  return settings;
+}
+
+std::optional<int> planRun(const BatchArguments& arguments, GisLoader& gis, SurveyHeader& header,
+                           BatchProgress& progress, RunPlan& plan) {
+  plan.sheet = arguments.sheet;
+  plan.sheetText = arguments.sheetText;
+  plan.entries = arguments.inputNames;
+  plan.allowBallpark = arguments.allowBallpark;
+  plan.threads = arguments.threads != 0
+                     ? arguments.threads
+                     : static_cast<std::int32_t>(std::max(std::thread::hardware_concurrency(), 1u));
+  if (!planOutputs(arguments, gis, progress, plan)) return kExitStopped;
+  // The grids the settings name are known before the files are read, so
+  // that a CRS PROJ refuses is said before any input is.
+  gridOf(plan, settingsFromOptions(arguments).grid);
+  if (!readCrs(arguments, gis, progress, plan)) return kExitStopped;
+  if (!planInputs(arguments, header, progress, plan)) {
+    progress.message(kAbnormalEndMessage);
+    return kExitAbnormal;
+  }
+  if (!chooseOperations(gis, progress, plan) || !frameGrid(progress, plan)) return kExitStopped;
+  if (plan.picture) plan.pictureModule = findPictureModule();
+  return std::nullopt;
+}
+
+}  // namespace karven
