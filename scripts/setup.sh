@@ -8,10 +8,10 @@ set -euo pipefail
 # One list for building, testing, fuzzing and CI: the compiler and CMake,
 # GoogleTest and Google Benchmark, tmux for the screen test, clang and its
 # fuzzer runtime, PROJ, GDAL, cairo and libpng for karven-convert's map outputs, and
-# CLI11 for its options.
+# CLI11 for its options; python3 for the check of the folders' includes.
 karven_packages=(g++ cmake libgtest-dev libbenchmark-dev tmux clang libclang-rt-14-dev
                  libproj-dev proj-bin proj-data libgdal-dev gdal-bin libcairo2-dev libpng-dev
-                 libcli11-dev)
+                 libcli11-dev python3)
 
 karven_setup() {
   if ! command -v dpkg-query >/dev/null 2>&1; then

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/input_check.h"
 #include "platform/signals.h"
 #include "tests/convert/fixture_directory.h"
 #include "tests/convert/fixture_records.h"
@@ -290,6 +291,50 @@ TEST(Conversion, ASignalThatEndsTheRunEndsTheConversionAtALineWithItsRecordsInTh
     EXPECT_EQ(signal, SIGTERM);
     EXPECT_EQ(r.observer.events.back(), "points 5");
     EXPECT_EQ(visible(r.output()), visible(kSecond + kTwoLineFirst));
+  });
+}
+
+// The batch tool plans each survey file from the check's visits and applies
+// the plan as the conversion reads each header: the two must meet the same
+// files in the same order, lists, header-only files and all.
+TEST(Conversion, HeaderHookMeetsTheFilesTheCheckVisitsInTheSameOrder) {
+  inConvertFixtures([&] {
+    ConversionRun r({"fixtures/LIST.LST", "fixtures/HEADONLY.KUV", "fixtures/NOLINES.KUV", "fixtures/SECOND.KUV"});
+    std::vector<std::string> visited;
+    for (std::size_t i = 0; i < 4; ++i) {
+      SurveyHeader header;
+      const InputCheck check = checkInputFile(r.inputNames[i].trimmed(), header, true, [&](const SurveyVisit& v) {
+        visited.push_back(std::string(v.name) + (v.listedIn.empty() ? "" : " in " + std::string(v.listedIn)));
+      });
+      ASSERT_EQ(check.verdict, InputVerdict::accepted) << r.inputNames[i].trimmed();
+    }
+    std::vector<std::string> told;
+    r.job.headerRead = [&](std::int32_t n, std::string_view name, SurveyHeader&) {
+      told.push_back(std::to_string(n) + " " + std::string(name));
+    };
+    EXPECT_EQ(r.run(), ConversionOutcome::normalEnd);
+    EXPECT_EQ(visited, (std::vector<std::string>{"fixtures/TWOLINE.KUV in fixtures/LIST.LST",
+                                                 "fixtures/SECOND.KUV in fixtures/LIST.LST", "fixtures/NOLINES.KUV",
+                                                 "fixtures/SECOND.KUV"}));
+    EXPECT_EQ(told, (std::vector<std::string>{"0 fixtures/TWOLINE.KUV", "1 fixtures/SECOND.KUV",
+                                              "2 fixtures/NOLINES.KUV", "3 fixtures/SECOND.KUV"}));
+  });
+}
+
+// What the hook changes of a header places that file's points, and only its.
+TEST(Conversion, HeaderHookMovesOnlyTheFileItAdjusts) {
+  inConvertFixtures([&] {
+    ConversionRun plain({"fixtures/SECOND.KUV", "fixtures/SECOND.KUV"});
+    ConversionRun moved({"fixtures/SECOND.KUV", "fixtures/SECOND.KUV"});
+    moved.job.headerRead = [](std::int32_t n, std::string_view, SurveyHeader& header) {
+      if (n == 1) header.gridReference[0] += 1000.0f;
+    };
+    ASSERT_EQ(plain.run(), ConversionOutcome::normalEnd);
+    ASSERT_EQ(moved.run(), ConversionOutcome::normalEnd);
+    const std::string once = plain.output().substr(0, plain.output().size() / 2);
+    ASSERT_EQ(plain.output(), once + once);
+    EXPECT_EQ(moved.output().substr(0, once.size()), once);
+    EXPECT_NE(moved.output().substr(once.size()), once);
   });
 }
 
