@@ -7,6 +7,7 @@
 #include "screen/key_map.h"
 #include "screen/pads.h"
 #include "screen/screen_area.h"
+#include "screen/screen_chars.h"
 #include "screen/screen_display.h"
 #include "screen/terminal.h"
 
@@ -50,10 +51,6 @@ std::int32_t cursorColumn(const FieldPlace& place, std::int32_t pos) {
 // Whether the terminal can step back onto a full field's last position: a
 // field ending in column 80 leaves the cursor there already.
 bool canStepBack(const FieldPlace& place) { return place.col + place.w <= kLineWidth; }
-
-void blankStoredText(ScreenText& text, const FieldPlace& place) {
-  for (std::int32_t i = 0; i < place.w; ++i) text.at(place.row, place.col + i) = ' ';
-}
 
 FieldExit typeCharacter(ScreenLibrary& lib, const FieldDef& field, const FieldPlace& place,
                         std::int32_t key, std::int32_t& pos, WorkText& workText) {
@@ -229,9 +226,10 @@ FieldExit redraw(ScreenLibrary& lib, std::int32_t screen, std::int32_t item, std
 FieldExit clearField(ScreenLibrary& lib, std::int32_t screen, std::int32_t item,
                      std::int32_t& pos, WorkText& workText) {
   FieldDef& field = fieldOf(lib, screen, item);
+  const FieldPlace place = fieldPlace(field);
   SCEFLD(lib, screen, item);
   workText.clear();
-  blankStoredText(lib.table.screen(screen).text, fieldPlace(field));
+  storeScreenChars(lib.table.screen(screen).text, place.row, place.col, place.w, {});
   field.valueLength = 0;
   pos = 0;
   return FieldExit::SameField;
