@@ -14,18 +14,22 @@
 namespace karven {
 namespace {
 
-// What each field kind 1 to 4 accepts, as classes of characters.
+// What a field kind accepts, as classes of characters.
 struct KindClasses {
   bool letters;
   bool numerals;
   bool everyPrintable;  // codes 32 to 125
 };
-constexpr KindClasses kKindClasses[] = {
-    {true, false, false},  // 1: letters
-    {true, true, false},   // 2: letters or numerals
-    {false, true, false},  // 3: numerals
-    {false, false, true},  // 4: any printable but "~"
-};
+constexpr KindClasses classesOf(FieldKind kind) {
+  switch (kind) {
+    case FieldKind::Letters: return {true, false, false};
+    case FieldKind::LettersOrNumerals: return {true, true, false};
+    case FieldKind::Numerals: return {false, true, false};
+    case FieldKind::Printable: return {false, false, true};
+    case FieldKind::DisplayOnly: break;
+  }
+  return {false, false, false};
+}
 
 bool inLetterClass(std::int32_t key) {
   return (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z') || key == ' ' ||
@@ -86,12 +90,11 @@ FieldPlace fieldPlace(const FieldDef& field) {
 }
 
 bool canBeTypedInto(const FieldDef& item) {
-  return !item.textOnly && item.fieldKind >= 1 && item.fieldKind <= 4 && fieldPlace(item).w > 0;
+  return !item.textOnly && takesCharacters(item.fieldKind) && fieldPlace(item).w > 0;
 }
 
-bool SCCHCK(std::int32_t kind, std::int32_t key) {
-  if (kind < 1 || kind > 4) return false;
-  const KindClasses& classes = kKindClasses[kind - 1];
+bool SCCHCK(FieldKind kind, std::int32_t key) {
+  const KindClasses classes = classesOf(kind);
   return (classes.letters && inLetterClass(key)) || (classes.numerals && inNumericClass(key)) ||
          (classes.everyPrintable && key >= 32 && key <= 125);
 }

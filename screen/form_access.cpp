@@ -21,7 +21,7 @@ namespace {
 bool hasEditableField(const ScreenSlot& slot, std::int32_t items) {
   for (std::int32_t i = 1; i <= items; ++i) {
     const FieldDef& field = slot.item(i);
-    if (!field.textOnly && field.fieldKind != kDisplayOnlyKind) return true;
+    if (!field.textOnly && field.fieldKind != FieldKind::DisplayOnly) return true;
   }
   return false;
 }
@@ -114,7 +114,7 @@ void SCAFLD(ScreenLibrary& lib, bool newEntry, std::int32_t screen, std::int32_t
   workText.assign(screenChars(slot.text, place.row, place.col, place.w));
   pos = 0;
 
-  if (field.fieldKind == kDisplayOnlyKind) {
+  if (field.fieldKind == FieldKind::DisplayOnly) {
     exitCode = exitCode == FieldExit::Previous ? FieldExit::Previous : FieldExit::Next;
     return;
   }

@@ -94,7 +94,8 @@ bool readFieldPart(const DefinitionRecord& record, std::int32_t& p, FieldDef& de
   def.fieldRow = numbers[0];
   def.fieldColumn = numbers[1];
   def.fieldWidth = numbers[2];
-  def.fieldKind = numbers[3];
+  // Kept as read, in range or not: the fixed underlying type holds every number.
+  def.fieldKind = static_cast<FieldKind>(numbers[3]);
   for (int i = 0; i < 4; ++i) p = afterComma(record, p);
   def.rightJustify = logicalAt(record, p);
   p = afterComma(record, p);
