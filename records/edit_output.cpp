@@ -1,3 +1,4 @@
+// Aw, Iw and Fw.d fields written: the fast F path, the exact one, and integers through F.
 #include "records/edit_output.h"
 
 #include <charconv>

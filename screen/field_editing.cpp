@@ -1,3 +1,4 @@
+// The key processor, the character classes of each kind, moves within a field and the editing actions.
 #include "screen/field_editing.h"
 
 #include <algorithm>

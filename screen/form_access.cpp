@@ -1,3 +1,4 @@
+// SCFACC's loop over the fields and SCAFLD's visit of one, with validation, storing and abandoning.
 #include "screen/form_access.h"
 
 #include <algorithm>

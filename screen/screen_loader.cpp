@@ -1,3 +1,4 @@
+// SCHOSF: the definition records of either version read, staged, then cut to the screen into the table.
 #include "screen/screen_loader.h"
 
 #include <algorithm>

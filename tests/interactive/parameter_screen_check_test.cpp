@@ -1,3 +1,4 @@
+// The screen check: the shipped screen passes; untypeable input, output and critical fields are named.
 #include "interactive/parameter_screen_check.h"
 
 #include <gtest/gtest.h>

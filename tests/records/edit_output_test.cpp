@@ -1,3 +1,4 @@
+// Aw, Iw and Fw.d output: layout, rounding, overflow, and the fast path against the exact one.
 #include <gtest/gtest.h>
 
 #include <bit>

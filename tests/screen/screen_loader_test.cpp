@@ -1,3 +1,4 @@
+// Screen definition files of both versions loaded: the table built, fatal messages, items cut to the screen.
 #include "screen/screen_loader.h"
 
 #include <gtest/gtest.h>
