@@ -1,3 +1,4 @@
+// Sine and cosine of a bearing in degrees, reduced exactly by quadrant, for the double-precision placement.
 #include "convert/amg_double.h"
 
 #include <cmath>

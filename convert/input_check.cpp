@@ -1,3 +1,4 @@
+// checkInputFile: a survey header read, or every name of a list opened and its header read.
 #include "convert/input_check.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// convertInputFiles: each entry, list file and survey file in turn, lines converted here or by workers.
 #include "convert/input_conversion.h"
 
 #include <cstdint>

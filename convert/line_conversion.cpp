@@ -1,3 +1,4 @@
+// Placing a line's readings inside the sheet, in the listing's single precision or in double precision.
 #include "convert/line_conversion.h"
 
 #include <algorithm>

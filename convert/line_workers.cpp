@@ -1,3 +1,4 @@
+// The batch slots, the worker threads, the thread of the sink beside, and the writer's waits for them.
 #include "convert/line_workers.h"
 
 #include <algorithm>

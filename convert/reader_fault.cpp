@@ -1,3 +1,4 @@
+// describeReaderFault: the sentence saying where in the file a reader stopped, and why.
 #include "convert/reader_fault.h"
 
 namespace karven {

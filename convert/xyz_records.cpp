@@ -1,3 +1,4 @@
+// The line record and the point record, each written field by field into one record.
 #include "convert/xyz_records.h"
 
 #include <cstring>

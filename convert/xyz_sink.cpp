@@ -1,3 +1,4 @@
+// XyzSink: point records formatted in place into the line's bytes, line records every 2048 points.
 #include "convert/xyz_sink.h"
 
 #include <cstddef>

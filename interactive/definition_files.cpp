@@ -1,3 +1,4 @@
+// Finding KARVEN.SCN and MONDEF.SYS: the working directory's KUV/, then KARVEN_KUV, then the installation.
 #include "interactive/definition_files.h"
 
 #include <cstdlib>

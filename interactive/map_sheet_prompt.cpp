@@ -1,3 +1,4 @@
+// The boundaries asked for at the console: prompt, refusal, echo with both distances, confirmation.
 #include "interactive/map_sheet_prompt.h"
 
 #include "convert/messages.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The map-sheet prompt, the run's console dialogue before the form.
 #include "convert/map_sheet.h"
 #include "platform/console.h"
 

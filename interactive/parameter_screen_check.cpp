@@ -1,3 +1,4 @@
+// checkParameterScreen: the run stopped, naming every input, output or critical field that cannot be typed into.
 #include "interactive/parameter_screen_check.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SCVAL field by field: input and list names, the output created new, reals and texts stored into the run.
 #include "interactive/parameter_validation.h"
 
 #include <cerrno>

@@ -1,4 +1,5 @@
 #pragma once
+// The parameter form's check of each entered value, SCVAL, and its installation as the library's hook.
 #include <cstdint>
 
 #include "interactive/karven_run.h"

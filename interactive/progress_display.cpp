@@ -1,3 +1,4 @@
+// WRPROC, WRSCHD and WRLINE: the line figures and header values rendered into their fields and redrawn.
 #include "interactive/progress_display.h"
 
 #include "interactive/karven_run.h"

@@ -1,3 +1,4 @@
+// runKarven: the terminal size and definition files checked, the prompt, the form, then the conversion.
 #include "interactive/run_driver.h"
 
 #include "convert/input_conversion.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The whole interactive run as one call, and how it ended.
 #include <string>
 
 #include "interactive/karven_run.h"

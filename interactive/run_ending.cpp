@@ -1,3 +1,4 @@
+// endOnFreshLine: the cursor put on a fresh line below what the run showed, attributes cancelled.
 #include "interactive/run_ending.h"
 
 #include "screen/new_line.h"

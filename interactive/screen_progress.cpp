@@ -1,3 +1,4 @@
+// ScreenProgress: the status message, header and paced line fields, end-of-file pause and closing message.
 #include "interactive/screen_progress.h"
 
 #include <algorithm>

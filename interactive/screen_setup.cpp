@@ -1,3 +1,4 @@
+// The set-up phase: the monitor type selected, the screen loaded and checked, the form run to its end.
 #include "interactive/screen_setup.h"
 
 #include "interactive/parameter_screen_check.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The run's screen set-up and parameter form phase, and the ways it can end.
 #include "interactive/karven_run.h"
 
 namespace karven {

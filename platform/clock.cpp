@@ -1,3 +1,4 @@
+// SLEEP on the monotonic clock, ended at once by Ctrl-C or by a signal that ends the run.
 #include "platform/clock.h"
 
 #include <chrono>

@@ -1,4 +1,5 @@
 #pragma once
+// SLEEP, the run's wait of a number of hundredths of a second.
 #include <cstdint>
 
 namespace karven {

@@ -1,3 +1,4 @@
+// CreatedFile: a file created new and held open, removed only while it is still that empty file.
 #include "platform/created_file.h"
 
 #include <sys/stat.h>

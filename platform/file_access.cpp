@@ -1,3 +1,4 @@
+// DOS names mapped onto host paths, letter-case lookup, and creation new under a lock on the directory.
 #include "platform/file_access.h"
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// SIGINT caught as a mark, the poll that throws Interrupted on it, and the ending by SIGINT.
 #include "platform/interrupt.h"
 
 #include "platform/signals.h"

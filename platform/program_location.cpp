@@ -1,3 +1,4 @@
+// programDirectory, read from /proc/self/exe.
 #include "platform/program_location.h"
 
 #include <unistd.h>

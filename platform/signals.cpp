@@ -1,3 +1,4 @@
+// The signal handlers installed, and the marks, holds and endings by the signals that end the run.
 #include "platform/signals.h"
 
 #include <signal.h>

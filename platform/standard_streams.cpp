@@ -1,3 +1,4 @@
+// openClosedStandardStreams: /dev/null put on each standard descriptor found closed.
 #include "platform/standard_streams.h"
 
 #include <fcntl.h>

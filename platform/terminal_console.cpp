@@ -1,3 +1,4 @@
+// TerminalConsole: key and line modes on a terminal, waiting reads, and writes held until a flush.
 #include "platform/terminal_console.h"
 
 #include <poll.h>

@@ -1,3 +1,4 @@
+// The process-wide copy of the terminal's settings, put back at exit, on an ending signal or a stop.
 #include "platform/terminal_restore.h"
 
 #include <cerrno>

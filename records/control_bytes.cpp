@@ -1,3 +1,4 @@
+// withControlBytesEscaped: each control byte written as \xHH.
 #include "records/control_bytes.h"
 
 namespace karven {

@@ -1,3 +1,4 @@
+// A 10-character number format parsed into its one I or F edit and used to render a number.
 #include "records/edit_format.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Iw and Fw.d fields converted: signs, blanks, implied decimals, exponents, correctly rounded reals.
 #include "records/edit_input.h"
 
 #include <algorithm>

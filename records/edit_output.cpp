@@ -1,3 +1,4 @@
+// Aw, Iw and Fw.d fields written: the fast F path, the exact one, and integers through F.
 #include "records/edit_output.h"
 
 #include <charconv>
@@ -41,10 +42,14 @@ void writeIntegerField(char* out, std::int32_t width, std::int32_t value) {
 
 namespace {
 
-// scaled: |value| x 10^d as digits without leading zeros, "" for zero.
-void layOutFixed(char* out, std::int32_t width, std::int32_t decimals, bool negative, const std::string& scaled) {
+// The scaled value |value| x 10^d is digits, without leading zeros, followed
+// by zeros more zeros; both are empty for zero.
+void layOutFixed(char* out, std::int32_t width, std::int32_t decimals, bool negative, std::string_view digits,
+                 std::size_t zeros = 0) {
   const auto d = static_cast<std::size_t>(decimals);
-  const std::size_t intDigits = scaled.size() > d ? scaled.size() - d : 0;
+  const std::size_t scaledSize = digits.size() + zeros;
+  const auto scaledAt = [&](std::size_t i) { return i < digits.size() ? digits[i] : '0'; };
+  const std::size_t intDigits = scaledSize > d ? scaledSize - d : 0;
   // sign, integer digits, point, fraction; a lone 0 before the point only if there is room.
   std::size_t needed = (negative ? 1 : 0) + intDigits + 1 + d;
   const bool leadingZero = intDigits == 0 && needed + 1 <= static_cast<std::size_t>(width);
@@ -57,12 +62,12 @@ void layOutFixed(char* out, std::int32_t width, std::int32_t decimals, bool nega
   for (std::size_t i = needed; i < static_cast<std::size_t>(width); ++i) *p++ = ' ';
   if (negative) *p++ = '-';
   if (leadingZero) *p++ = '0';
-  for (std::size_t i = 0; i < intDigits; ++i) *p++ = scaled[i];
+  for (std::size_t i = 0; i < intDigits; ++i) *p++ = scaledAt(i);
   *p++ = '.';
   // Fraction digits, with zeros in front when the scaled value is short.
-  const std::size_t fractionHave = scaled.size() - intDigits;
+  const std::size_t fractionHave = scaledSize - intDigits;
   for (std::size_t i = fractionHave; i < d; ++i) *p++ = '0';
-  for (std::size_t i = intDigits; i < scaled.size(); ++i) *p++ = scaled[i];
+  for (std::size_t i = intDigits; i < scaledSize; ++i) *p++ = scaledAt(i);
 }
 
 // The fast path with its decimals fixed, so that the scale it divides by is
@@ -97,9 +102,15 @@ void writeFixedFieldExact(char* out, std::int32_t width, std::int32_t decimals, 
 
 void writeFixedFieldOfInteger(char* out, std::int32_t width, std::int32_t decimals, std::int32_t value) {
   const std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-  std::string scaled = magnitude == 0 ? std::string{} : std::to_string(magnitude);
-  if (!scaled.empty()) scaled.append(static_cast<std::size_t>(decimals), '0');
-  layOutFixed(out, width, decimals, value < 0, scaled);
+  if (magnitude == 0) {
+    layOutFixed(out, width, decimals, false, {});
+    return;
+  }
+  char digits[10];  // 2147483648
+  const char* end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+  // Scaled by 10^d: the digits with d zeros after them, never built as a text.
+  layOutFixed(out, width, decimals, value < 0, {digits, static_cast<std::size_t>(end - digits)},
+              static_cast<std::size_t>(decimals));
 }
 
 }  // namespace karven

@@ -1,3 +1,4 @@
+// A float's exact decimal digits, and their rounding to a number of decimals or of significant digits.
 #include "records/exact_decimal.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// A format's text parsed into its expanded list of edit descriptors.
 #include "records/format.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The stop of a statement whose format has no data edit for its items.
 #include "records/format_walker.h"
 
 #include "platform/stop.h"

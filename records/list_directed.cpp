@@ -1,3 +1,4 @@
+// List-directed reading of typed records into items, and the layout of written values and reals.
 #include "records/list_directed.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// RecordFile: records read through a buffer, stepped back and rewound; the read and write statements.
 #include "records/record_file.h"
 
 #include <fcntl.h>

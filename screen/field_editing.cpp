@@ -1,3 +1,4 @@
+// The key processor, the character classes of each kind, moves within a field and the editing actions.
 #include "screen/field_editing.h"
 
 #include <algorithm>
@@ -7,24 +8,29 @@
 #include "screen/key_map.h"
 #include "screen/pads.h"
 #include "screen/screen_area.h"
+#include "screen/screen_chars.h"
 #include "screen/screen_display.h"
 #include "screen/terminal.h"
 
 namespace karven {
 namespace {
 
-// What each field kind 1 to 4 accepts, as classes of characters.
+// What a field kind accepts, as classes of characters.
 struct KindClasses {
   bool letters;
   bool numerals;
   bool everyPrintable;  // codes 32 to 125
 };
-constexpr KindClasses kKindClasses[] = {
-    {true, false, false},  // 1: letters
-    {true, true, false},   // 2: letters or numerals
-    {false, true, false},  // 3: numerals
-    {false, false, true},  // 4: any printable but "~"
-};
+constexpr KindClasses classesOf(FieldKind kind) {
+  switch (kind) {
+    case FieldKind::Letters: return {true, false, false};
+    case FieldKind::LettersOrNumerals: return {true, true, false};
+    case FieldKind::Numerals: return {false, true, false};
+    case FieldKind::Printable: return {false, false, true};
+    case FieldKind::DisplayOnly: break;
+  }
+  return {false, false, false};
+}
 
 bool inLetterClass(std::int32_t key) {
   return (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z') || key == ' ' ||
@@ -50,10 +56,6 @@ std::int32_t cursorColumn(const FieldPlace& place, std::int32_t pos) {
 // Whether the terminal can step back onto a full field's last position: a
 // field ending in column 80 leaves the cursor there already.
 bool canStepBack(const FieldPlace& place) { return place.col + place.w <= kLineWidth; }
-
-void blankStoredText(ScreenText& text, const FieldPlace& place) {
-  for (std::int32_t i = 0; i < place.w; ++i) text.at(place.row, place.col + i) = ' ';
-}
 
 FieldExit typeCharacter(ScreenLibrary& lib, const FieldDef& field, const FieldPlace& place,
                         std::int32_t key, std::int32_t& pos, WorkText& workText) {
@@ -89,12 +91,11 @@ FieldPlace fieldPlace(const FieldDef& field) {
 }
 
 bool canBeTypedInto(const FieldDef& item) {
-  return !item.textOnly && item.fieldKind >= 1 && item.fieldKind <= 4 && fieldPlace(item).w > 0;
+  return !item.textOnly && takesCharacters(item.fieldKind) && fieldPlace(item).w > 0;
 }
 
-bool SCCHCK(std::int32_t kind, std::int32_t key) {
-  if (kind < 1 || kind > 4) return false;
-  const KindClasses& classes = kKindClasses[kind - 1];
+bool SCCHCK(FieldKind kind, std::int32_t key) {
+  const KindClasses classes = classesOf(kind);
   return (classes.letters && inLetterClass(key)) || (classes.numerals && inNumericClass(key)) ||
          (classes.everyPrintable && key >= 32 && key <= 125);
 }
@@ -229,9 +230,10 @@ FieldExit redraw(ScreenLibrary& lib, std::int32_t screen, std::int32_t item, std
 FieldExit clearField(ScreenLibrary& lib, std::int32_t screen, std::int32_t item,
                      std::int32_t& pos, WorkText& workText) {
   FieldDef& field = fieldOf(lib, screen, item);
+  const FieldPlace place = fieldPlace(field);
   SCEFLD(lib, screen, item);
   workText.clear();
-  blankStoredText(lib.table.screen(screen).text, fieldPlace(field));
+  storeScreenChars(lib.table.screen(screen).text, place.row, place.col, place.w, {});
   field.valueLength = 0;
   pos = 0;
   return FieldExit::SameField;

@@ -6,6 +6,7 @@
 
 #include "records/fixed_text.h"
 #include "screen/field_exit.h"
+#include "screen/field_kind.h"
 #include "screen/screen_library.h"
 
 namespace karven {
@@ -13,8 +14,6 @@ namespace karven {
 // The work copy of a field during a visit: its first pos characters are
 // the value being entered, the rest the old text.
 using WorkText = FixedText<80>;
-
-inline constexpr std::int32_t kDisplayOnlyKind = 5;
 
 inline constexpr char kRefusedCharacterMessage[] = "? Not a valid character for this field.";
 
@@ -28,7 +27,7 @@ struct FieldPlace {
 FieldPlace fieldPlace(const FieldDef& field);
 
 // Whether a value can be typed into the item: a field of a kind that takes
-// characters (1 to 4) with room for one on the screen.
+// characters with room for one on the screen.
 bool canBeTypedInto(const FieldDef& item);
 
 // Processes one key for field item of screen and says how it ends. May read
@@ -36,8 +35,9 @@ bool canBeTypedInto(const FieldDef& item);
 FieldExit SCPROC(ScreenLibrary& lib, std::int32_t screen, std::int32_t item, std::int32_t key,
                  std::int32_t& pos, WorkText& workText, bool newEntry);
 
-// Whether field kind accepts the key (kinds 1 to 4; no key for any other kind).
-bool SCCHCK(std::int32_t kind, std::int32_t key);
+// Whether field kind accepts the key (no key for display only, nor for a
+// number that names no kind).
+bool SCCHCK(FieldKind kind, std::int32_t key);
 
 // One position left within the field; the bell at its start.
 void SCLEFT(ScreenLibrary& lib, std::int32_t screen, std::int32_t item, std::int32_t& pos);

@@ -1,3 +1,4 @@
+// SCPUTF, PUTF and PUTI, field redraws, SCREAL and SCGINT, the user messages and SCEROR.
 #include "screen/field_values.h"
 
 #include <algorithm>

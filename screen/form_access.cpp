@@ -1,3 +1,4 @@
+// SCFACC's loop over the fields and SCAFLD's visit of one, with validation, storing and abandoning.
 #include "screen/form_access.h"
 
 #include <algorithm>
@@ -16,18 +17,12 @@
 namespace karven {
 namespace {
 
-void writeStoredText(ScreenSlot& slot, const FieldPlace& place, std::string_view value) {
-  for (std::int32_t i = 0; i < place.w; ++i) {
-    slot.text.at(place.row, place.col + i) = value[static_cast<std::size_t>(i)];
-  }
-}
-
 // Items the loop can stand on and read keys in; without one it would pass
 // from item to item for ever.
 bool hasEditableField(const ScreenSlot& slot, std::int32_t items) {
   for (std::int32_t i = 1; i <= items; ++i) {
     const FieldDef& field = slot.item(i);
-    if (!field.textOnly && field.fieldKind != kDisplayOnlyKind) return true;
+    if (!field.textOnly && field.fieldKind != FieldKind::DisplayOnly) return true;
   }
   return false;
 }
@@ -43,7 +38,7 @@ void store(ScreenSlot& slot, std::int32_t item, std::int32_t pos, const ValueBuf
   FieldDef& field = slot.item(item);
   const FieldPlace place = fieldPlace(field);
   field.valueLength = std::clamp(pos, 0, place.w);
-  writeStoredText(slot, place, valueBuffer.view());
+  storeScreenChars(slot.text, place.row, place.col, place.w, valueBuffer.view());
 }
 
 std::int32_t firstEmptyCriticalField(const ScreenSlot& slot, std::int32_t items) {
@@ -92,7 +87,7 @@ void validate(ScreenLibrary& lib, bool newEntry, std::int32_t screen, std::int32
     SCMOVE(lib, place.row, place.col);
     SCEFLD(lib, screen, item);
     workText.clear();
-    writeStoredText(slot, place, WorkText().view());
+    storeScreenChars(slot.text, place.row, place.col, place.w, {});
     slot.item(item).valueLength = 0;
     return;
   }
@@ -120,7 +115,7 @@ void SCAFLD(ScreenLibrary& lib, bool newEntry, std::int32_t screen, std::int32_t
   workText.assign(screenChars(slot.text, place.row, place.col, place.w));
   pos = 0;
 
-  if (field.fieldKind == kDisplayOnlyKind) {
+  if (field.fieldKind == FieldKind::DisplayOnly) {
     exitCode = exitCode == FieldExit::Previous ? FieldExit::Previous : FieldExit::Next;
     return;
   }

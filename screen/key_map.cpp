@@ -1,3 +1,4 @@
+// The key tables of each terminal type and of the PC keyboard, and the reading of escape sequences.
 #include "screen/key_map.h"
 
 #include <span>

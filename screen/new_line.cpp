@@ -1,3 +1,4 @@
+// newLine: the terminal's CR and LF codes.
 #include "screen/new_line.h"
 
 #include "screen/terminal.h"

@@ -1,3 +1,4 @@
+// pads: the pad character sent count times.
 #include "screen/pads.h"
 
 #include "screen/terminal.h"

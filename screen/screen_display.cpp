@@ -1,3 +1,4 @@
+// SCDSCN, SCDPFD, SCDFLD, SCDDTA and SCDMSG: items, field values and messages drawn with their attributes.
 #include "screen/screen_display.h"
 
 #include <algorithm>

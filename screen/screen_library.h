@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/terminal_type.h"
 #include "records/fixed_text.h"
+#include "screen/field_kind.h"
 
 namespace karven {
 
@@ -52,7 +53,7 @@ struct FieldDef {
   std::int32_t fieldRow = 0;
   std::int32_t fieldColumn = 0;
   std::int32_t fieldWidth = 0;
-  std::int32_t fieldKind = 0;
+  FieldKind fieldKind{};  // 0 until loaded: no kind
   bool rightJustify = false;
   std::int32_t padChar = 0;
   bool critical = false;

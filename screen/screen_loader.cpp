@@ -1,3 +1,4 @@
+// SCHOSF: the definition records of either version read, staged, then cut to the screen into the table.
 #include "screen/screen_loader.h"
 
 #include <algorithm>
@@ -94,7 +95,8 @@ bool readFieldPart(const DefinitionRecord& record, std::int32_t& p, FieldDef& de
   def.fieldRow = numbers[0];
   def.fieldColumn = numbers[1];
   def.fieldWidth = numbers[2];
-  def.fieldKind = numbers[3];
+  // Kept as read, in range or not: the fixed underlying type holds every number.
+  def.fieldKind = static_cast<FieldKind>(numbers[3]);
   for (int i = 0; i < 4; ++i) p = afterComma(record, p);
   def.rightJustify = logicalAt(record, p);
   p = afterComma(record, p);

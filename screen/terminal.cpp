@@ -1,3 +1,4 @@
+// SCSET's control codes, and the sequence of each terminal operation for VT100, VT52 and ADM.
 #include "screen/terminal.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The words for each DataFault.
 #include "survey/data_fault.h"
 
 namespace karven {

@@ -1,3 +1,4 @@
+// GRREAD: a gridded file's table of reals in (10F8.1) rows, stored column by column.
 #include <algorithm>
 #include <array>
 #include <cstddef>

@@ -1,3 +1,4 @@
+// preciseRealField: a real field read again in double precision.
 #include "survey/precise_real.h"
 
 #include <array>

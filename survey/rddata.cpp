@@ -1,3 +1,4 @@
+// RDDATA: a survey line's records, readings, notes and distances, or a gridded file's grid.
 #include "survey/rddata.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// The survey data reader: RDDATA for lines and grids, GRREAD for a grid's table.
 #include <cstdint>
 #include <span>
 

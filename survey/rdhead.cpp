@@ -1,3 +1,4 @@
+// RDHEAD: the header block's keyed records, checked key by key, and the grid reference read again in double.
 #include "survey/rdhead.h"
 
 #include <array>

@@ -1,4 +1,5 @@
 #pragma once
+// The survey header reader, RDHEAD.
 #include "records/record_file.h"
 #include "survey/survey_header.h"
 

@@ -1,3 +1,4 @@
+// RDMON: the monitor definition file's two names matched against the terminal and display types.
 #include "survey/rdmon.h"
 
 #include <array>

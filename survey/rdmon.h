@@ -1,4 +1,5 @@
 #pragma once
+// The monitor definition reader, RDMON, and the file's built-in name.
 #include <cstdint>
 #include <string_view>
 

@@ -1,3 +1,4 @@
+// A mkdtemp directory under /tmp, entered if asked, removed with all it holds.
 #include "bench/support/scratch_directory.h"
 
 #include <cstdio>

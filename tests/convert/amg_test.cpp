@@ -1,3 +1,4 @@
+// AMG: map-grid positions, the exact origin and north, the degree factor's offset, sine and cosine.
 #include "convert/amg.h"
 
 #include <gtest/gtest.h>

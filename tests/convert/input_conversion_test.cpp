@@ -1,3 +1,4 @@
+// The conversion of the input entries: survey and list files, skipped entries, reader faults, the output.
 #include "convert/input_conversion.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// One line into XYZ records: golden records, field overflow, line ids, counts, repeated line records.
 #include "convert/line_conversion.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The line and point records against what their formats write, and golden records.
 #include "convert/xyz_records.h"
 
 #include <gtest/gtest.h>

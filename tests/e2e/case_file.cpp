@@ -1,3 +1,4 @@
+// A case file parsed into its steps and checks, and the <NAME> notation expanded into bytes.
 #include "tests/e2e/case_file.h"
 
 #include <algorithm>

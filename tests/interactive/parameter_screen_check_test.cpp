@@ -1,3 +1,4 @@
+// The screen check: the shipped screen passes; untypeable input, output and critical fields are named.
 #include "interactive/parameter_screen_check.h"
 
 #include <gtest/gtest.h>
@@ -29,12 +30,12 @@ TEST_F(ParameterScreenCheck, TheScreenAsShippedPasses) { EXPECT_EQ(verdict(), ""
 
 // One input field is enough: the others may be missing.
 TEST_F(ParameterScreenCheck, OneInputFieldToTypeIntoIsEnough) {
-  for (std::int32_t field = 3; field <= 6; ++field) item(field).fieldKind = kDisplayOnlyKind;
+  for (std::int32_t field = 3; field <= 6; ++field) item(field).fieldKind = FieldKind::DisplayOnly;
   EXPECT_EQ(verdict(), "");
 }
 
 TEST_F(ParameterScreenCheck, EachFieldThatCannotBeTypedIntoIsNamed) {
-  for (std::int32_t field = 3; field <= 7; ++field) item(field).fieldKind = 0;  // takes no character
+  for (std::int32_t field = 3; field <= 7; ++field) item(field).fieldKind = FieldKind{};  // takes no character
   item(9).fieldWidth = 0;                                                       // no room
   EXPECT_EQ(verdict(),
             "screen definition file KUV/KARVEN.SCN: no input file field (items 3 to 7) can be typed into; the "

@@ -1,3 +1,4 @@
+// SCVAL field by field: extensions, help, list files, the output created new, refusals, name lengths.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// The progress fields: line figures, asterisks for values too wide, the reset, the header values.
 #include <gtest/gtest.h>
 
 #include "interactive/progress_display.h"

@@ -1,3 +1,4 @@
+// How the figures of the lines read are paced onto the screen.
 #include "interactive/screen_progress.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SLEEP waits at least the hundredths asked.
 #include "platform/clock.h"
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// DOS names on the host, letter-case lookup, and creating files new without following links or racing.
 #include "platform/file_access.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// TerminalConsole on pipes: one stream for line and key reads, end of input, failures, one write per flush.
 #include "platform/terminal_console.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Iw and Fw.d input: implied decimals, exponents, blanks, signs and errors.
 #include <gtest/gtest.h>
 
 #include <bit>

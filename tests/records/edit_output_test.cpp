@@ -1,3 +1,4 @@
+// Aw, Iw and Fw.d output: layout, rounding, overflow, and the fast path against the exact one.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -136,6 +137,34 @@ TEST(IntegerOutput, RightJustifiedWithAsterisksWhenTooWide) {
       {12, -2147483647 - 1, " -2147483648"}, {1, 7, "7"},
   };
   for (const auto& c : cases) EXPECT_EQ(integer(c.width, c.value), c.expected) << c.value;
+}
+
+// An integer item through Fw.d: its digits followed by d zeros, laid out as
+// a real would be, however many decimals the format asks for.
+TEST(IntegerOutput, ThroughAnFFormatKeepsItsExactValue) {
+  const struct {
+    int width, decimals;
+    std::int32_t value;
+    const char* expected;
+  } cases[] = {
+      {6, 2, 5, "  5.00"},
+      {4, 2, 5, "5.00"},
+      {3, 2, 5, "***"},
+      {8, 3, -12, " -12.000"},
+      {5, 0, -7, "  -7."},
+      {3, 1, 0, "0.0"},
+      {2, 1, 0, ".0"},
+      {1, 1, 0, "*"},
+      {13, 1, -2147483647 - 1, "-2147483648.0"},
+      {12, 1, -2147483647 - 1, "************"},
+      {12, 0, 2147483647, " 2147483647."},
+      {6, 1000000, 1, "******"},
+  };
+  for (const auto& c : cases) {
+    std::string s(static_cast<std::size_t>(c.width), '?');
+    writeFixedFieldOfInteger(s.data(), c.width, c.decimals, c.value);
+    EXPECT_EQ(s, c.expected) << "F" << c.width << "." << c.decimals << " of " << c.value;
+  }
 }
 
 TEST(TextOutput, CutOrRightJustified) {

@@ -1,3 +1,4 @@
+// Formats parsed, and numbers rendered with 10-character number formats.
 #include <gtest/gtest.h>
 
 #include <cstdint>

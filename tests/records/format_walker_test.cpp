@@ -1,3 +1,4 @@
+// The columns and records the format walker hands out, and its stop without a data edit.
 #include "records/format_walker.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// List-directed console reads, values read out of texts, and the layout of list-directed writes.
 #include <gtest/gtest.h>
 
 #include <array>

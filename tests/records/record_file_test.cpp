@@ -1,3 +1,4 @@
+// Read and write statements, record endings, step back and rewind, read and write failures.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>

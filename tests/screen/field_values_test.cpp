@@ -1,3 +1,4 @@
+// Field values stored and redrawn, numbers read from texts, user messages and the error line.
 #include "screen/field_values.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Screens, fields and message slots drawn: the bytes sent on each terminal type.
 #include "screen/screen_display.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Screen definition files of both versions loaded: the table built, fatal messages, items cut to the screen.
 #include "screen/screen_loader.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ std::string describe(const FieldDef& d) {
     << d.textUnderline << d.textReverse << d.textBlink << " only " << d.textOnly;
   if (!d.textOnly) {
     s << " field " << d.fieldRow << "," << d.fieldColumn << " w" << d.fieldWidth << " kind "
-      << d.fieldKind << " rj " << d.rightJustify << " pad " << d.padChar << " crit " << d.critical
+      << static_cast<std::int32_t>(d.fieldKind) << " rj " << d.rightJustify << " pad " << d.padChar << " crit " << d.critical
       << " hold " << d.holdWhenFull << " len " << d.valueLength;
   }
   return s.str();
@@ -355,6 +356,19 @@ TEST(ScreenLoader, ItemsAreCutToTheScreen) {
     ScreenText expected;
     if (c.row > 0) std::copy_n(c.line.data(), 80, expected.lines[c.row - 1].data());
     EXPECT_TRUE(h.screen().text == expected) << c.what;
+  }
+}
+
+// The file's kind numbers are taken as they stand, in range or not: a field
+// of a number no kind has takes no character (the key processor's concern).
+TEST(ScreenLoader, KindNumbersAreKeptAsRead) {
+  for (const std::int32_t kind : {5, 0, 6, -7, 2147483647}) {
+    ScreenHarness h;
+    h.load(records({"V2", ",2,2,false,false,false,false,false,2,5,4," + std::to_string(kind) +
+                              ",false,_,false,true"}));
+    ASSERT_TRUE(h.loaded()) << kind;
+    EXPECT_EQ(static_cast<std::int32_t>(h.item(1).fieldKind), kind);
+    EXPECT_EQ(h.screen().fieldCount, 1) << kind;
   }
 }
 

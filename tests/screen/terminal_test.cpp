@@ -1,3 +1,4 @@
+// The terminal layer: each type's exact sequences, SCSET, and keys passed on as bytes.
 #include "screen/terminal.h"
 
 #include <gtest/gtest.h>

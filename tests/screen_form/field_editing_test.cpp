@@ -157,7 +157,7 @@ TEST(FieldEditingTest, RuboutErasesTheLastCharacter) {
 
 TEST(FieldEditingTest, RefusalStaysOnTheErrorLineUntilTheNextAcceptedCharacter) {
   TestForm form;
-  const std::int32_t item = form.add(field(5, 10, 6, 3));  // numeric
+  const std::int32_t item = form.add(field(5, 10, 6, FieldKind::Numerals));
   KeyRun run(form, item);
 
   EXPECT_EQ(visible(run.press("1A")), visible("1" + kRefusal + at(5, 11)));
@@ -177,7 +177,7 @@ TEST(FieldEditingTest, RefusalStaysOnTheErrorLineUntilTheNextAcceptedCharacter) 
 TEST(FieldEditingTest, KindsOutsideTheTableRefuseEveryCharacter) {
   for (std::int32_t kind : {0, 6, 99}) {
     TestForm form;
-    const std::int32_t item = form.add(field(5, 10, 4, kind));
+    const std::int32_t item = form.add(field(5, 10, 4, static_cast<FieldKind>(kind)));
     KeyRun run(form, item);
     EXPECT_EQ(visible(run.press("A")), visible(kRefusal + at(5, 10))) << kind;
     EXPECT_EQ(visible(run.press(" ")), visible(kRefusal + at(5, 10))) << kind;
@@ -254,7 +254,7 @@ void saveForm(TestForm& form) {
 }
 
 TEST(FieldEditingTest, RecallFieldBringsBackThePreviousValueInANewEntry) {
-  FieldDef right = field(6, 10, 5, 3, '.');
+  FieldDef right = field(6, 10, 5, FieldKind::Numerals, '.');
   right.rightJustify = true;
   struct Case {
     const char* name;
@@ -306,7 +306,7 @@ TEST(FieldEditingTest, RecallFormRestoresEveryFieldAndStaysInTheField) {
   TestForm form;
   const std::int32_t first = form.add(field(5, 10, 6));
   form.add(textItem(7, 1, 4), "Note");
-  const std::int32_t second = form.add(field(8, 10, 4, 4, '.'));
+  const std::int32_t second = form.add(field(8, 10, 4, FieldKind::Printable, '.'));
   form.setValue(first, "ALPHA");
   form.setValue(second, "BETA");
   saveForm(form);
@@ -369,7 +369,7 @@ TEST(FieldEditingTest, ClearFieldEmptiesTheStoredValueAtOnce) {
 
 TEST(FieldEditingTest, RightJustificationMovesTheValueToTheEnd) {
   TestForm form;
-  const std::int32_t item = form.add(field(5, 10, 5, 3, '.'));
+  const std::int32_t item = form.add(field(5, 10, 5, FieldKind::Numerals, '.'));
   WorkText work("42");
   std::int32_t pos = 2;
   SCJUST(form.lib, kScreen, item, work, pos);
@@ -391,7 +391,7 @@ TEST(FieldEditingTest, RightJustificationMovesTheValueToTheEnd) {
 
 TEST(FieldEditingTest, ErasingTheFieldAndTheErrorLine) {
   TestForm form;
-  const std::int32_t item = form.add(field(5, 10, 3, 4, '*'));
+  const std::int32_t item = form.add(field(5, 10, 3, FieldKind::Printable, '*'));
   form.setValue(item, "abc");
   SCEFLD(form.lib, kScreen, item);
   EXPECT_EQ(visible(form.console.takeOutput()), visible(at(5, 10) + "***" + at(5, 10)));

@@ -63,7 +63,7 @@ TEST(FieldVisitTest, LeavingWithoutAnEntryKeepsTheValueAndCallsNothing) {
 }
 
 TEST(FieldVisitTest, AnEnteredValueIsPaddedJustifiedAndValidated) {
-  FieldDef right = field(5, 10, 5, 3, '.');
+  FieldDef right = field(5, 10, 5, FieldKind::Numerals, '.');
   right.rightJustify = true;
   struct Case {
     const char* name;
@@ -221,7 +221,7 @@ TEST(FieldVisitTest, TheRoutinesMessageStaysAfterARefusalAndGoesAfterAnAcceptanc
 
 TEST(FieldVisitTest, TheErrorLineIsErasedWhenTheVisitEnds) {
   TestForm form;
-  const std::int32_t item = form.add(field(5, 10, 4, 3));
+  const std::int32_t item = form.add(field(5, 10, 4, FieldKind::Numerals));
   const Visit v = visit(form, item, "A" + keys({kCtrlK}));
   EXPECT_EQ(visible(v.output), visible(at(5, 10) + kBell + at(24, 1) + kRefusedCharacterMessage +
                                        at(5, 10) + kEraseErrorLine));
@@ -236,7 +236,7 @@ TEST(FieldVisitTest, ADisplayOnlyFieldIsPassedInTheDirectionOfTravel) {
   for (const Case c : {Case{Stay, Next}, Case{Previous, Previous}, Case{Next, Next},
                        Case{Finish, Next}, Case{SameField, Next}, Case{Full, Next}}) {
     TestForm form;
-    const std::int32_t item = form.add(field(5, 10, 4, kDisplayOnlyKind));
+    const std::int32_t item = form.add(field(5, 10, 4, FieldKind::DisplayOnly));
     form.setValue(item, "1234");
     form.validateWith();
     const Visit v = visit(form, item, "", false, c.in);  // no key may be read

@@ -96,7 +96,7 @@ TEST(FormAccessTest, AFormWithNothingToEditIsShownAndEndsAtOnce) {
       {"no items", {}, kClear + at(1, 1)},
       {"text only", {textItem(1, 1, 5)}, kClear + title + at(1, 1)},
       {"display-only fields",
-       {textItem(1, 1, 5), field(3, 10, 2, kDisplayOnlyKind), field(4, 10, 2, kDisplayOnlyKind)},
+       {textItem(1, 1, 5), field(3, 10, 2, FieldKind::DisplayOnly), field(4, 10, 2, FieldKind::DisplayOnly)},
        kClear + title + at(3, 10) + "__" + at(4, 10) + "__" + at(1, 1)},
   };
   for (const Case& c : cases) {
@@ -115,7 +115,7 @@ TestForm& navigationForm(TestForm& form) {
   form.add(field(3, 10, 3));
   form.add(textItem(4, 1, 4), "Note");
   form.add(field(5, 10, 3));
-  form.add(field(6, 10, 3, kDisplayOnlyKind));
+  form.add(field(6, 10, 3, FieldKind::DisplayOnly));
   form.add(textItem(7, 1, 4), "Tail");
   form.load();
   form.validateWith();
@@ -201,7 +201,7 @@ TEST(FormAccessTest, FinishingGoesToEachEmptyCriticalFieldInTurn) {
 TEST(FormAccessTest, AnEmptyCriticalDisplayOnlyFieldLeavesOnlyTheAbandonKey) {
   TestForm form;
   form.add(field(3, 10, 4));
-  FieldDef shown = field(4, 10, 4, kDisplayOnlyKind);
+  FieldDef shown = field(4, 10, 4, FieldKind::DisplayOnly);
   shown.critical = true;
   form.add(shown);
   form.load();

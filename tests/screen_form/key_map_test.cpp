@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Every code 0..255 against the characters each kind is to accept.
 struct KindCase {
-  std::int32_t kind;
+  FieldKind kind;
   std::string accepted;
 };
 
@@ -125,20 +125,20 @@ TEST(CharacterClassTest, EachKindAcceptsExactlyItsCharacters) {
   const std::string letters = range('A', 'Z') + range('a', 'z') + " ,-./";
   const std::string numerals = range('0', '9') + ".+- ";
   const KindCase cases[] = {
-      {1, letters},
-      {2, letters + numerals},
-      {3, numerals},
-      {4, range(' ', '}')},
-      {5, ""},   // display only
-      {0, ""},   // kinds outside 1..5 accept nothing
-      {6, ""},
-      {-1, ""},
+      {FieldKind::Letters, letters},
+      {FieldKind::LettersOrNumerals, letters + numerals},
+      {FieldKind::Numerals, numerals},
+      {FieldKind::Printable, range(' ', '}')},
+      {FieldKind::DisplayOnly, ""},
+      {static_cast<FieldKind>(0), ""},  // numbers outside 1..5 accept nothing
+      {static_cast<FieldKind>(6), ""},
+      {static_cast<FieldKind>(-1), ""},
   };
   for (const KindCase& c : cases) {
     for (std::int32_t key = 0; key <= 255; ++key) {
       const bool expected =
           key < 128 && c.accepted.find(static_cast<char>(key)) != std::string::npos;
-      EXPECT_EQ(SCCHCK(c.kind, key), expected) << "kind " << c.kind << ", key " << key;
+      EXPECT_EQ(SCCHCK(c.kind, key), expected) << "kind " << static_cast<std::int32_t>(c.kind) << ", key " << key;
     }
   }
 }

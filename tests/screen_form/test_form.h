@@ -49,7 +49,7 @@ inline std::string keys(std::initializer_list<char> k) { return std::string(k); 
 
 // A field item: text-less unless given one.
 inline FieldDef field(std::int32_t row, std::int32_t column, std::int32_t width,
-                      std::int32_t kind = 4, char pad = '_') {
+                      FieldKind kind = FieldKind::Printable, char pad = '_') {
   FieldDef f;
   f.fieldRow = row;
   f.fieldColumn = column;

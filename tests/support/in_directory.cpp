@@ -1,3 +1,4 @@
+// inDirectory: a forked child in the directory, its assertion results sent back through a pipe.
 #include "tests/support/in_directory.h"
 
 #include <gtest/gtest-spi.h>

@@ -1,3 +1,4 @@
+// runProgram by fork and exec with its output collected, and the scratch directory a run works in.
 #include "tests/support/program_run.h"
 
 #include <fcntl.h>

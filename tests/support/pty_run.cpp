@@ -1,3 +1,4 @@
+// runOnTerminal: the program in a session on a pseudo-terminal, the script played, every byte collected.
 #include "tests/support/pty_run.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// RecordingConsole's key and line reads and line writes, and visible() for the bytes it recorded.
 #include "tests/support/recording_console.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// RDDATA on survey lines: notes and distances, endings inside a line, malformed data, capacities.
 #include "survey/rddata.h"
 
 #include <gtest/gtest.h>

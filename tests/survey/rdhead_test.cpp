@@ -1,3 +1,4 @@
+// RDHEAD: full and short blocks, record endings, the base level, wrong keys, malformed and cut-off blocks.
 #include "survey/rdhead.h"
 
 #include <gtest/gtest.h>

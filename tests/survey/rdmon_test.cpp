@@ -1,3 +1,4 @@
+// RDMON: terminal and display types by name, and a file short of its two records.
 #include "survey/rdmon.h"
 
 #include <gtest/gtest.h>
