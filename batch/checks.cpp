@@ -1,3 +1,4 @@
+// Each input checked as the form checks it, and the output created new, each refusal in the form's words.
 #include "batch/checks.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// Progress on standard error: a line per file, redrawn in place on a terminal.
 #include "batch/progress.h"
 
 #include "convert/messages.h"

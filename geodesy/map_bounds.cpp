@@ -1,3 +1,4 @@
+// Bounds grown to take in a position.
 #include "geodesy/map_bounds.h"
 
 #include <algorithm>

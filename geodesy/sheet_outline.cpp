@@ -1,3 +1,4 @@
+// The sheet's outline placed on the map grid, moved into the target CRS, and its bounds.
 #include "geodesy/sheet_outline.h"
 
 #include <algorithm>

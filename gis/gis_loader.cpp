@@ -1,3 +1,4 @@
+// The PROJ and GDAL module loaded on first use, by whichever thread asks first.
 #include "gis/gis_loader.h"
 
 #include <string>

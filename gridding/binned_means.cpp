@@ -1,3 +1,4 @@
+// Points summed into the cells they fall in, and the cells' means.
 #include "gridding/binned_means.h"
 
 namespace karven {

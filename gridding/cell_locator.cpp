@@ -1,3 +1,4 @@
+// The cell a position falls in, exact beside the cells' edges.
 #include "gridding/cell_locator.h"
 
 #include <cmath>

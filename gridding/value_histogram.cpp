@@ -1,3 +1,4 @@
+// The values counted in equal bins, and percentiles read off them.
 #include "gridding/value_histogram.h"
 
 #include <algorithm>

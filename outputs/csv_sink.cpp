@@ -1,3 +1,4 @@
+// CSV rows of the points, a line's worth at a time.
 #include "outputs/csv_sink.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// A double's fixed-point text, exactly as to_chars writes it, by integer arithmetic for the usual sizes.
 #include "outputs/fixed_decimal.h"
 
 #include <bit>

@@ -1,3 +1,4 @@
+// A GIS output's name claimed, its files made in a staging directory, and moved into place.
 #include "outputs/staged_output.h"
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// A staged output published when its writer finishes, or as it stood when the run stops.
 #include "outputs/staged_sink.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// The batch tool's XYZ listing: the count of values written as asterisks, when asked for.
 #include "outputs/xyz_listing.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// Round steps for an axis and their labels.
 #include "picture/axis_ticks.h"
 
 #include <cmath>

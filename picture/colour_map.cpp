@@ -1,3 +1,4 @@
+// Values to viridis colours, between the range's ends.
 #include "picture/colour_map.h"
 
 namespace karven {

@@ -1,3 +1,4 @@
+// The map box on the page and its pixels, in the same scale across and down.
 #include "picture/picture_layout.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The picture's pixels and tracks gathered as the points come, drawn by the cairo module at the end.
 #include "picture/picture_sink.h"
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// A line's pixels and track worked out on the thread that placed it.
 #include "picture/picture_sketch.h"
 
 namespace karven {

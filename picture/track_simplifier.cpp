@@ -1,3 +1,4 @@
+// A track cut to the vertices that shape it, within a fraction of a pixel.
 #include "picture/track_simplifier.h"
 
 #include <algorithm>

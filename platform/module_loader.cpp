@@ -1,3 +1,4 @@
+// A module found beside the program or under its install, and its entry point.
 #include "platform/module_loader.h"
 
 #include <dlfcn.h>

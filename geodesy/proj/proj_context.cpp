@@ -1,3 +1,4 @@
+// The module's PROJ context: its log kept as the reason of the call that failed.
 #include "geodesy/proj/proj_context.h"
 
 namespace karven::gis {

@@ -1,3 +1,4 @@
+// CRSs made by PROJ: the headers' AMG zone, or any definition --to gives.
 #include "geodesy/proj/proj_crs.h"
 
 #include "platform/letter_case.h"

@@ -1,3 +1,4 @@
+// Choosing PROJ's operation for the survey files' area, and moving whole lines through it.
 #include "geodesy/proj/proj_transformation.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// A line's points split into runs, each transformed on a thread of its own.
 #include "geodesy/proj/proj_workers.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The quick grid's means written as a GeoTIFF through GDAL, with its value range.
 #include "gridding/gdal/geotiff_grid.h"
 
 #include <gdal_priv.h>

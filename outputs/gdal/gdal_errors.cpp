@@ -1,3 +1,4 @@
+// GDAL's error handler for the module: failures kept, warnings passed on.
 #include "outputs/gdal/gdal_errors.h"
 
 namespace karven::gis {

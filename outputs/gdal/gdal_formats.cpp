@@ -1,3 +1,4 @@
+// The GDAL vector drivers that create files, and their extensions.
 #include "outputs/gdal/gdal_formats.h"
 
 #include <gdal_priv.h>

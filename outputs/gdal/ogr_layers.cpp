@@ -1,3 +1,4 @@
+// The points and lines layers of a GIS output, written through OGR in transactions.
 #include "outputs/gdal/ogr_layers.h"
 
 #include <ogr_geometry.h>

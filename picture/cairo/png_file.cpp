@@ -1,3 +1,4 @@
+// A cairo image written as a PNG through libpng, unfiltered, at zlib's fastest level.
 #include "picture/cairo/png_file.h"
 
 #include <png.h>

@@ -1,3 +1,4 @@
+// The picture drawn with cairo: tracks, binned means, sheets, axes, legend and title.
 #include "picture/cairo/survey_picture.h"
 
 #include <cairo-pdf.h>

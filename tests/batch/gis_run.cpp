@@ -1,3 +1,4 @@
+// Whole runs of the built karven-convert, and their outputs opened through GDAL.
 #include "tests/batch/gis_run.h"
 
 #include <cpl_string.h>

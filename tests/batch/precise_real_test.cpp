@@ -1,3 +1,4 @@
+// Header reals read in double precision as written.
 #include "survey/precise_real.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Fixed-point text of doubles against to_chars.
 #include "outputs/fixed_decimal.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Claiming, staging and publishing never replace a file that exists.
 #include "outputs/staged_output.h"
 
 #include <gtest/gtest.h>
