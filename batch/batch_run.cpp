@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "batch/arguments.h"
+#include "batch/usage_text.h"
+#include "batch/version.h"
 #include "batch/checks.h"
 #include "batch/csv_sink.h"
 #include "batch/picture_sink.h"
@@ -317,7 +319,10 @@ int runBatchConvert(std::span<const std::string_view> args, BatchStream& out, Ba
   std::string reason;
   switch (parseBatchArguments(args, arguments, reason)) {
     case BatchRequest::help:
-      out.write(kBatchUsage);
+      out.write(batchUsage());
+      return kExitNormal;
+    case BatchRequest::version:
+      writeVersion(out);
       return kExitNormal;
     case BatchRequest::usageError:
       progress.diagnostic(reason + "; try --help");
