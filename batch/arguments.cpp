@@ -1,10 +1,15 @@
+// The batch tool's arguments, read by CLI11 in the order given, then checked together.
 #include "batch/arguments.h"
 
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <utility>
 
+#include "batch/option_table.h"
 #include "records/data_item.h"
 #include "records/list_directed.h"
 
@@ -12,22 +17,20 @@ namespace karven {
 
 namespace {
 
-constexpr std::string_view kSheetOption = "--sheet";
-constexpr std::string_view kJobsOption = "--jobs";
-constexpr std::string_view kShortJobsOption = "-j";
+// Why the reading stops: thrown from the option callbacks as CLI11 meets
+// each option, so that the first problem in the order given is the one told.
+struct Stop {
+  BatchRequest request;
+  std::string message;
+};
+
+[[noreturn]] void refuse(std::string reason) { throw Stop{BatchRequest::usageError, std::move(reason)}; }
+[[noreturn]] void badOption(std::string reason) { throw Stop{BatchRequest::badOption, std::move(reason)}; }
+
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
 // Beyond this more threads only wait for the reader.
 constexpr std::int32_t kMostThreads = 256;
-constexpr std::string_view kOutputOption = "--output";
-constexpr std::string_view kFormatOption = "--format";
-constexpr std::string_view kDatumOption = "--datum";
-constexpr std::string_view kZoneOption = "--zone";
-constexpr std::string_view kToOption = "--to";
-constexpr std::string_view kBearingCorrectionOption = "--bearing-correction";
-constexpr std::string_view kAllowBallparkOption = "--allow-ballpark";
-constexpr std::string_view kPictureOption = "--picture";
-constexpr std::string_view kPictureSizeOption = "--picture-size";
-constexpr std::string_view kGridOption = "--grid";
-constexpr std::string_view kCellOption = "--cell";
 constexpr std::int32_t kPictureSmallest[2] = {400, 300};
 constexpr std::int32_t kPictureLargest = 20000;
 
@@ -80,23 +83,6 @@ bool readSheet(std::string_view text, BatchArguments& arguments) {
   return at == text.size();
 }
 
-// The value of "--name VALUE" or "--name=VALUE"; false when the argument is not that option.
-bool optionValue(std::span<const std::string_view> args, std::size_t& i, std::string_view name,
-                 std::string_view& value, bool& missing) {
-  const std::string_view arg = args[i];
-  if (arg == name) {
-    missing = i + 1 == args.size();
-    if (!missing) value = args[++i];
-    return true;
-  }
-  if (arg.size() > name.size() && arg.substr(0, name.size()) == name && arg[name.size()] == '=') {
-    value = arg.substr(name.size() + 1);
-    missing = false;
-    return true;
-  }
-  return false;
-}
-
 // The whole text as one number, as std::from_chars reads it (a leading "+" allowed).
 template <typename Number>
 bool readNumber(std::string_view text, Number& value) {
@@ -106,20 +92,6 @@ bool readNumber(std::string_view text, Number& value) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
   if (error != std::errc{} || end != text.data() + text.size()) return false;
   value = read;
-  return true;
-}
-
-// -j N, -jN, --jobs N or --jobs=N.
-bool jobsValue(std::span<const std::string_view> args, std::size_t& i, std::string_view& value, bool& missing) {
-  if (optionValue(args, i, kJobsOption, value, missing) || optionValue(args, i, kShortJobsOption, value, missing)) {
-    return true;
-  }
-  const std::string_view arg = args[i];
-  if (arg.size() <= kShortJobsOption.size() || arg.substr(0, kShortJobsOption.size()) != kShortJobsOption) {
-    return false;
-  }
-  value = arg.substr(kShortJobsOption.size());
-  missing = false;
   return true;
 }
 
@@ -151,19 +123,302 @@ bool readPictureSize(std::string_view text, BatchArguments& arguments) {
 
 // An input's name, with its extension; refused before an extension would
 // make a hidden file of a name that names none.
-bool storeName(std::string_view given, std::string_view extension, FileName& name, std::string& message) {
+FileName storedName(std::string_view given, std::string_view extension) {
   if (const std::string_view refusal = refusalOfFileName(given); !refusal.empty()) {
-    message = "input \"" + std::string(given) + "\": " + std::string(refusal);
-    return false;
+    refuse("input " + quoted(given) + ": " + std::string(refusal));
   }
   const std::string full = withDefaultExtension(given, extension);
-  if (full.size() > static_cast<std::size_t>(FileName::length)) {
-    message = "file name longer than 50 characters: " + full;
-    return false;
-  }
+  if (full.size() > static_cast<std::size_t>(FileName::length)) refuse("file name longer than 50 characters: " + full);
+  FileName name;
   name.assign(full);
-  return true;
+  return name;
 }
+
+// What the options have given so far.
+struct Taken {
+  explicit Taken(BatchArguments& into) : arguments(into) {}
+
+  BatchArguments& arguments;
+  std::optional<AmgDatum> datum;
+  std::optional<std::int32_t> zone;
+  std::array<bool, kBatchOptions.size()> given{};  // by BatchOptionId
+
+  bool& isGiven(BatchOptionId id) { return given[static_cast<std::size_t>(id)]; }
+  bool isGiven(BatchOptionId id) const { return given[static_cast<std::size_t>(id)]; }
+};
+static_assert(static_cast<std::size_t>(BatchOptionId::version) + 1 == kBatchOptions.size());
+
+void takeSheet(Taken& taken, std::string_view value) {
+  if (!readSheet(value, taken.arguments)) refuse("--sheet needs four numbers W,E,S,N, not " + quoted(value));
+  taken.arguments.sheetText = std::string(value);
+}
+
+void takeOutput(Taken& taken, std::string_view value) {
+  if (value.empty()) refuse("--output needs a file name");
+  // Refused before an extension would make a hidden file of it ("/.XYZ").
+  if (const std::string_view refusal = refusalOfFileName(value); !refusal.empty()) {
+    refuse("--output " + quoted(value) + ": " + std::string(refusal));
+  }
+  taken.arguments.output = std::string(value);
+}
+
+void takeFormat(Taken& taken, std::string_view value) {
+  taken.arguments.format = std::string(value);
+  taken.arguments.formatGiven = true;
+}
+
+void takeDatum(Taken& taken, std::string_view value) {
+  AmgDatum datum{};
+  if (!readDatum(value, datum)) badOption("unknown datum " + quoted(value) + ": --datum takes AGD66 or AGD84");
+  taken.datum = datum;
+}
+
+void takeZone(Taken& taken, std::string_view value) {
+  std::int32_t zone = 0;
+  if (!readNumber(value, zone) || zone < kFirstAmgZone || zone > kLastAmgZone) {
+    badOption("zone " + quoted(value) + " is not an AMG zone: --zone takes 49 to 56");
+  }
+  taken.zone = zone;
+}
+
+void takeTarget(Taken& taken, std::string_view value) { taken.arguments.targetCrs = std::string(value); }
+
+void takeAllowBallpark(Taken& taken, std::string_view) { taken.arguments.allowBallpark = true; }
+
+void takeBearingCorrection(Taken& taken, std::string_view value) {
+  double correction = 0.0;
+  if (!readNumber(value, correction) || !std::isfinite(correction)) {
+    badOption("--bearing-correction takes a number of degrees, not " + quoted(value));
+  }
+  taken.arguments.bearingCorrection = correction;
+}
+
+void takePicture(Taken& taken, std::string_view value) {
+  std::string& file = taken.arguments.pictureFile;
+  file = withDefaultExtension(value, ".png");
+  if (!endsWithIgnoringCase(file, ".png") && !endsWithIgnoringCase(file, ".svg") &&
+      !endsWithIgnoringCase(file, ".pdf")) {
+    badOption("--picture " + file + ": a picture's name ends .png, .svg or .pdf");
+  }
+}
+
+void takePictureSize(Taken& taken, std::string_view value) {
+  if (!readPictureSize(value, taken.arguments)) {
+    badOption("--picture-size takes WIDTHxHEIGHT in pixels, 400x300 to 20000x20000, not " + quoted(value));
+  }
+}
+
+void takeGrid(Taken& taken, std::string_view value) {
+  taken.arguments.gridFile = withDefaultExtension(value, ".tif");
+}
+
+void takeCell(Taken& taken, std::string_view value) {
+  double cell = 0.0;
+  if (!readNumber(value, cell) || !std::isfinite(cell) || !(cell > 0.0)) {
+    badOption("--cell takes a size above 0 in output units, not " + quoted(value));
+  }
+  taken.arguments.cell = cell;
+}
+
+void takeJobs(Taken& taken, std::string_view value) {
+  std::int32_t threads = 0;
+  if (!readNumber(value, threads) || threads < 1 || threads > kMostThreads) {
+    badOption("-j takes a number of threads from 1 to " + std::to_string(kMostThreads) + ", not " + quoted(value));
+  }
+  taken.arguments.threads = threads;
+}
+
+void takePlan(Taken& taken, std::string_view) { taken.arguments.planOnly = true; }
+
+[[noreturn]] void takeHelp(Taken&, std::string_view) { throw Stop{BatchRequest::help, {}}; }
+
+[[noreturn]] void takeVersion(Taken&, std::string_view) { throw Stop{BatchRequest::version, {}}; }
+
+struct OptionRule {
+  void (*take)(Taken&, std::string_view value);
+  std::string_view lacking;     // the usage error when its value is missing
+  bool emptyIsLacking = false;  // an empty value is refused as a missing one
+};
+
+OptionRule ruleOf(BatchOptionId id) {
+  switch (id) {
+    case BatchOptionId::sheet: return {takeSheet, "--sheet needs W,E,S,N"};
+    case BatchOptionId::output: return {takeOutput, "--output needs a file name"};
+    case BatchOptionId::format: return {takeFormat, "--format needs a format name", true};
+    case BatchOptionId::datum: return {takeDatum, "--datum needs AGD66 or AGD84"};
+    case BatchOptionId::zone: return {takeZone, "--zone needs an AMG zone number"};
+    case BatchOptionId::to: return {takeTarget, "--to needs a CRS", true};
+    case BatchOptionId::allowBallpark: return {takeAllowBallpark, {}};
+    case BatchOptionId::bearingCorrection: return {takeBearingCorrection, "--bearing-correction needs a number of degrees"};
+    case BatchOptionId::picture: return {takePicture, "--picture needs a file name", true};
+    case BatchOptionId::pictureSize: return {takePictureSize, "--picture-size needs WIDTHxHEIGHT"};
+    case BatchOptionId::grid: return {takeGrid, "--grid needs a file name", true};
+    case BatchOptionId::cell: return {takeCell, "--cell needs a size in output units"};
+    case BatchOptionId::jobs: return {takeJobs, "-j needs a number of threads"};
+    case BatchOptionId::plan: return {takePlan, {}};
+    case BatchOptionId::help: return {takeHelp, {}};
+    case BatchOptionId::version: return {takeVersion, {}};
+  }
+  return {};
+}
+
+bool isSpelledAs(const BatchOption& option, std::string_view arg) {
+  return arg == option.longName || (!option.shortName.empty() && arg == option.shortName);
+}
+
+// The value in "--name=VALUE" or "-jVALUE" ("-j=VALUE" too).
+std::string_view attachedValue(std::string_view arg) {
+  if (arg.starts_with("--")) return arg.substr(arg.find('=') + 1);
+  arg.remove_prefix(2);
+  if (arg.starts_with('=')) arg.remove_prefix(1);
+  return arg;
+}
+
+// One reading of the arguments. CLI11 takes them reversed and pops each one
+// it reads, so what is left unread shows which arguments an option's
+// callback was met with.
+class Reading {
+ public:
+  Reading(std::span<const std::string_view> args, BatchArguments& arguments)
+      : args_(args), unread_(args.rbegin(), args.rend()), taken_(arguments) {
+    app_.set_help_flag();  // -h and --help are in the table, to be answered in this program's words
+    app_.allow_extras();   // set aside in order: see refuseUnknownOptions
+    for (const BatchOption& option : kBatchOptions) addOption(option);
+  }
+
+  BatchRequest run(std::string& message) {
+    try {
+      try {
+        app_.parse(unread_);
+      } catch (const CLI::ArgumentMismatch&) {
+        lackingValue();
+      }
+      refuseUnknownOptions();
+      const std::vector<std::string> inputs = inputsGiven();
+      requireSheetOutputAndInputs(inputs);
+      checkCombinations();
+      nameFiles(inputs);
+    } catch (const Stop& stop) {
+      message = stop.message;
+      return stop.request;
+    }
+    return taken_.arguments.sheet.isValid() ? BatchRequest::convert : BatchRequest::invalidBoundaries;
+  }
+
+ private:
+  void addOption(const BatchOption& option) {
+    std::string names(option.longName);
+    if (!option.shortName.empty()) names = std::string(option.shortName) + "," + names;
+    CLI::Option* added = app_.add_option(names, [this, &option](const CLI::results_t& values) {
+      met(option, values.empty() ? std::string() : values.front());
+      return true;
+    });
+    added->trigger_on_parse();
+    if (option.isFlag()) added->expected(0);
+  }
+
+  // CLI11 reads "--name VALUE", "--name=VALUE", "-j N" and "-jN" as this
+  // program does; three spellings it reads its own way are put right here:
+  // "-j=N" is N, not "=N"; "--name=" has an empty value, not the argument
+  // after it; a flag with anything after its name is no flag.
+  void met(const BatchOption& option, const std::string& value) {
+    refuseUnknownOptions();
+    const std::size_t read = args_.size() - unread_.size();
+    const std::string_view last = args_[read - 1];
+    if (option.isFlag()) {
+      if (!isSpelledAs(option, last)) refuse("unknown option " + std::string(last));
+      take(option, {});
+    } else if (value != last || read < 2) {
+      take(option, attachedValue(last));
+    } else if (isSpelledAs(option, args_[read - 2])) {
+      take(option, value);
+    } else {
+      unread_.emplace_back(last);  // after "--name=": read again
+      take(option, {});
+    }
+  }
+
+  void take(const BatchOption& option, std::string_view value) {
+    const OptionRule rule = ruleOf(option.id);
+    if (!option.isFlag()) {
+      if (value.empty() && rule.emptyIsLacking) refuse(std::string(rule.lacking));
+      if (taken_.isGiven(option.id)) refuse(std::string(option.shownName()) + " given twice");
+    }
+    taken_.isGiven(option.id) = true;
+    rule.take(taken_, value);
+  }
+
+  // Only the last argument can lack its value; CLI11 would say so in its own words.
+  void lackingValue() {
+    refuseUnknownOptions();
+    const std::string_view last = args_.back();
+    for (const BatchOption& option : kBatchOptions) {
+      if (isSpelledAs(option, last)) refuse(std::string(ruleOf(option.id).lacking));
+      if (last == std::string(option.longName) + "=") return take(option, {});
+    }
+    throw;
+  }
+
+  // CLI11 sets aside, in order, what it takes for neither an option nor a
+  // value: the inputs, the first "--" and the options it does not know.
+  // Before that "--" whatever looks like an option is one.
+  void refuseUnknownOptions() const {
+    for (const std::string& arg : app_.remaining()) {
+      if (arg == "--") return;
+      if (arg.size() >= 2 && arg.front() == '-') refuse("unknown option " + arg);
+    }
+  }
+
+  std::vector<std::string> inputsGiven() const {
+    std::vector<std::string> inputs = app_.remaining();
+    if (const auto mark = std::find(inputs.begin(), inputs.end(), "--"); mark != inputs.end()) inputs.erase(mark);
+    return inputs;
+  }
+
+  void requireSheetOutputAndInputs(const std::vector<std::string>& inputs) const {
+    if (!taken_.isGiven(BatchOptionId::sheet)) refuse("--sheet is required");
+    if (!taken_.isGiven(BatchOptionId::output)) refuse("--output is required");
+    if (inputs.empty()) refuse("no input file given");
+  }
+
+  // Options that need one another.
+  void checkCombinations() const {
+    const auto given = [this](BatchOptionId id) { return taken_.isGiven(id); };
+    if (given(BatchOptionId::to) && (!taken_.datum || !taken_.zone)) {
+      badOption("--to needs --datum and --zone: the datum and AMG zone the headers' grid references are on");
+    }
+    if (taken_.datum.has_value() != taken_.zone.has_value()) {
+      badOption(taken_.datum ? "--datum needs --zone: the AMG zone the headers' grid references are on"
+                             : "--zone needs --datum: the datum the headers' grid references are on");
+    }
+    if (given(BatchOptionId::pictureSize) && !given(BatchOptionId::picture)) {
+      badOption("--picture-size needs --picture");
+    }
+    if (given(BatchOptionId::cell) != given(BatchOptionId::grid)) {
+      badOption(given(BatchOptionId::cell) ? "--cell needs --grid: the GeoTIFF to write"
+                                           : "--grid needs --cell: the cell size");
+    }
+  }
+
+  // The CRS, and the output's and inputs' names with their extensions.
+  void nameFiles(const std::vector<std::string>& inputs) {
+    BatchArguments& arguments = taken_.arguments;
+    if (taken_.datum) arguments.grid = AmgGrid{*taken_.datum, *taken_.zone};
+    if (arguments.isXyz()) {
+      arguments.outputName = storedName(arguments.output, ".XYZ");
+      arguments.output = std::string(arguments.outputName.trimmed());
+    } else if (arguments.isCsv()) {
+      arguments.output = withDefaultExtension(arguments.output, ".csv");
+    }
+    arguments.inputNames.clear();
+    for (const std::string& input : inputs) arguments.inputNames.push_back(storedName(input, ".KUV"));
+  }
+
+  std::span<const std::string_view> args_;
+  std::vector<std::string> unread_;  // reversed, as CLI11 reads them
+  Taken taken_;
+  CLI::App app_;
+};
 
 }  // namespace
 
@@ -178,165 +433,7 @@ std::string withDefaultExtension(std::string_view name, std::string_view extensi
 
 BatchRequest parseBatchArguments(std::span<const std::string_view> args, BatchArguments& arguments,
                                  std::string& message) {
-  const auto refuse = [&message](std::string reason) {
-    message = std::move(reason);
-    return BatchRequest::usageError;
-  };
-  const auto badOption = [&message](std::string reason) {
-    message = std::move(reason);
-    return BatchRequest::badOption;
-  };
-  bool sheetGiven = false;
-  bool outputGiven = false;
-  bool optionsEnded = false;
-  std::optional<AmgDatum> datum;
-  std::optional<std::int32_t> zone;
-  bool toGiven = false;
-  bool correctionGiven = false;
-  bool pictureSizeGiven = false;
-  bool cellGiven = false;
-  std::vector<std::string_view> inputs;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      inputs.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (arg == "--help" || arg == "-h") return BatchRequest::help;
-    if (arg == kAllowBallparkOption) {
-      arguments.allowBallpark = true;
-      continue;
-    }
-    std::string_view value;
-    bool missing = false;
-    if (optionValue(args, i, kSheetOption, value, missing)) {
-      if (missing) return refuse("--sheet needs W,E,S,N");
-      if (sheetGiven) return refuse("--sheet given twice");
-      if (!readSheet(value, arguments)) {
-        return refuse("--sheet needs four numbers W,E,S,N, not \"" + std::string(value) + "\"");
-      }
-      arguments.sheetText = std::string(value);
-      sheetGiven = true;
-    } else if (optionValue(args, i, kOutputOption, value, missing)) {
-      if (missing) return refuse("--output needs a file name");
-      if (outputGiven) return refuse("--output given twice");
-      if (value.empty()) return refuse("--output needs a file name");
-      // Refused before an extension would make a hidden file of it ("/.XYZ").
-      if (const std::string_view refusal = refusalOfFileName(value); !refusal.empty()) {
-        return refuse("--output \"" + std::string(value) + "\": " + std::string(refusal));
-      }
-      arguments.output = std::string(value);
-      outputGiven = true;
-    } else if (optionValue(args, i, kFormatOption, value, missing)) {
-      if (missing || value.empty()) return refuse("--format needs a format name");
-      if (arguments.formatGiven) return refuse("--format given twice");
-      arguments.format = std::string(value);
-      arguments.formatGiven = true;
-    } else if (optionValue(args, i, kDatumOption, value, missing)) {
-      if (missing) return refuse("--datum needs AGD66 or AGD84");
-      if (datum) return refuse("--datum given twice");
-      AmgDatum read{};
-      if (!readDatum(value, read)) {
-        return badOption("unknown datum \"" + std::string(value) + "\": --datum takes AGD66 or AGD84");
-      }
-      datum = read;
-    } else if (optionValue(args, i, kZoneOption, value, missing)) {
-      if (missing) return refuse("--zone needs an AMG zone number");
-      if (zone) return refuse("--zone given twice");
-      std::int32_t read = 0;
-      if (!readNumber(value, read) || read < kFirstAmgZone || read > kLastAmgZone) {
-        return badOption("zone \"" + std::string(value) + "\" is not an AMG zone: --zone takes 49 to 56");
-      }
-      zone = read;
-    } else if (optionValue(args, i, kToOption, value, missing)) {
-      if (missing || value.empty()) return refuse("--to needs a CRS");
-      if (toGiven) return refuse("--to given twice");
-      arguments.targetCrs = std::string(value);
-      toGiven = true;
-    } else if (jobsValue(args, i, value, missing)) {
-      if (missing) return refuse("-j needs a number of threads");
-      if (arguments.threads != 0) return refuse("-j given twice");
-      std::int32_t read = 0;
-      if (!readNumber(value, read) || read < 1 || read > kMostThreads) {
-        return badOption("-j takes a number of threads from 1 to " + std::to_string(kMostThreads) + ", not \"" +
-                         std::string(value) + "\"");
-      }
-      arguments.threads = read;
-    } else if (optionValue(args, i, kBearingCorrectionOption, value, missing)) {
-      if (missing) return refuse("--bearing-correction needs a number of degrees");
-      if (correctionGiven) return refuse("--bearing-correction given twice");
-      double read = 0.0;
-      if (!readNumber(value, read) || !std::isfinite(read)) {
-        return badOption("--bearing-correction takes a number of degrees, not \"" + std::string(value) + "\"");
-      }
-      arguments.bearingCorrection = read;
-      correctionGiven = true;
-    } else if (optionValue(args, i, kPictureOption, value, missing)) {
-      if (missing || value.empty()) return refuse("--picture needs a file name");
-      if (!arguments.pictureFile.empty()) return refuse("--picture given twice");
-      arguments.pictureFile = withDefaultExtension(value, ".png");
-      if (!endsWithIgnoringCase(arguments.pictureFile, ".png") && !endsWithIgnoringCase(arguments.pictureFile, ".svg") &&
-          !endsWithIgnoringCase(arguments.pictureFile, ".pdf")) {
-        return badOption("--picture " + arguments.pictureFile + ": a picture's name ends .png, .svg or .pdf");
-      }
-    } else if (optionValue(args, i, kPictureSizeOption, value, missing)) {
-      if (missing) return refuse("--picture-size needs WIDTHxHEIGHT");
-      if (pictureSizeGiven) return refuse("--picture-size given twice");
-      if (!readPictureSize(value, arguments)) {
-        return badOption("--picture-size takes WIDTHxHEIGHT in pixels, 400x300 to 20000x20000, not \"" +
-                         std::string(value) + "\"");
-      }
-      pictureSizeGiven = true;
-    } else if (optionValue(args, i, kGridOption, value, missing)) {
-      if (missing || value.empty()) return refuse("--grid needs a file name");
-      if (!arguments.gridFile.empty()) return refuse("--grid given twice");
-      arguments.gridFile = withDefaultExtension(value, ".tif");
-    } else if (optionValue(args, i, kCellOption, value, missing)) {
-      if (missing) return refuse("--cell needs a size in output units");
-      if (cellGiven) return refuse("--cell given twice");
-      double read = 0.0;
-      if (!readNumber(value, read) || !std::isfinite(read) || !(read > 0.0)) {
-        return badOption("--cell takes a size above 0 in output units, not \"" + std::string(value) + "\"");
-      }
-      arguments.cell = read;
-      cellGiven = true;
-    } else {
-      return refuse("unknown option " + std::string(arg));
-    }
-  }
-  if (!sheetGiven) return refuse("--sheet is required");
-  if (!outputGiven) return refuse("--output is required");
-  if (inputs.empty()) return refuse("no input file given");
-  if (toGiven && (!datum || !zone)) {
-    return badOption("--to needs --datum and --zone: the datum and AMG zone the headers' grid references are on");
-  }
-  if (datum.has_value() != zone.has_value()) {
-    return badOption(datum ? "--datum needs --zone: the AMG zone the headers' grid references are on"
-                           : "--zone needs --datum: the datum the headers' grid references are on");
-  }
-  if (pictureSizeGiven && arguments.pictureFile.empty()) return badOption("--picture-size needs --picture");
-  if (cellGiven != !arguments.gridFile.empty()) {
-    return badOption(cellGiven ? "--cell needs --grid: the GeoTIFF to write" : "--grid needs --cell: the cell size");
-  }
-  if (datum) arguments.grid = AmgGrid{*datum, *zone};
-  if (arguments.isXyz()) {
-    if (!storeName(arguments.output, ".XYZ", arguments.outputName, message)) return BatchRequest::usageError;
-    arguments.output = std::string(arguments.outputName.trimmed());
-  } else if (arguments.isCsv()) {
-    arguments.output = withDefaultExtension(arguments.output, ".csv");
-  }
-  arguments.inputNames.clear();
-  for (const std::string_view input : inputs) {
-    FileName name;
-    if (!storeName(input, ".KUV", name, message)) return BatchRequest::usageError;
-    arguments.inputNames.push_back(name);
-  }
-  if (!arguments.sheet.isValid()) return BatchRequest::invalidBoundaries;
-  return BatchRequest::convert;
+  return Reading(args, arguments).run(message);
 }
 
 }  // namespace karven

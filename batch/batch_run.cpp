@@ -8,6 +8,8 @@
 #include "batch/run_outputs.h"
 #include "batch/run_plan.h"
 #include "batch/run_planning.h"
+#include "batch/usage_text.h"
+#include "batch/version.h"
 #include "convert/input_conversion.h"
 #include "convert/messages.h"
 #include "platform/stop.h"
@@ -75,7 +77,10 @@ int runBatchConvert(std::span<const std::string_view> args, BatchStream& out, Ba
   std::string reason;
   switch (parseBatchArguments(args, arguments, reason)) {
     case BatchRequest::help:
-      out.write(kBatchUsage);
+      out.write(batchUsage());
+      return kExitNormal;
+    case BatchRequest::version:
+      writeVersion(out);
       return kExitNormal;
     case BatchRequest::usageError:
       progress.diagnostic(reason + "; try --help");

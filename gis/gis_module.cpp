@@ -24,7 +24,7 @@ class Library final : public GisLibrary {
   Library() { GDALAllRegister(); }
 
   std::string versions() override {
-    return "PROJ " + std::string(proj_info().release) + ", GDAL " + GDALVersionInfo("RELEASE_NAME");
+    return "PROJ " + std::string(proj_info().version) + ", GDAL " + GDALVersionInfo("RELEASE_NAME");
   }
 
   std::unique_ptr<Crs> amgCrs(const AmgGrid& grid, std::string& reason) override {

@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "interactive/karven_run.h"
 #include "interactive/run_driver.h"
@@ -15,7 +16,12 @@
 #include "platform/terminal_console.h"
 #include "records/control_bytes.h"
 
-int main() {
+int main(int argc, char** argv) {
+  // Answered before anything is opened or changed; any other arguments are ignored, as they always were.
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    std::fputs("karven " KARVEN_VERSION "\n", stdout);
+    return 0;
+  }
   // Before anything is opened: no file may become standard output or error.
   karven::platform::openClosedStandardStreams();
   // A closed reader must give a write failure the console can report, not a silent death.

@@ -1,3 +1,4 @@
+// The batch tool's arguments: the spellings, the checks and the order they are made in.
 #include "batch/arguments.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,86 @@ TEST(BatchArguments, FormatsAndCoordinates) {
 TEST(BatchArguments, Help) {
   EXPECT_EQ(parse({"--help"}).request, BatchRequest::help);
   EXPECT_EQ(parse({"--sheet", "1,2,3,4", "-h"}).request, BatchRequest::help);
+}
+
+TEST(BatchArguments, EverySpellingOfAValue) {
+  const std::vector<std::vector<std::string_view>> spellings = {
+      {"-j", "4"}, {"-j4"}, {"-j=4"}, {"--jobs", "4"}, {"--jobs=4"}};
+  for (const auto& jobs : spellings) {
+    std::vector<std::string_view> args = {"--sheet", "0,1,0,1", "--output", "O", "A"};
+    args.insert(args.begin() + 2, jobs.begin(), jobs.end());
+    const Parsed p = parse(args);
+    ASSERT_EQ(p.request, BatchRequest::convert) << jobs.front() << ": " << p.message;
+    EXPECT_EQ(p.arguments.threads, 4) << jobs.front();
+    EXPECT_EQ(namesOf(p.arguments), (std::vector<std::string>{"A.KUV"})) << jobs.front();
+  }
+  // A separate value is taken whatever it looks like.
+  const Parsed p = parse({"--sheet", "0,1,0,1", "--bearing-correction", "-2.5", "--output", "-O", "-", "--", "--x"});
+  ASSERT_EQ(p.request, BatchRequest::convert) << p.message;
+  EXPECT_EQ(p.arguments.bearingCorrection, -2.5);
+  EXPECT_EQ(p.arguments.outputName.trimmed(), "-O.XYZ");
+  EXPECT_EQ(namesOf(p.arguments), (std::vector<std::string>{"-.KUV", "--x.KUV"}));
+}
+
+// The first problem in the order given is the one told, in this program's
+// words; --help and --version win when met before any.
+TEST(BatchArguments, TheFirstProblemIsToldInItsOwnWords) {
+  struct Case {
+    std::vector<std::string_view> args;
+    BatchRequest request;
+    std::string message;
+  };
+  const BatchRequest usage = BatchRequest::usageError;
+  const BatchRequest bad = BatchRequest::badOption;
+  const Case cases[] = {
+      {{"--sheet", "0,1,0,1", "--sheet=0,1,0,1"}, usage, "--sheet given twice"},
+      {{"-j2", "--jobs", "3"}, usage, "-j given twice"},
+      {{"--output", "O", "--bogus", "A"}, usage, "unknown option --bogus"},
+      {{"--bogus=1", "--zone", "99"}, usage, "unknown option --bogus=1"},
+      {{"--zone", "99", "--bogus"}, bad, "zone \"99\" is not an AMG zone: --zone takes 49 to 56"},
+      {{"-5", "--sheet", "x"}, usage, "unknown option -5"},
+      {{"-hx"}, usage, "unknown option -hx"},
+      {{"--help=yes"}, usage, "unknown option --help=yes"},
+      {{"--allow-ballpark=1"}, usage, "unknown option --allow-ballpark=1"},
+      {{"--bogus", "--help"}, usage, "unknown option --bogus"},
+      {{"--help", "--bogus"}, BatchRequest::help, ""},
+      {{"--sheet", "x", "--version"}, usage, "--sheet needs four numbers W,E,S,N, not \"x\""},
+      {{"--version", "--sheet", "x"}, BatchRequest::version, ""},
+      // A missing value: only the last argument can lack one.
+      {{"--sheet", "0,1,0,1", "--output", "O", "A", "-j"}, usage, "-j needs a number of threads"},
+      {{"--bogus", "-j"}, usage, "unknown option --bogus"},
+      {{"--sheet", "0,1,0,1", "--sheet"}, usage, "--sheet needs W,E,S,N"},
+      // "--name=" gives an empty value, not the argument after it.
+      {{"--output=", "A"}, usage, "--output needs a file name"},
+      {{"--sheet="}, usage, "--sheet needs four numbers W,E,S,N, not \"\""},
+      {{"--format=", "csv"}, usage, "--format needs a format name"},
+      {{"-j="}, bad, "-j takes a number of threads from 1 to 256, not \"\""},
+      {{"-j", "--help"}, bad, "-j takes a number of threads from 1 to 256, not \"--help\""},
+      // Then the checks of all the arguments together.
+      {{"--to", "EPSG:7855", "--zone", "55", "A"}, usage, "--sheet is required"},
+      {{"--sheet", "0,1,0,1", "--output", "O", "--zone", "55", "--to", "EPSG:7855", "A"}, bad,
+       "--to needs --datum and --zone: the datum and AMG zone the headers' grid references are on"},
+      {{"--sheet", "0,1,0,1", "--output", "O", "--cell", "5", "--picture-size", "400x300", "A"}, bad,
+       "--picture-size needs --picture"},
+      {{"--sheet", "0,1,0,1", "--output", "O", "--grid", "G", "A"}, bad, "--grid needs --cell: the cell size"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const auto a : c.args) shown.append(a).append(" ");
+    const Parsed p = parse(c.args);
+    EXPECT_EQ(p.request, c.request) << shown;
+    EXPECT_EQ(p.message, c.message) << shown;
+  }
+}
+
+TEST(BatchArguments, PlanIsADryRunCheckedAsAConversion) {
+  const Parsed plan = parse({"--sheet", "0,1,0,1", "--plan", "--output", "O", "A"});
+  ASSERT_EQ(plan.request, BatchRequest::convert) << plan.message;
+  EXPECT_TRUE(plan.arguments.planOnly);
+  EXPECT_EQ(plan.arguments.outputName.trimmed(), "O.XYZ");
+  EXPECT_FALSE(parse({"--sheet", "0,1,0,1", "--output", "O", "A"}).arguments.planOnly);
+  EXPECT_EQ(parse({"--plan", "--output", "O", "A"}).message, "--sheet is required");
+  EXPECT_EQ(parse({"--plan", "--sheet", "1,0,0,1", "--output", "O", "A"}).request, BatchRequest::invalidBoundaries);
 }
 
 TEST(BatchArguments, UsageErrors) {

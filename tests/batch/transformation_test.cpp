@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -137,6 +138,37 @@ TEST(Transformation, CctRunningTheOperationProjinfoNamesAgreesWithinAMillimetre)
       EXPECT_NEAR(mga[i].y, northing, 0.001) << c.what << " point " << i;
     }
   }
+}
+
+// --plan chooses and reports the operation as the run does, names it on
+// the survey file's line, and creates nothing: not the outputs, not their
+// staging folders.
+TEST(Transformation, ThePlanNamesTheOperationTheRunUsesAndCreatesNothing) {
+  ScratchDir dir;
+  copyDemo(dir, "RIDGE.KUV");
+  const std::vector<std::string> options = {"--format", "GPKG", "--output", "R", "--to", "EPSG:7855",
+                                            "--grid",   "G",    "--cell",   "20", "--picture", "P"};
+  std::vector<std::string> planned = options;
+  planned.push_back("--plan");
+  const auto plan = convert(dir, ridgeWith(planned));
+  ASSERT_EQ(plan.exitStatus, 0) << plan.err;
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"RIDGE.KUV"});
+  const std::vector<std::string> lines = linesOf(plan.out);
+  ASSERT_EQ(lines.size(), 7u) << plan.out;
+  const std::string report = linesOf(plan.err).at(0);
+  const std::string operation = report.substr(report.find(": ") + 2);
+  EXPECT_EQ(lines[1], "  RIDGE.KUV: RIDGE.KUV; AGD66 AMG zone 55; bearing correction 0 deg; to GDA2020 / MGA zone 55 by " +
+                          operation);
+  EXPECT_EQ(lines[2], "output R.gpkg (GPKG), CRS GDA2020 / MGA zone 55");
+  EXPECT_EQ(lines[4], "grid G.tif (GeoTIFF), cells of 20, 75 by 111 cells");
+
+  const auto run = convert(dir, ridgeWith(options));
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(linesOf(run.err).at(0), report);
 }
 
 TEST(Transformation, ABallparkOneIsRefusedUnlessAllowed) {

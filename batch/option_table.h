@@ -1,0 +1,76 @@
+#pragma once
+// The batch tool's options, each once: the parser registers them from here and --help is written from here.
+#include <array>
+#include <string_view>
+
+namespace karven {
+
+enum class BatchOptionId {
+  sheet,
+  output,
+  format,
+  datum,
+  zone,
+  to,
+  allowBallpark,
+  bearingCorrection,
+  picture,
+  pictureSize,
+  grid,
+  cell,
+  jobs,
+  plan,
+  help,
+  version,
+};
+
+struct BatchOption {
+  BatchOptionId id;
+  std::string_view shortName;  // "-j"; empty when there is none
+  std::string_view longName;   // "--jobs"
+  std::string_view value;      // what --help calls the value; empty for a flag
+  std::string_view help;
+
+  bool isFlag() const { return value.empty(); }
+  // The name the messages give it.
+  std::string_view shownName() const { return shortName.empty() ? longName : shortName; }
+};
+
+// In the order --help lists them.
+inline constexpr auto kBatchOptions = std::to_array<BatchOption>({
+    {BatchOptionId::sheet, "", "--sheet", "W,E,S,N",
+     "map sheet boundaries in local grid units: west, east, south, north (east above west, north above "
+     "south), separated by commas or blanks (\"0 1000 0 600\")"},
+    {BatchOptionId::output, "", "--output", "NAME",
+     "the file to create; it must not exist yet (the format's extension, \".XYZ\" for xyz, is added to a name "
+     "without a \".\")"},
+    {BatchOptionId::format, "", "--format", "FORMAT",
+     "xyz (the default, the legacy listing), csv, or a GDAL vector driver's short name (GPKG, FlatGeobuf, "
+     "GeoJSON, \"ESRI Shapefile\", ...)"},
+    {BatchOptionId::datum, "", "--datum", "AGD66|AGD84",
+     "the datum of the headers' grid references; with --zone, a GIS format then carries that CRS"},
+    {BatchOptionId::zone, "", "--zone", "Z", "the AMG zone (49 to 56) of the headers' grid references"},
+    {BatchOptionId::to, "", "--to", "CRS",
+     "convert to this CRS (EPSG:7855, EPSG:28355, EPSG:7844, WKT or a PROJ string) with the best "
+     "transformation installed; needs --datum and --zone"},
+    {BatchOptionId::allowBallpark, "", "--allow-ballpark", "",
+     "accept a transformation without a real datum shift"},
+    {BatchOptionId::bearingCorrection, "", "--bearing-correction", "DEG",
+     "added to every header's bearing (default 0)"},
+    {BatchOptionId::picture, "", "--picture", "FILE",
+     "also draw the run's points: a map picture, .png (the default), .svg or .pdf; it must not exist yet"},
+    {BatchOptionId::pictureSize, "", "--picture-size", "WxH",
+     "the picture's size in pixels (default 1600 wide, as high as the map needs), 400x300 to 20000x20000"},
+    {BatchOptionId::grid, "", "--grid", "FILE",
+     "also write the mean of the points in each cell as a GeoTIFF (.tif added to a name without a \".\"); a "
+     "quick grid, not an interpolation"},
+    {BatchOptionId::cell, "", "--cell", "SIZE", "the grid's cell size in output units"},
+    {BatchOptionId::jobs, "-j", "--jobs", "N",
+     "convert with N threads (default: the online cores); the output is the same for every N"},
+    {BatchOptionId::plan, "", "--plan", "",
+     "a dry run: everything is checked as for a conversion, then what the run would do is printed: each survey file, its grid and operation, the outputs; nothing is created"},
+    {BatchOptionId::help, "-h", "--help", "", "show this text"},
+    {BatchOptionId::version, "", "--version", "", "show the version, and those of the PROJ, GDAL and cairo it loads"},
+});
+
+}  // namespace karven
