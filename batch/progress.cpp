@@ -15,7 +15,7 @@ constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 
 void BatchProgress::starting(const FileStart& file) {
   // A name from a list file may hold bytes that would act on a terminal.
-  fileName_ = withControlBytesEscaped(file.name.trimmed());
+  fileName_ = withControlBytesEscaped(file.name);
   fileLines_ = 0;
   fileLinesWithPoints_ = 0;
   filePoints_ = 0;
@@ -32,7 +32,7 @@ void BatchProgress::lineConverted(std::int32_t pointCount) {
   redraw(false);
 }
 
-void BatchProgress::gridRefused(const FileName&) {
+void BatchProgress::gridRefused(std::string_view) {
   refused_ = true;
   diagnostic(fileName_ + ": " + std::string(kGriddedRefused));
 }

@@ -22,7 +22,7 @@ class BatchProgress final : public ConversionObserver {
   void starting(const FileStart& file) override;
   void lineRead(const LineFigures& figures) override;
   void lineConverted(std::int32_t pointCount) override;
-  void gridRefused(const FileName& currentInput) override;
+  void gridRefused(std::string_view name) override;
   void lineCutOff(const ReaderFault& fault) override;
   void readerRefused(const ReaderFault& fault) override;
   void endOfFile() override;

@@ -23,7 +23,7 @@ enum class ConversionOutcome {
 
 // A survey file about to be read.
 struct FileStart {
-  const FileName& name;
+  std::string_view name;  // as given or listed
   const FixedText<30>& statusText;  // " Processing: " and the name
   bool listed;                      // named in a list file
 };
@@ -68,7 +68,7 @@ class ConversionObserver : public ReaderMessages {
   // After the line read last has been converted.
   virtual void lineConverted(std::int32_t pointCount) { (void)pointCount; }
   // A gridded survey file: closed without reading its data.
-  virtual void gridRefused(const FileName& name) { (void)name; }
+  virtual void gridRefused(std::string_view name) { (void)name; }
   // The file ends inside a line, which is not converted; the run goes on.
   virtual void lineCutOff(const ReaderFault& fault) { (void)fault; }
   // The readers refused the file's header or data; finished(readerError) follows.

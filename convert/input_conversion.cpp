@@ -1,7 +1,9 @@
 // convertInputFiles: each entry, list file and survey file in turn, lines converted here or by workers.
 #include "convert/input_conversion.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -10,6 +12,7 @@
 #include "convert/line_workers.h"
 #include "convert/sink_tee.h"
 #include "convert/xyz_sink.h"
+#include "platform/file_access.h"
 #include "platform/interrupt.h"
 #include "platform/signals.h"
 #include "platform/stop.h"
@@ -27,6 +30,7 @@ constexpr std::string_view kHeaderRefused = "the survey header cannot be read";
 // The conversion's working values.
 struct ConversionState {
   FileName currentInput;
+  std::string name;  // the survey file being converted, as the run names it
   bool listMode = false;
   std::int32_t lineCount = 0;
   std::int32_t fileLines = 0;  // lines of the current file read so far
@@ -51,7 +55,7 @@ struct Run {
 
 // Where the reader stopped in the file: the line it was reading.
 ReaderFault faultAt(const Run& run, const RecordFile& input, std::int32_t surveyLine, std::string_view what) {
-  return {run.state.currentInput, surveyLine, input.recordNumber(), what};
+  return {run.state.name, surveyLine, input.recordNumber(), what};
 }
 
 // A line the workers are done with, into the sink.
@@ -157,9 +161,9 @@ bool convertSurveyFile(Run& run, RecordFile& input) {
     if (run.header.isGridded) {
       // A grid carries no line geometry to place its nodes by; converting it
       // as one line would write positions that mean nothing.
-      run.observer.gridRefused(state.currentInput);
+      run.observer.gridRefused(state.name);
     } else {
-      if (run.job.headerRead) run.job.headerRead(state.surveys++, state.currentInput.trimmed(), run.header);
+      if (run.job.headerRead) run.job.headerRead(state.surveys++, state.name, run.header);
       if (!convertLines(run, input)) return false;
     }
   }
@@ -169,6 +173,16 @@ bool convertSurveyFile(Run& run, RecordFile& input) {
   if (run.beside != nullptr) run.beside->fileEnded();
   run.observer.endOfFile();
   return true;
+}
+
+// The opened survey file announced, then converted; false on a reader error.
+bool startSurveyFile(Run& run, RecordFile& input) {
+  ConversionState& state = run.state;
+  state.statusText = processingStatus(state.name);
+  run.observer.starting({state.name, state.statusText, state.listMode});
+  run.sink.fileStarted(state.name);
+  if (run.beside != nullptr) run.beside->fileStarted(state.name);
+  return convertSurveyFile(run, input);
 }
 
 // Every input entry in order; false on a reader error.
@@ -198,22 +212,45 @@ bool convertEntries(Run& run) {
       RecordFile input;
       // A listed file that cannot be opened ends its list.
       if (!input.openExisting(state.currentInput.trimmed())) break;
-      state.statusText = processingStatus(state.currentInput);
-      run.observer.starting({state.currentInput, state.statusText, state.listMode});
-      run.sink.fileStarted(state.currentInput.trimmed());
-      if (run.beside != nullptr) run.beside->fileStarted(state.currentInput.trimmed());
-      if (!convertSurveyFile(run, input)) return false;
+      state.name = std::string(state.currentInput.trimmed());
+      if (!startSurveyFile(run, input)) return false;
       if (!state.listMode) break;
     }
   }
   return true;
 }
 
+// The job's survey files in order, each opened by its path as it is; false
+// on a reader error, at the end of the files when the job keeps going.
+bool convertSurveyFiles(Run& run) {
+  ConversionState& state = run.state;
+  bool refused = false;
+  for (std::size_t i = 0; i < run.job.surveyFiles.size(); ++i) {
+    const SurveyFile& file = run.job.surveyFiles[i];
+    RecordFile input;
+    const int fd = platform::openPathForRead(std::string(file.path));
+    if (fd < 0) stopRun(std::string(file.name) + ": cannot be opened again to convert it: " + std::strerror(errno));
+    input.openDescriptor(fd, file.path);
+    state.name = std::string(file.name);
+    state.listMode = false;
+    state.surveys = static_cast<std::int32_t>(i);
+    if (startSurveyFile(run, input)) continue;
+    if (!run.job.keepGoing) return false;
+    refused = true;
+    state.errorFlag = false;
+    state.endFlag = false;
+    // What was converted of it is kept, as when the run stops there.
+    run.sink.fileEnded();
+    if (run.beside != nullptr) run.beside->fileEnded();
+  }
+  return !refused;
+}
+
 }  // namespace
 
-FixedText<30> processingStatus(const FileName& currentInput) {
+FixedText<30> processingStatus(std::string_view name) {
   std::string text(kProcessingPrefix);
-  text.append(currentInput.trimmed());
+  text.append(name);
   text.push_back(' ');
   return FixedText<30>(text);
 }
@@ -261,7 +298,7 @@ ConversionOutcome convertInputFiles(const ConversionJob& job, SurveyHeader& head
     run.workers =
         std::make_unique<LineWorkers>(job.threads - 1, run.lineConversion, job.sheet, sink.formatter(), beside);
   }
-  const bool readerError = !convertEntries(run);
+  const bool readerError = job.surveyFiles.empty() ? !convertEntries(run) : !convertSurveyFiles(run);
   run.workers.reset();
   // Finished before the last word, so that a failing write is never
   // preceded by a normal end.

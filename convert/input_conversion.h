@@ -19,6 +19,12 @@
 
 namespace karven {
 
+// A survey file converted as it is, without being looked for or read as a list.
+struct SurveyFile {
+  std::string_view name;  // as the run names it
+  std::string_view path;  // the file on the host, opened as it is
+};
+
 struct ConversionJob {
   MapSheet sheet;
   std::span<const FileName> inputNames;  // in order; blank entries are skipped
@@ -27,10 +33,16 @@ struct ConversionJob {
   // Told of each survey file's header as it is read, before its lines are
   // placed: the n-th survey file of the run (0 first) and its name. It may
   // change the header's grid reference for the file's points.
-  std::function<void(std::int32_t survey, std::string_view name, SurveyHeader& header)> headerRead;
+  // With surveyFiles, n is the file's place among them.
+  std::function<void(std::int32_t survey, std::string_view name, SurveyHeader& header)> headerRead{};
   // Above 1, the lines are placed and formatted by this many threads less
   // one while this one reads and writes; the output is the same.
   std::int32_t threads = 1;
+  // In place of inputNames when not empty: the survey files, in order.
+  std::span<const SurveyFile> surveyFiles{};
+  // A survey file the readers refuse is reported, what was converted of it
+  // kept, and the next one converted; the outcome is still a reader error.
+  bool keepGoing = false;
 };
 
 // Every entry of the job in turn, as an XYZ listing into output: the file
@@ -53,6 +65,6 @@ ConversionOutcome convertInputFiles(const ConversionJob& job, SurveyHeader& head
                                     ConversionObserver& observer, PointSink& sink, PointSink* beside = nullptr);
 
 // " Processing: " and the name up to its last non-blank and one blank, cut to 30.
-FixedText<30> processingStatus(const FileName& currentInput);
+FixedText<30> processingStatus(std::string_view name);
 
 }  // namespace karven

@@ -41,7 +41,8 @@ void LineConversion::place(const LineTrack& line, const MapSheet& sheet, const S
                            std::vector<SurveyPoint>& points) const {
   // Room for every point, then cut to those placed: written in place, and
   // once the longest line so far fits, no line allocates.
-  points.resize((line.readings.size() + 1) / 2);
+  const std::size_t step = placement_.legacy || placement_.readingStep != 1 ? 2 : 1;
+  points.resize((line.readings.size() + step - 1) / step);
   const std::size_t placed =
       placement_.legacy ? placeLegacy(line, sheet, header, points) : placePrecise(line, sheet, header, points);
   points.resize(placed);
@@ -119,10 +120,11 @@ std::size_t LineConversion::placePrecise(const LineTrack& line, const MapSheet& 
   const double preciseDx = static_cast<double>(line.endX) - preciseX0;
   const double preciseDy = static_cast<double>(line.endY) - preciseY0;
 
+  const std::int32_t step = placement_.readingStep == 1 ? 1 : 2;
   std::size_t placed = 0;
-  for (std::int32_t j = 1; j <= n; j += 2) {
-    // The same readings as the XYZ listing keeps: the sheet is tested on the
-    // single-precision local position.
+  for (std::int32_t j = 1; j <= n; j += step) {
+    // The same readings as the XYZ listing keeps, where it keeps them: the
+    // sheet is tested on the single-precision local position.
     const float fraction = static_cast<float>(j - 1) / readingsOnLine;
     if (!sheet.contains(x0 + fraction * dx, y0 + fraction * dy)) continue;
     const double preciseFraction = static_cast<double>(j - 1) / n;

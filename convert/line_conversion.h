@@ -1,5 +1,5 @@
 #pragma once
-// One survey line into points: every second reading placed along the line,
+// One survey line into points: every second reading (or every one) placed along the line,
 // kept when its local position lies inside the map sheet, moved onto the
 // map grid, and handed to the sink.
 #include <cstdint>
@@ -18,6 +18,9 @@ struct Placement {
   // The single-precision arithmetic and constants of the XYZ listing, byte
   // for byte; otherwise double precision from the header's values as written.
   bool legacy = true;
+  // Every second reading, as the listing takes them (and always in the
+  // legacy arithmetic); 1: every reading.
+  std::int32_t readingStep = 2;
 };
 
 // The value the line record names: the start easting for a line run north or

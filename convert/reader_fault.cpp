@@ -4,7 +4,7 @@
 namespace karven {
 
 std::string describeReaderFault(const ReaderFault& fault) {
-  std::string text(fault.name.trimmed());
+  std::string text(fault.name);
   text += fault.surveyLine > 0 ? ": survey line " + std::to_string(fault.surveyLine) : ": survey header";
   text += " (record " + std::to_string(fault.record) + "): ";
   text += fault.what;

@@ -7,12 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "convert/file_name.h"
 
 namespace karven {
 
 struct ReaderFault {
-  const FileName& name;
+  std::string_view name;  // the survey file as the run names it
   std::int32_t surveyLine;  // in the file, 1 for its first; 0 for its header
   std::int64_t record;      // the file's record number, 1 for its first
   std::string_view what;

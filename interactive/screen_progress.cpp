@@ -63,8 +63,8 @@ void ScreenProgress::lineRead(const LineFigures& figures) {
   }
 }
 
-void ScreenProgress::gridRefused(const FileName& name) {
-  SCEROR(screen_, "Gridded survey not converted - " + std::string(name.trimmed()));
+void ScreenProgress::gridRefused(std::string_view name) {
+  SCEROR(screen_, "Gridded survey not converted - " + std::string(name));
 }
 
 void ScreenProgress::lineCutOff(const ReaderFault& fault) {
@@ -72,7 +72,7 @@ void ScreenProgress::lineCutOff(const ReaderFault& fault) {
   faults_.push_back(describeReaderFault(fault));
   // The file is done: its status message goes, so the message stands alone on the line.
   SCRMSG(screen_, kStatusMessage);
-  SCEROR(screen_, "Incomplete last line not converted - " + std::string(fault.name.trimmed()));
+  SCEROR(screen_, "Incomplete last line not converted - " + std::string(fault.name));
   pause(kReadingTime);
 }
 

@@ -21,7 +21,7 @@ class ScreenProgress final : public ConversionObserver {
   void starting(const FileStart& file) override;
   void headerRead(const SurveyHeader& header, HeaderStatus status) override;
   void lineRead(const LineFigures& figures) override;
-  void gridRefused(const FileName& name) override;
+  void gridRefused(std::string_view name) override;
   void lineCutOff(const ReaderFault& fault) override;
   void readerRefused(const ReaderFault& fault) override;
   void endOfFile() override;

@@ -187,6 +187,8 @@ int openExistingForRead(std::string_view name, std::string& resolved) {
   return openExisting(name, O_RDONLY, resolved);
 }
 
+int openPathForRead(const std::string& path) { return openRegular(path, O_RDONLY); }
+
 int createNewForWrite(std::string_view name, std::string& resolved) {
   resolved = hostPath(name);
   if (unusable(name, resolved)) return -1;

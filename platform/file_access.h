@@ -16,6 +16,9 @@ std::string hostPath(std::string_view name);
 // the host path used. A name that maps onto a directory, or ends in a
 // directory separator, fails with EISDIR.
 int openExistingForRead(std::string_view name, std::string& resolved);
+// A regular file by its host path exactly as given: no DOS form, no
+// letter-case search.
+int openPathForRead(const std::string& path);
 // Fails when the file (under any letter case) exists, or when the name is a
 // symbolic link. Two runs on this machine creating names that differ only in
 // letter case in one directory at the same moment never both succeed: the

@@ -43,7 +43,7 @@ class RecordingObserver final : public ConversionObserver {
     lineCount = figures.lineCount;
   }
   void starting(const FileStart& file) override {
-    events.push_back("start " + std::string(file.name.trimmed()) + " [" + std::string(file.statusText.view()) +
+    events.push_back("start " + std::string(file.name) + " [" + std::string(file.statusText.view()) +
                      "]" + (file.listed ? " list" : ""));
   }
   void headerRead(const SurveyHeader& header, HeaderStatus status) override {
@@ -56,7 +56,7 @@ class RecordingObserver final : public ConversionObserver {
     if (atLineRead) atLineRead();
   }
   void lineConverted(std::int32_t pointCount) override { events.push_back("points " + std::to_string(pointCount)); }
-  void gridRefused(const FileName& name) override { events.push_back("grid refused " + std::string(name.trimmed())); }
+  void gridRefused(std::string_view name) override { events.push_back("grid refused " + std::string(name)); }
   void endOfFile() override {
     events.push_back("end of file");
     if (atEndOfFile) atEndOfFile();
@@ -350,7 +350,7 @@ TEST(Conversion, ProcessingStatusIsCutTo30Characters) {
       {"SIXTEEN_CHARS.KU", " Processing: SIXTEEN_CHARS.KU "},
       {"A_MUCH_LONGER_FILE_NAME.KUV", " Processing: A_MUCH_LONGER_FIL"},
   };
-  for (const Case& c : cases) EXPECT_EQ(processingStatus(FileName(c.name)).view(), c.status) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(processingStatus(c.name).view(), c.status) << c.name;
 }
 
 }  // namespace
