@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "batch/arguments.h"
 #include "batch/run_outputs.h"
@@ -30,6 +31,11 @@ struct Records {
 // placed by its own settings and moved by its own grid's operation.
 int carryOut(const RunPlan& plan, Records& records, BatchProgress& progress, RunOutputs& outputs) {
   ConversionJob job{plan.sheet, plan.entries, records.header.baseLevel};
+  // The files the plan found, as it found them: no list is read again.
+  std::vector<SurveyFile> files;
+  files.reserve(plan.surveys.size());
+  for (const PlannedSurvey& survey : plan.surveys) files.push_back({survey.name, survey.path});
+  job.surveyFiles = files;
   job.threads = plan.threads;
   for (const PlannedGrid& grid : plan.grids) {
     if (grid.operation) grid.operation->useThreads(job.threads);
