@@ -230,6 +230,45 @@ void takeJobs(Taken& taken, std::string_view value) {
 
 void takePlan(Taken& taken, std::string_view) { taken.arguments.planOnly = true; }
 
+void takeReadings(Taken& taken, std::string_view value) {
+  if (equalsIgnoringCase(value, "every")) {
+    taken.arguments.everySecondReading = false;
+  } else if (equalsIgnoringCase(value, "every-second")) {
+    taken.arguments.everySecondReading = true;
+  } else {
+    badOption("--readings takes every or every-second, not " + quoted(value));
+  }
+}
+
+void takeSettings(Taken& taken, std::string_view value) { taken.arguments.settingsFile = std::string(value); }
+
+// Metres added to the origin: a finite number.
+double readMetres(std::string_view option, std::string_view value) {
+  double metres = 0.0;
+  if (!readNumber(value, metres) || !std::isfinite(metres)) {
+    badOption(std::string(option) + " takes a number of metres, not " + quoted(value));
+  }
+  return metres;
+}
+
+void takeEastingAdd(Taken& taken, std::string_view value) {
+  taken.arguments.eastingAdd = readMetres("--easting-add", value);
+}
+
+void takeNorthingAdd(Taken& taken, std::string_view value) {
+  taken.arguments.northingAdd = readMetres("--northing-add", value);
+}
+
+void takeOperation(Taken& taken, std::string_view value) { taken.arguments.operation = std::string(value); }
+
+void takeKeepGoing(Taken& taken, std::string_view) { taken.arguments.keepGoing = true; }
+
+void takeRecursive(Taken& taken, std::string_view) { taken.arguments.recursive = true; }
+
+void takeAppend(Taken& taken, std::string_view) { taken.arguments.append = true; }
+
+void takeAllowDuplicates(Taken& taken, std::string_view) { taken.arguments.allowDuplicates = true; }
+
 [[noreturn]] void takeHelp(Taken&, std::string_view) { throw Stop{BatchRequest::help, {}}; }
 
 [[noreturn]] void takeVersion(Taken&, std::string_view) { throw Stop{BatchRequest::version, {}}; }
@@ -254,6 +293,15 @@ OptionRule ruleOf(BatchOptionId id) {
     case BatchOptionId::pictureSize: return {takePictureSize, "--picture-size needs WIDTHxHEIGHT"};
     case BatchOptionId::grid: return {takeGrid, "--grid needs a file name", true};
     case BatchOptionId::cell: return {takeCell, "--cell needs a size in output units"};
+    case BatchOptionId::readings: return {takeReadings, "--readings needs every or every-second"};
+    case BatchOptionId::settings: return {takeSettings, "--settings needs a file name", true};
+    case BatchOptionId::eastingAdd: return {takeEastingAdd, "--easting-add needs a number of metres"};
+    case BatchOptionId::northingAdd: return {takeNorthingAdd, "--northing-add needs a number of metres"};
+    case BatchOptionId::operation: return {takeOperation, "--operation needs an operation", true};
+    case BatchOptionId::keepGoing: return {takeKeepGoing, {}};
+    case BatchOptionId::recursive: return {takeRecursive, {}};
+    case BatchOptionId::append: return {takeAppend, {}};
+    case BatchOptionId::allowDuplicates: return {takeAllowDuplicates, {}};
     case BatchOptionId::jobs: return {takeJobs, "-j needs a number of threads"};
     case BatchOptionId::plan: return {takePlan, {}};
     case BatchOptionId::help: return {takeHelp, {}};
@@ -302,7 +350,8 @@ class Reading {
       message = stop.message;
       return stop.request;
     }
-    return taken_.arguments.sheet.isValid() ? BatchRequest::convert : BatchRequest::invalidBoundaries;
+    const BatchArguments& arguments = taken_.arguments;
+    return !arguments.sheetGiven || arguments.sheet.isValid() ? BatchRequest::convert : BatchRequest::invalidBoundaries;
   }
 
  private:
@@ -376,7 +425,8 @@ class Reading {
   }
 
   void requireSheetOutputAndInputs(const std::vector<std::string>& inputs) const {
-    if (!taken_.isGiven(BatchOptionId::sheet)) refuse("--sheet is required");
+    // The listing is of a map sheet; the other formats keep every reading without one.
+    if (!taken_.isGiven(BatchOptionId::sheet) && taken_.arguments.isXyz()) refuse("--sheet is required");
     if (!taken_.isGiven(BatchOptionId::output)) refuse("--output is required");
     if (inputs.empty()) refuse("no input file given");
   }
@@ -384,12 +434,29 @@ class Reading {
   // Options that need one another.
   void checkCombinations() const {
     const auto given = [this](BatchOptionId id) { return taken_.isGiven(id); };
+    // A settings table may give each file its datum and zone instead.
+    if (given(BatchOptionId::settings)) return checkOtherCombinations();
     if (given(BatchOptionId::to) && (!taken_.datum || !taken_.zone)) {
       badOption("--to needs --datum and --zone: the datum and AMG zone the headers' grid references are on");
     }
     if (taken_.datum.has_value() != taken_.zone.has_value()) {
       badOption(taken_.datum ? "--datum needs --zone: the AMG zone the headers' grid references are on"
                              : "--zone needs --datum: the datum the headers' grid references are on");
+    }
+    checkOtherCombinations();
+  }
+
+  void checkOtherCombinations() const {
+    const auto given = [this](BatchOptionId id) { return taken_.isGiven(id); };
+    if (given(BatchOptionId::operation) && !given(BatchOptionId::to)) {
+      badOption("--operation needs --to: the CRS the operation leads to");
+    }
+    if (given(BatchOptionId::allowDuplicates) && !given(BatchOptionId::append)) {
+      badOption("--allow-duplicates needs --append");
+    }
+    if (given(BatchOptionId::append) && (taken_.arguments.isXyz() || taken_.arguments.isCsv())) {
+      badOption("--append takes a GIS format that can be added to in place (GPKG): the XYZ listing and the CSV are "
+                "never appended to");
     }
     if (given(BatchOptionId::pictureSize) && !given(BatchOptionId::picture)) {
       badOption("--picture-size needs --picture");
@@ -404,6 +471,9 @@ class Reading {
   void nameFiles(const std::vector<std::string>& inputs) {
     BatchArguments& arguments = taken_.arguments;
     if (taken_.datum) arguments.grid = AmgGrid{*taken_.datum, *taken_.zone};
+    arguments.datum = taken_.datum;
+    arguments.zone = taken_.zone;
+    arguments.sheetGiven = taken_.isGiven(BatchOptionId::sheet);
     if (arguments.isXyz()) {
       arguments.outputName = storedName(arguments.output, ".XYZ");
       arguments.output = std::string(arguments.outputName.trimmed());

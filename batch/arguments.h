@@ -27,7 +27,9 @@ struct BatchArguments {
   // XYZ listing's name is held as the conversion core holds it.
   std::string output;
   FileName outputName;  // xyz: default extension added
-  std::optional<AmgGrid> grid;
+  std::optional<AmgGrid> grid;  // both --datum and --zone
+  std::optional<AmgDatum> datum;  // each as given, for a settings table to complete
+  std::optional<std::int32_t> zone;
   std::string targetCrs;  // empty when --to is not given
   bool allowBallpark = false;
   double bearingCorrection = 0.0;
@@ -38,6 +40,16 @@ struct BatchArguments {
   double cell = 0.0;
   std::int32_t threads = 0;  // -j; 0 when not given: the online cores
   bool planOnly = false;     // --plan: print the plan, create nothing
+  bool sheetGiven = false;   // without one a modern format keeps every reading
+  bool everySecondReading = false;  // --readings every-second; the listing always is
+  std::string settingsFile;  // --settings; empty when not given
+  double eastingAdd = 0.0;
+  double northingAdd = 0.0;
+  std::string operation;  // --operation; empty when not given
+  bool keepGoing = false;
+  bool recursive = false;
+  bool append = false;
+  bool allowDuplicates = false;
 
   bool isXyz() const;
   bool isCsv() const;

@@ -42,6 +42,8 @@ int carryOut(const RunPlan& plan, Records& records, BatchProgress& progress, Run
   }
   // Only the XYZ listing on AMG keeps the legacy arithmetic.
   job.placement.legacy = plan.output.kind == OutputKind::listing && !plan.transforms();
+  job.placement.readingStep = plan.everySecondReading ? 2 : 1;
+  job.keepGoing = plan.keepGoing;
   job.headerRead = [&plan, &outputs](std::int32_t n, std::string_view name, SurveyHeader& header) {
     const auto index = static_cast<std::size_t>(n);
     // The files are read again as they are converted: one changed since it
@@ -68,6 +70,8 @@ int convert(const BatchArguments& arguments, BatchStream& out, BatchProgress& pr
     out.write(describePlan(plan));
     return kExitNormal;
   }
+  // The legacy listing's messages stay as they were.
+  if (plan.output.kind != OutputKind::listing) progress.showReadings();
   RunOutputs outputs;
   if (!createOutputs(plan, gis, progress, outputs)) {
     progress.message(kAbnormalEndMessage);

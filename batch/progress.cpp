@@ -19,11 +19,15 @@ void BatchProgress::starting(const FileStart& file) {
   fileLines_ = 0;
   fileLinesWithPoints_ = 0;
   filePoints_ = 0;
+  fileReadings_ = 0;
   refused_ = false;
   redraw(true);
 }
 
-void BatchProgress::lineRead(const LineFigures&) { ++fileLines_; }
+void BatchProgress::lineRead(const LineFigures& figures) {
+  ++fileLines_;
+  fileReadings_ += figures.readingCount;
+}
 
 void BatchProgress::lineConverted(std::int32_t pointCount) {
   if (pointCount > 0) ++fileLinesWithPoints_;
@@ -93,6 +97,7 @@ std::string BatchProgress::fileFigures() const {
   if (fileLinesWithPoints_ != fileLines_) {
     text += " read, " + std::to_string(fileLinesWithPoints_) + " with points on the sheet";
   }
+  if (showReadings_) text += ", " + std::to_string(fileReadings_) + (fileReadings_ == 1 ? " reading" : " readings");
   return text + ", " + std::to_string(filePoints_) + (filePoints_ == 1 ? " point" : " points");
 }
 

@@ -38,6 +38,10 @@ class BatchProgress final : public ConversionObserver {
   // "karven-convert: " and the text.
   void diagnostic(std::string_view text);
 
+  // Each file's line also says how many readings its lines held: where not
+  // every reading becomes a point, and where every one does.
+  void showReadings() { showReadings_ = true; }
+
   std::int64_t pointsWritten() const { return totalPoints_; }
   // Lines not converted because their file ends inside them.
   std::int32_t linesCutOff() const { return linesCutOff_; }
@@ -52,6 +56,8 @@ class BatchProgress final : public ConversionObserver {
   std::int32_t fileLines_ = 0;
   std::int32_t fileLinesWithPoints_ = 0;
   std::int64_t filePoints_ = 0;
+  std::int64_t fileReadings_ = 0;
+  bool showReadings_ = false;
   std::int64_t totalPoints_ = 0;
   std::int32_t linesCutOff_ = 0;
   bool refused_ = false;

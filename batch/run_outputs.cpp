@@ -83,7 +83,8 @@ void openBesides(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, R
     request.shownAs = plan.picture->name;
     request.width = plan.pictureWidth;
     request.height = plan.pictureHeight;
-    request.sheets = sheetsOf(plan);
+    // Without a sheet the lines' extents only frame the picture.
+    if (plan.sheetGiven) request.sheets = sheetsOf(plan);
     const MapBounds& b = plan.bounds;
     const double margin = kPictureMargin * std::max(b.maxEasting - b.minEasting, b.maxNorthing - b.minNorthing);
     request.extent = b;

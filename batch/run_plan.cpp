@@ -75,7 +75,9 @@ std::string describePlan(const RunPlan& plan) {
                    ", cells of " + number(plan.cell) + ", " + std::to_string(plan.gridFrame.columns) + " by " +
                        std::to_string(plan.gridFrame.rows) + " cells"));
   }
-  add("sheet: " + withControlBytesEscaped(plan.sheetText));
+  add(plan.sheetGiven ? "sheet: " + withControlBytesEscaped(plan.sheetText)
+                      : std::string("sheet: none, every reading of every line"));
+  add(std::string("readings: ") + (plan.everySecondReading ? "every second" : "every one"));
   add("threads: " + std::to_string(plan.threads));
   return text;
 }

@@ -37,7 +37,8 @@ struct PlannedGrid {
   std::optional<AmgGrid> grid;
   std::unique_ptr<Crs> crs;  // made when an output or --to needs it
   std::unique_ptr<Transformation> operation;  // into the target, once chosen
-  // Each file's map sheet, on the map grid until the operation moves them.
+  // Each file's map sheet (without --sheet, the extent of its lines), on
+  // the map grid until the operation moves them.
   std::vector<std::vector<MapPosition>> sheets;
   MapBounds area;  // of the sheets on the map grid: where the operation is chosen for
 };
@@ -61,7 +62,8 @@ struct PlannedOutput {
 };
 
 struct RunPlan {
-  MapSheet sheet;
+  MapSheet sheet;  // without --sheet, one that holds every position
+  bool sheetGiven = true;
   std::string sheetText;  // --sheet as given
   std::vector<FileName> entries;  // the inputs as given: survey files and lists
   std::vector<PlannedSurvey> surveys;
@@ -83,6 +85,9 @@ struct RunPlan {
   RasterFrame gridFrame;
 
   MapBounds bounds;  // of every sheet in the output coordinates
+  // Every second reading, as the listing takes them; else every reading.
+  bool everySecondReading = true;
+  bool keepGoing = false;
   std::int32_t threads = 1;
 
   // The CRS the outputs carry: the target, else the one AMG zone of every

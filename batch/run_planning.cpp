@@ -9,6 +9,7 @@
 
 #include "batch/checks.h"
 #include "convert/messages.h"
+#include "convert/survey_extent.h"
 #include "geodesy/sheet_outline.h"
 #include "picture/picture_loader.h"
 #include "platform/letter_case.h"
@@ -124,7 +125,11 @@ bool planInputs(const BatchArguments& arguments, SurveyHeader& header, BatchProg
     SurveyHeader placed = found.header;
     survey.settings.adjustment.apply(placed);
     PlannedGrid& grid = plan.grids[survey.grid];
-    addSheetOutline(grid.sheets, placeSheet(plan.sheet, placed));
+    if (plan.sheetGiven) {
+      addSheetOutline(grid.sheets, placeSheet(plan.sheet, placed));
+    } else if (const std::optional<MapSheet> extent = localExtentOf(survey.path)) {
+      addSheetOutline(grid.sheets, placeSheet(*extent, placed));
+    }
     plan.surveys.push_back(std::move(survey));
   };
   return checkInputs(plan.entries, header, progress, visit);
@@ -191,13 +196,19 @@ SurveySettings settingsFromOptions(const BatchArguments& arguments) {
   SurveySettings settings;
   settings.grid = arguments.grid;
   settings.adjustment.bearingCorrection = arguments.bearingCorrection;
+  settings.adjustment.eastingAdd = arguments.eastingAdd;
+  settings.adjustment.northingAdd = arguments.northingAdd;
   return settings;
 }
 
 std::optional<int> planRun(const BatchArguments& arguments, GisLoader& gis, SurveyHeader& header,
                            BatchProgress& progress, RunPlan& plan) {
-  plan.sheet = arguments.sheet;
+  plan.sheetGiven = arguments.sheetGiven;
+  plan.sheet = arguments.sheetGiven ? arguments.sheet : unboundedSheet();
   plan.sheetText = arguments.sheetText;
+  // The listing takes every second reading; the other formats every one, unless asked.
+  plan.everySecondReading = arguments.isXyz() || arguments.everySecondReading;
+  plan.keepGoing = arguments.keepGoing;
   plan.entries = arguments.inputNames;
   plan.allowBallpark = arguments.allowBallpark;
   plan.threads = arguments.threads != 0

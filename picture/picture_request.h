@@ -21,7 +21,7 @@ struct PictureRequest {
   MapBounds extent;
   std::string crsName;  // or what the coordinates are when there is no CRS
   MapColumns columns;
-  std::string sheetText;  // --sheet as given
+  std::string sheetText;  // --sheet as given; empty when the run has none
 };
 
 }  // namespace karven

@@ -376,8 +376,9 @@ void SurveyPicture::drawTitle(cairo_t* cr, const ValueRange& range) {
   if (title.empty()) title = "No survey lines converted";
   cairo_set_source_rgb(cr, 0.05, 0.05, 0.05);
   label(cr, left, 40 * s, title, size, 0.0, true);
-  std::string line = "Map sheet " + request_.sheetText + " (W, E, S, N)   " + std::to_string(histogram().count()) +
-                     " points on " + std::to_string(contents_->lines) + " lines";
+  std::string line = request_.sheetText.empty() ? std::string("Every reading   ")
+                                                : "Map sheet " + request_.sheetText + " (W, E, S, N)   ";
+  line += std::to_string(histogram().count()) + " points on " + std::to_string(contents_->lines) + " lines";
   if (histogram().count() > 0) line += "   colours " + valueText(range.low) + " to " + valueText(range.high) + " nT";
   cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
   label(cr, left, 68 * s, line, 14 * s, 0.0);

@@ -48,7 +48,7 @@ TEST(CsvOutput, ParsedBackAsCsvWithItsColumnsNamedAfterTheCrsAxes) {
     const CsvTable table = readCsv(dir.file("OUT.csv"));
     EXPECT_EQ(table.columns, (std::vector<std::string>{"file", "line", "reading", "local_x", "local_y", c.first,
                                                        c.second, "value"}));
-    ASSERT_EQ(table.rows.size(), 2000u) << c.first;
+    ASSERT_EQ(table.rows.size(), 4000u) << c.first;
     std::set<std::string> lines;
     for (const auto& row : table.rows) {
       ASSERT_EQ(row.size(), 8u);
@@ -74,12 +74,14 @@ TEST(CsvOutput, ParsedBackAsCsvWithItsColumnsNamedAfterTheCrsAxes) {
   }
 }
 
+// Every second reading, asked for, is what the listing holds.
 TEST(CsvOutput, TheSamePointsAsTheXyzListing) {
   ScratchDir dir;
   for (const char* survey : {"HILL1.KUV", "HILL2.KUV", "CREEK.KUV", "HILLS.LST"}) copyDemo(dir, survey);
   const std::vector<std::string> inputs = {"HILL1", "CREEK", "HILLS.LST"};
   std::vector<std::string> xyz = {"--sheet", "0,1000,0,600", "--output", "OUT"};
-  std::vector<std::string> csv = {"--sheet", "0,1000,0,600", "--output", "OUT", "--format", "csv"};
+  std::vector<std::string> csv = {"--sheet", "0,1000,0,600", "--output", "OUT", "--format", "csv", "--readings",
+                                  "every-second"};
   xyz.insert(xyz.end(), inputs.begin(), inputs.end());
   csv.insert(csv.end(), inputs.begin(), inputs.end());
   ASSERT_EQ(convert(dir, xyz).exitStatus, 0);

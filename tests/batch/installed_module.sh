@@ -13,4 +13,4 @@ cd "$work/surveys"
 "$work/prefix/bin/karven-convert" --sheet 0,2000,0,2000 --datum AGD66 --zone 55 --to EPSG:7855 \
   --format csv --output RIDGE RIDGE 2>/dev/null
 test "$(head -1 RIDGE.csv)" = $'file,line,reading,local_x,local_y,easting,northing,value\r'
-test "$(wc -l < RIDGE.csv)" -eq 2001
+test "$(wc -l < RIDGE.csv)" -eq 4001

@@ -87,7 +87,7 @@ double metadataNumber(GDALDataset& dataset, const char* name) {
 TEST(Picture, PointsInTheirColoursAtTheirPlacesAndTheRangeFromThePercentiles) {
   RidgeRun run({"--picture", "RIDGE.png", "--grid", "RIDGE.tif", "--cell", "20"});
   ASSERT_EQ(run.result.exitStatus, 0) << run.result.err;
-  ASSERT_EQ(run.points.size(), 2000u);
+  ASSERT_EQ(run.points.size(), 4000u);
   const Raster grid = openRaster(run.dir.file("RIDGE.tif"));
   const Raster image = openRaster(run.dir.file("RIDGE.png"));
   ASSERT_TRUE(grid && image);
@@ -197,7 +197,7 @@ TEST(Grid, ReadBackThroughGdalBesideTheCsvOfTheSameRun) {
   EXPECT_TRUE(hasNoData);
   EXPECT_EQ(noData, -std::numeric_limits<float>::max());
   EXPECT_STREQ(band->GetUnitType(), "nT");
-  EXPECT_STREQ(grid->GetMetadataItem("POINTS"), "2000");
+  EXPECT_STREQ(grid->GetMetadataItem("POINTS"), "4000");
 
   // Every cell: the mean of the CSV's points that fall in it, or no data.
   const int columns = grid->GetRasterXSize();

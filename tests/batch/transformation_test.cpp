@@ -80,7 +80,7 @@ TEST(Transformation, CctRunningTheOperationProjinfoNamesAgreesWithinAMillimetre)
   };
   // The demo survey, and a generated one whose lines are long enough to be
   // transformed by several threads.
-  const Case cases[] = {{"RIDGE.KUV", "0,1000,0,2000", 2000}, {"LONG.KUV", "0,2000,0,10000", 10000}};
+  const Case cases[] = {{"RIDGE.KUV", "0,1000,0,2000", 4000}, {"LONG.KUV", "0,2000,0,10000", 20000}};
   for (const Case& c : cases) {
     ScratchDir dir;
     if (c.what == std::string("RIDGE.KUV")) {
@@ -158,7 +158,7 @@ TEST(Transformation, ThePlanNamesTheOperationTheRunUsesAndCreatesNothing) {
   }
   EXPECT_EQ(names, std::vector<std::string>{"RIDGE.KUV"});
   const std::vector<std::string> lines = linesOf(plan.out);
-  ASSERT_EQ(lines.size(), 7u) << plan.out;
+  ASSERT_EQ(lines.size(), 8u) << plan.out;
   const std::string report = linesOf(plan.err).at(0);
   const std::string operation = report.substr(report.find(": ") + 2);
   EXPECT_EQ(lines[1], "  RIDGE.KUV: RIDGE.KUV; AGD66 AMG zone 55; bearing correction 0 deg; to GDA2020 / MGA zone 55 by " +
@@ -192,7 +192,7 @@ TEST(Transformation, ABallparkOneIsRefusedUnlessAllowed) {
       convert(dir, ridgeWith({"--format", "csv", "--output", "NZ", "--to", "EPSG:2193", "--allow-ballpark"}));
   EXPECT_EQ(allowed.exitStatus, 0) << allowed.err;
   EXPECT_NE(linesOf(allowed.err)[0].find("Ballpark"), std::string::npos) << allowed.err;
-  EXPECT_EQ(readCsv(dir.file("NZ.csv")).rows.size(), 2000u);
+  EXPECT_EQ(readCsv(dir.file("NZ.csv")).rows.size(), 4000u);
 }
 
 }  // namespace

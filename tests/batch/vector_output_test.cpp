@@ -48,7 +48,7 @@ TEST(VectorOutput, AGeoPackageReadBackThroughOgr) {
   csv.insert(csv.end(), {"--format", "csv"});
   ASSERT_EQ(convert(dir, ridge(csv)).exitStatus, 0);
   const CsvTable table = readCsv(dir.file("OUT.csv"));
-  ASSERT_EQ(table.rows.size(), 2000u);
+  ASSERT_EQ(table.rows.size(), 4000u);
 
   const auto dataset = openVector(dir.file("OUT.gpkg"));
   ASSERT_TRUE(dataset);
@@ -58,7 +58,7 @@ TEST(VectorOutput, AGeoPackageReadBackThroughOgr) {
   ASSERT_TRUE(points != nullptr && lines != nullptr);
   EXPECT_EQ(wkbFlatten(points->GetGeomType()), wkbPoint);
   EXPECT_EQ(wkbFlatten(lines->GetGeomType()), wkbLineString);
-  EXPECT_EQ(points->GetFeatureCount(), 2000);
+  EXPECT_EQ(points->GetFeatureCount(), 4000);
   EXPECT_EQ(lines->GetFeatureCount(), 10);
   EXPECT_EQ(authorityCode(*points), "7855");
   EXPECT_EQ(authorityCode(*lines), "7855");
@@ -88,11 +88,11 @@ TEST(VectorOutput, AGeoPackageReadBackThroughOgr) {
   std::size_t first = 0;
   for (const auto& feature : *lines) {
     const OGRLineString* const line = feature->GetGeometryRef()->toLineString();
-    ASSERT_EQ(line->getNumPoints(), 200);
+    ASSERT_EQ(line->getNumPoints(), 400);
     EXPECT_EQ(feature->GetFieldAsDouble("line"), std::stod(table.rows[first][1]));
     EXPECT_NEAR(line->getX(0), std::stod(table.rows[first][5]), 0.0005);
-    EXPECT_NEAR(line->getY(199), std::stod(table.rows[first + 199][6]), 0.0005);
-    first += 200;
+    EXPECT_NEAR(line->getY(399), std::stod(table.rows[first + 399][6]), 0.0005);
+    first += 400;
   }
 }
 
@@ -123,7 +123,7 @@ TEST(VectorOutput, TheCrsIsTheTargetsElseTheAmgZoneElseNone) {
     ASSERT_TRUE(dataset);
     // One layer: FlatGeobuf takes no more.
     ASSERT_EQ(dataset->GetLayerCount(), 1);
-    EXPECT_EQ(dataset->GetLayer(0)->GetFeatureCount(), 2000);
+    EXPECT_EQ(dataset->GetLayer(0)->GetFeatureCount(), 4000);
     EXPECT_EQ(authorityCode(*dataset->GetLayer(0)), c.code);
   }
 }

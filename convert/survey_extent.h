@@ -1,0 +1,19 @@
+#pragma once
+// Where a survey file's readings lie on its local grid: the bounds of its
+// lines' start and end positions, every reading lying between the two. It
+// stands for the map sheet where a run is given none.
+#include <optional>
+#include <string>
+
+#include "convert/map_sheet.h"
+
+namespace karven {
+
+// None when the file holds no line with a reading, or cannot be read; a
+// fault part-way gives the bounds of the lines before it.
+std::optional<MapSheet> localExtentOf(const std::string& path);
+
+// A sheet that holds every position.
+MapSheet unboundedSheet();
+
+}  // namespace karven
