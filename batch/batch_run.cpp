@@ -36,6 +36,8 @@ int carryOut(const RunPlan& plan, Records& records, BatchProgress& progress, Run
   files.reserve(plan.surveys.size());
   for (const PlannedSurvey& survey : plan.surveys) files.push_back({survey.name, survey.path});
   job.surveyFiles = files;
+  // Nothing to convert is not a cue to read the entries again.
+  if (files.empty()) job.inputNames = {};
   job.threads = plan.threads;
   for (const PlannedGrid& grid : plan.grids) {
     if (grid.operation) grid.operation->useThreads(job.threads);
@@ -57,8 +59,11 @@ int carryOut(const RunPlan& plan, Records& records, BatchProgress& progress, Run
   };
   const ConversionOutcome outcome =
       convertInputFiles(job, records.header, records.buffer, progress, outputs.sink(), outputs.beside());
-  // A line cut off at the end of a file was not converted: a script must hear of it.
-  return outcome == ConversionOutcome::normalEnd && progress.linesCutOff() == 0 ? kExitNormal : kExitAbnormal;
+  // A line cut off at the end of a file was not converted, an input was
+  // skipped: a script must hear of it.
+  return outcome == ConversionOutcome::normalEnd && progress.linesCutOff() == 0 && plan.skipped.empty()
+             ? kExitNormal
+             : kExitAbnormal;
 }
 
 int convert(const BatchArguments& arguments, BatchStream& out, BatchProgress& progress) {
@@ -72,6 +77,7 @@ int convert(const BatchArguments& arguments, BatchStream& out, BatchProgress& pr
   }
   // The legacy listing's messages stay as they were.
   if (plan.output.kind != OutputKind::listing) progress.showReadings();
+  if (plan.keepGoing) progress.summarise(plan.skipped);
   RunOutputs outputs;
   if (!createOutputs(plan, gis, progress, outputs)) {
     progress.message(kAbnormalEndMessage);

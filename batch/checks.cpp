@@ -13,10 +13,14 @@ namespace karven {
 
 namespace {
 
-void refuse(BatchProgress& progress, std::string_view file, std::string_view reason) {
+std::string refusal(std::string_view file, std::string_view reason) {
   std::string text(file);
   text.append(": ").append(reason);
-  progress.diagnostic(text);
+  return text;
+}
+
+void refuse(BatchProgress& progress, std::string_view file, std::string_view reason) {
+  progress.diagnostic(refusal(file, reason));
 }
 
 // The words for a file that is there and does not open, and the system's reason.
@@ -27,46 +31,44 @@ std::string cannotOpen(int error) {
 
 }  // namespace
 
-bool checkInput(const FileName& name, SurveyHeader& header, BatchProgress& progress, const HeaderVisit& visit) {
+std::string inputRefusal(const FileName& name, SurveyHeader& header, const HeaderVisit& visit) {
   const std::string_view file = name.trimmed();
   const InputCheck check = checkInputFile(file, header, true, visit);
   const std::string& listed = check.about;
   switch (check.verdict) {
     case InputVerdict::accepted:
-      return true;
+      return {};
     case InputVerdict::doesNotExist:
-      refuse(progress, file, kFileDoesNotExist);
-      break;
+      return refusal(file, kFileDoesNotExist);
     case InputVerdict::cannotBeRead:
-      refuse(progress, file, cannotOpen(check.error));
-      break;
+      return refusal(file, cannotOpen(check.error));
     case InputVerdict::listedNameTooLong:
-      refuse(progress, file, "listed name longer than 50 characters: " + listed);
-      break;
+      return refusal(file, "listed name longer than 50 characters: " + listed);
     case InputVerdict::listedDoesNotExist:
-      refuse(progress, listed, std::string(kFileDoesNotExist) + " (listed in " + std::string(file) + ")");
-      break;
+      return refusal(listed, std::string(kFileDoesNotExist) + " (listed in " + std::string(file) + ")");
     case InputVerdict::listedCannotBeRead:
-      refuse(progress, listed, cannotOpen(check.error) + " (listed in " + std::string(file) + ")");
-      break;
+      return refusal(listed, cannotOpen(check.error) + " (listed in " + std::string(file) + ")");
     case InputVerdict::damagedHeader:
     case InputVerdict::damagedFirstRecord: {
       // Taken for a list, its records would each have been looked for as a file.
       const std::string_view words = check.verdict == InputVerdict::damagedHeader ? kDamagedHeader : kDamagedFirstRecord;
-      refuse(progress, file, std::string(words) + ": taken for a list, its record \"" + listed + "\" names no file");
-      break;
+      return refusal(file, std::string(words) + ": taken for a list, its record \"" + listed + "\" names no file");
     }
     case InputVerdict::listedInvalid:
       // The form's message, cut as the form cuts it.
-      refuse(progress, file, (std::string(kInvalidInputFile) + listed).substr(0, 80));
-      break;
+      return refusal(file, (std::string(kInvalidInputFile) + listed).substr(0, 80));
     case InputVerdict::gridded:
-      refuse(progress, listed, kGriddedRefused);
-      break;
+      return refusal(listed, kGriddedRefused);
     case InputVerdict::listUnreadable:
-      refuse(progress, file, "cannot be read");
-      break;
+      return refusal(file, "cannot be read");
   }
+  return {};
+}
+
+bool checkInput(const FileName& name, SurveyHeader& header, BatchProgress& progress, const HeaderVisit& visit) {
+  const std::string refused = inputRefusal(name, header, visit);
+  if (refused.empty()) return true;
+  progress.diagnostic(refused);
   return false;
 }
 

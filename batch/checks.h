@@ -2,6 +2,7 @@
 // The checks the batch tool makes before it writes anything: each input as
 // the parameter form checks an input field, and the output created new.
 #include <span>
+#include <string>
 
 #include "batch/progress.h"
 #include "convert/file_name.h"
@@ -16,6 +17,10 @@ namespace karven {
 // conversion would not convert them. Each refusal is a diagnostic naming
 // the file. visit is told of every survey header accepted.
 bool checkInput(const FileName& name, SurveyHeader& header, BatchProgress& progress, const HeaderVisit& visit = {});
+
+// The same, the refusal's words ("NAME: reason") returned rather than said;
+// empty when the input is accepted.
+std::string inputRefusal(const FileName& name, SurveyHeader& header, const HeaderVisit& visit = {});
 
 // Every input checked, each refusal reported; false when any was refused.
 bool checkInputs(std::span<const FileName> names, SurveyHeader& header, BatchProgress& progress,

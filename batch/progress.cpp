@@ -21,6 +21,7 @@ void BatchProgress::starting(const FileStart& file) {
   filePoints_ = 0;
   fileReadings_ = 0;
   refused_ = false;
+  fileFaulted_ = false;
   redraw(true);
 }
 
@@ -44,20 +45,38 @@ void BatchProgress::gridRefused(std::string_view) {
 void BatchProgress::lineCutOff(const ReaderFault& fault) {
   ++linesCutOff_;
   diagnostic(describeReaderFault(fault));
+  if (summarise_) {
+    fileFaulted_ = true;
+    faults_.push_back(withControlBytesEscaped(describeReaderFault(fault)));
+  }
 }
 
 void BatchProgress::readerRefused(const ReaderFault& fault) {
   // What of the file was converted and kept, then where and why it stopped.
   if (fault.surveyLine > 0) message(fileName_ + ": " + fileFigures());
   diagnostic(describeReaderFault(fault));
+  if (summarise_) faults_.push_back(withControlBytesEscaped(describeReaderFault(fault)));
 }
 
 void BatchProgress::endOfFile() {
   if (refused_) return;
+  if (!fileFaulted_) ++filesConverted_;
   message(fileName_ + ": " + fileFigures());
 }
 
+void BatchProgress::writeSummary() {
+  const auto count = [](std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  message("Summary: " + count(static_cast<std::size_t>(filesConverted_), "survey file", "survey files") +
+          " converted whole, " + count(faults_.size(), "with a fault", "with faults") + ", " +
+          count(skipped_.size(), "input skipped", "inputs skipped"));
+  for (const std::string& fault : faults_) message("  fault: " + fault);
+  for (const std::string& skipped : skipped_) message("  skipped: " + skipped);
+}
+
 void BatchProgress::finished(ConversionOutcome outcome) {
+  if (summarise_) writeSummary();
   switch (outcome) {
     case ConversionOutcome::normalEnd:
       message(kNormalEndMessage);

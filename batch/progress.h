@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "batch/stream.h"
 #include "convert/conversion_observer.h"
@@ -42,12 +44,21 @@ class BatchProgress final : public ConversionObserver {
   // every reading becomes a point, and where every one does.
   void showReadings() { showReadings_ = true; }
 
+  // The run goes on past faults: it ends with a summary of the files
+  // converted, with faults, and the inputs skipped before it began (each
+  // "NAME: reason").
+  void summarise(std::vector<std::string> skipped) {
+    summarise_ = true;
+    skipped_ = std::move(skipped);
+  }
+
   std::int64_t pointsWritten() const { return totalPoints_; }
   // Lines not converted because their file ends inside them.
   std::int32_t linesCutOff() const { return linesCutOff_; }
 
  private:
   std::string fileFigures() const;
+  void writeSummary();
   void redraw(bool force);
   void endLiveLine();
 
@@ -58,6 +69,11 @@ class BatchProgress final : public ConversionObserver {
   std::int64_t filePoints_ = 0;
   std::int64_t fileReadings_ = 0;
   bool showReadings_ = false;
+  bool summarise_ = false;
+  bool fileFaulted_ = false;
+  std::int32_t filesConverted_ = 0;
+  std::vector<std::string> faults_;  // one a file, in order
+  std::vector<std::string> skipped_;
   std::int64_t totalPoints_ = 0;
   std::int32_t linesCutOff_ = 0;
   bool refused_ = false;

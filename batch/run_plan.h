@@ -50,6 +50,9 @@ struct PlannedSurvey {
   std::string listedIn;  // the list file that names it; empty when given itself
   SurveySettings settings;
   std::size_t grid = 0;  // its PlannedGrid
+  // Its map sheet (without --sheet, the extent of its lines) as its header
+  // places it on the map grid; empty when it has no line to place.
+  std::vector<MapPosition> sheet;
 };
 
 enum class OutputKind { listing, csv, vector, picture, grid };
@@ -67,6 +70,7 @@ struct RunPlan {
   std::string sheetText;  // --sheet as given
   std::vector<FileName> entries;  // the inputs as given: survey files and lists
   std::vector<PlannedSurvey> surveys;
+  std::vector<std::string> skipped;  // with --keep-going: each refused input and why
   std::vector<PlannedGrid> grids;
   std::unique_ptr<Crs> target;  // --to
   bool allowBallpark = false;

@@ -124,19 +124,34 @@ bool planInputs(const BatchArguments& arguments, SurveyHeader& header, BatchProg
     survey.grid = gridOf(plan, survey.settings.grid);
     SurveyHeader placed = found.header;
     survey.settings.adjustment.apply(placed);
-    PlannedGrid& grid = plan.grids[survey.grid];
-    if (plan.sheetGiven) {
-      addSheetOutline(grid.sheets, placeSheet(plan.sheet, placed));
+    if (found.headerOnly) {
+      // Nothing to place: converted only to be said so.
+    } else if (plan.sheetGiven) {
+      survey.sheet = placeSheet(plan.sheet, placed);
     } else if (const std::optional<MapSheet> extent = localExtentOf(survey.path)) {
-      addSheetOutline(grid.sheets, placeSheet(*extent, placed));
+      survey.sheet = placeSheet(*extent, placed);
     }
     plan.surveys.push_back(std::move(survey));
   };
-  return checkInputs(plan.entries, header, progress, visit);
+  if (!plan.keepGoing) return checkInputs(plan.entries, header, progress, visit);
+  // Going on, a refused input is skipped with its reason; a refused list
+  // with the files it named before its fault, as the list is what was refused.
+  for (const FileName& entry : plan.entries) {
+    const std::size_t before = plan.surveys.size();
+    std::string refused = inputRefusal(entry, header, visit);
+    if (refused.empty()) continue;
+    plan.surveys.resize(before);
+    progress.diagnostic(refused + "; skipped");
+    plan.skipped.push_back(std::move(refused));
+  }
+  return true;
 }
 
 // The operation PROJ chooses for each grid's area, reported; false after a refusal.
 bool chooseOperations(GisLoader& gis, BatchProgress& progress, RunPlan& plan) {
+  for (const PlannedSurvey& survey : plan.surveys) {
+    if (!survey.sheet.empty()) addSheetOutline(plan.grids[survey.grid].sheets, survey.sheet);
+  }
   for (PlannedGrid& grid : plan.grids) {
     // The outlines on the map grid, before any transformation, pass through
     // the sheet's corners: their bounds are the area of interest.

@@ -61,7 +61,7 @@ InputVerdict checkListed(std::string_view listed, std::string_view list, SurveyH
   RDHEAD(input, header, errorFlag, endFlag);
   if (errorFlag) return InputVerdict::listedInvalid;
   if (isRefusedGrid(header, endFlag, refuseGridded)) return InputVerdict::gridded;
-  if (visit && !endFlag) visit({listed, input.hostPath(), list, header});
+  if (visit) visit({listed, input.hostPath(), list, header, endFlag});
   return InputVerdict::accepted;
 }
 
@@ -79,7 +79,7 @@ InputCheck checkInputFile(std::string_view name, SurveyHeader& header, bool refu
   RDHEAD(check, header, errorFlag, endFlag);
   if (!errorFlag) {
     if (isRefusedGrid(header, endFlag, refuseGridded)) return {InputVerdict::gridded, false, std::string(name)};
-    if (visit && !endFlag) visit({name, check.hostPath(), {}, header});
+    if (visit) visit({name, check.hostPath(), {}, header, endFlag});
     return {};
   }
   // Not a survey header: a list of survey file names, one per record, unless

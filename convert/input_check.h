@@ -32,12 +32,14 @@ struct InputCheck {
   int error = 0;        // the system's reason a file did not open
 };
 
-// A whole survey header the check accepted, and where its file is.
+// A survey header the check accepted, and where its file is: every survey
+// file the conversion of the input would start.
 struct SurveyVisit {
   std::string_view name;      // as given or listed
   std::string_view path;      // the file opened for it on the host
   std::string_view listedIn;  // the list that names it; empty when given itself
   const SurveyHeader& header;
+  bool headerOnly = false;  // the file ends with its header: no line to read
 };
 using HeaderVisit = std::function<void(const SurveyVisit& survey)>;
 

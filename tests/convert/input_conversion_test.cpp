@@ -295,9 +295,10 @@ TEST(Conversion, ASignalThatEndsTheRunEndsTheConversionAtALineWithItsRecordsInTh
   });
 }
 
-// The batch tool plans each survey file from the check's visits and applies
-// the plan as the conversion reads each header: the two must meet the same
-// files in the same order, lists, header-only files and all.
+// The batch tool plans each survey file from the check's visits and
+// converts them as its plan says: the check must visit every file the
+// conversion of the same inputs starts, in the same order, lists and
+// header-only files and all; the hook is told of each with lines to read.
 TEST(Conversion, HeaderHookMeetsTheFilesTheCheckVisitsInTheSameOrder) {
   inConvertFixtures([&] {
     ConversionRun r({"fixtures/LIST.LST", "fixtures/HEADONLY.KUV", "fixtures/NOLINES.KUV", "fixtures/SECOND.KUV"});
@@ -305,7 +306,8 @@ TEST(Conversion, HeaderHookMeetsTheFilesTheCheckVisitsInTheSameOrder) {
     for (std::size_t i = 0; i < 4; ++i) {
       SurveyHeader header;
       const InputCheck check = checkInputFile(r.inputNames[i].trimmed(), header, true, [&](const SurveyVisit& v) {
-        visited.push_back(std::string(v.name) + (v.listedIn.empty() ? "" : " in " + std::string(v.listedIn)));
+        visited.push_back(std::string(v.name) + (v.listedIn.empty() ? "" : " in " + std::string(v.listedIn)) +
+                          (v.headerOnly ? " (header only)" : ""));
       });
       ASSERT_EQ(check.verdict, InputVerdict::accepted) << r.inputNames[i].trimmed();
     }
@@ -315,8 +317,15 @@ TEST(Conversion, HeaderHookMeetsTheFilesTheCheckVisitsInTheSameOrder) {
     };
     EXPECT_EQ(r.run(), ConversionOutcome::normalEnd);
     EXPECT_EQ(visited, (std::vector<std::string>{"fixtures/TWOLINE.KUV in fixtures/LIST.LST",
-                                                 "fixtures/SECOND.KUV in fixtures/LIST.LST", "fixtures/NOLINES.KUV",
+                                                 "fixtures/SECOND.KUV in fixtures/LIST.LST",
+                                                 "fixtures/HEADONLY.KUV (header only)", "fixtures/NOLINES.KUV",
                                                  "fixtures/SECOND.KUV"}));
+    std::vector<std::string> started;
+    for (const std::string& event : r.observer.events) {
+      if (event.rfind("start ", 0) == 0) started.push_back(event.substr(6, event.find(" [") - 6));
+    }
+    EXPECT_EQ(started, (std::vector<std::string>{"fixtures/TWOLINE.KUV", "fixtures/SECOND.KUV", "fixtures/HEADONLY.KUV",
+                                                 "fixtures/NOLINES.KUV", "fixtures/SECOND.KUV"}));
     EXPECT_EQ(told, (std::vector<std::string>{"0 fixtures/TWOLINE.KUV", "1 fixtures/SECOND.KUV",
                                               "2 fixtures/NOLINES.KUV", "3 fixtures/SECOND.KUV"}));
   });
