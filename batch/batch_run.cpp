@@ -28,7 +28,7 @@ struct Records {
 };
 
 // The plan carried out: every survey file converted into the outputs, each
-// placed by its own settings and moved by its own grid's operation.
+// placed by its own settings and moved by the operation chosen for it.
 int carryOut(const RunPlan& plan, Records& records, BatchProgress& progress, RunOutputs& outputs) {
   ConversionJob job{plan.sheet, plan.entries, records.header.baseLevel};
   // The files the plan found, as it found them: no list is read again.
@@ -39,9 +39,7 @@ int carryOut(const RunPlan& plan, Records& records, BatchProgress& progress, Run
   // Nothing to convert is not a cue to read the entries again.
   if (files.empty()) job.inputNames = {};
   job.threads = plan.threads;
-  for (const PlannedGrid& grid : plan.grids) {
-    if (grid.operation) grid.operation->useThreads(job.threads);
-  }
+  for (const auto& operation : plan.operations) operation->useThreads(job.threads);
   // Only the XYZ listing on AMG keeps the legacy arithmetic.
   job.placement.legacy = plan.output.kind == OutputKind::listing && !plan.transforms();
   job.placement.readingStep = plan.everySecondReading ? 2 : 1;
@@ -55,7 +53,7 @@ int carryOut(const RunPlan& plan, Records& records, BatchProgress& progress, Run
     }
     const PlannedSurvey& survey = plan.surveys[index];
     survey.settings.adjustment.apply(header);
-    if (outputs.transforming) outputs.transforming->use(*plan.grids[survey.grid].operation);
+    if (outputs.transforming) outputs.transforming->use(survey.operation);
   };
   const ConversionOutcome outcome =
       convertInputFiles(job, records.header, records.buffer, progress, outputs.sink(), outputs.beside());

@@ -70,12 +70,6 @@ bool createMain(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, Ru
   }
 }
 
-std::vector<std::vector<MapPosition>> sheetsOf(const RunPlan& plan) {
-  std::vector<std::vector<MapPosition>> sheets;
-  for (const PlannedGrid& grid : plan.grids) sheets.insert(sheets.end(), grid.sheets.begin(), grid.sheets.end());
-  return sheets;
-}
-
 void openBesides(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, RunOutputs& outputs) {
   if (outputs.picture) {
     PictureRequest request;
@@ -84,7 +78,7 @@ void openBesides(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, R
     request.width = plan.pictureWidth;
     request.height = plan.pictureHeight;
     // Without a sheet the lines' extents only frame the picture.
-    if (plan.sheetGiven) request.sheets = sheetsOf(plan);
+    if (plan.sheetGiven) request.sheets = plan.sheets;
     const MapBounds& b = plan.bounds;
     const double margin = kPictureMargin * std::max(b.maxEasting - b.minEasting, b.maxNorthing - b.minNorthing);
     request.extent = b;

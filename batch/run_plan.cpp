@@ -33,8 +33,8 @@ std::string surveyLine(const RunPlan& plan, const PlannedSurvey& survey) {
   line += "; bearing correction " + number(survey.settings.adjustment.bearingCorrection) + " deg";
   if (plan.target) {
     line += "; to " + plan.target->name();
-    if (grid.operation) {
-      line += " by " + grid.operation->name() + ", " + accuracyText(grid.operation->accuracy());
+    if (survey.operation) {
+      line += " by " + survey.operation->name() + ", " + accuracyText(survey.operation->accuracy());
     }
   }
   return line;

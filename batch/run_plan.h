@@ -31,16 +31,10 @@ struct SurveySettings {
   HeaderAdjustment adjustment;
 };
 
-// One datum and zone the run's survey files are on (or the unnamed grid),
-// with the sheets its files place and the operation chosen for their area.
+// One datum and zone the run's survey files are on (or the unnamed grid).
 struct PlannedGrid {
   std::optional<AmgGrid> grid;
   std::unique_ptr<Crs> crs;  // made when an output or --to needs it
-  std::unique_ptr<Transformation> operation;  // into the target, once chosen
-  // Each file's map sheet (without --sheet, the extent of its lines), on
-  // the map grid until the operation moves them.
-  std::vector<std::vector<MapPosition>> sheets;
-  MapBounds area;  // of the sheets on the map grid: where the operation is chosen for
 };
 
 // A survey file the run converts, in the order it converts them.
@@ -53,6 +47,8 @@ struct PlannedSurvey {
   // Its map sheet (without --sheet, the extent of its lines) as its header
   // places it on the map grid; empty when it has no line to place.
   std::vector<MapPosition> sheet;
+  MapBounds area;  // of its sheet on the map grid: where its operation is chosen for
+  Transformation* operation = nullptr;  // into the target, once chosen
 };
 
 enum class OutputKind { listing, csv, vector, picture, grid };
@@ -73,6 +69,10 @@ struct RunPlan {
   std::vector<std::string> skipped;  // with --keep-going: each refused input and why
   std::vector<PlannedGrid> grids;
   std::unique_ptr<Crs> target;  // --to
+  // Each distinct operation the survey files are moved by, in the order first chosen.
+  std::vector<std::unique_ptr<Transformation>> operations;
+  // Each file's sheet in the output coordinates, each placement once.
+  std::vector<std::vector<MapPosition>> sheets;
   bool allowBallpark = false;
 
   // The main output: the listing, the CSV, or a GIS vector format.

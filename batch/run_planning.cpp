@@ -108,7 +108,7 @@ std::size_t gridOf(RunPlan& plan, const std::optional<AmgGrid>& grid) {
       return i;
     }
   }
-  plan.grids.push_back(PlannedGrid{grid, {}, {}, {}, {}});
+  plan.grids.push_back(PlannedGrid{grid, {}});
   return plan.grids.size() - 1;
 }
 
@@ -147,36 +147,69 @@ bool planInputs(const BatchArguments& arguments, SurveyHeader& header, BatchProg
   return true;
 }
 
-// The operation PROJ chooses for each grid's area, reported; false after a refusal.
+// The operation PROJ chooses for each survey file's own area, shared by the
+// files whose grid and area are the same, each reported once; false after a refusal.
 bool chooseOperations(GisLoader& gis, BatchProgress& progress, RunPlan& plan) {
-  for (const PlannedSurvey& survey : plan.surveys) {
-    if (!survey.sheet.empty()) addSheetOutline(plan.grids[survey.grid].sheets, survey.sheet);
-  }
-  for (PlannedGrid& grid : plan.grids) {
-    // The outlines on the map grid, before any transformation, pass through
-    // the sheet's corners: their bounds are the area of interest.
-    addBounds(grid.area, grid.sheets);
-    if (!plan.target || !grid.crs) continue;
-    std::string reason;
-    grid.operation = gis.library().transformation(*grid.crs, *plan.target, grid.area, reason);
-    if (!grid.operation) {
-      progress.diagnostic(reason);
-      return false;
+  struct Chosen {
+    std::size_t grid;
+    MapBounds area;
+    Transformation* operation;
+  };
+  std::vector<Chosen> chosen;
+  const auto sameArea = [](const MapBounds& a, const MapBounds& b) {
+    return a.empty == b.empty && a.minEasting == b.minEasting && a.minNorthing == b.minNorthing &&
+           a.maxEasting == b.maxEasting && a.maxNorthing == b.maxNorthing;
+  };
+  for (PlannedSurvey& survey : plan.surveys) {
+    // The outline on the map grid, before any transformation, passes through
+    // the sheet's corners: its bounds are the area of interest.
+    survey.area = {};
+    for (const MapPosition& position : survey.sheet) survey.area.add(position.x, position.y);
+    const PlannedGrid& grid = plan.grids[survey.grid];
+    std::vector<MapPosition> sheet = survey.sheet;
+    // A file with no line to place has no points to move.
+    if (plan.target && grid.crs && !survey.sheet.empty()) {
+      const auto known = std::find_if(chosen.begin(), chosen.end(), [&](const Chosen& c) {
+        return c.grid == survey.grid && sameArea(c.area, survey.area);
+      });
+      if (known != chosen.end()) {
+        survey.operation = known->operation;
+      } else {
+        std::string reason;
+        std::unique_ptr<Transformation> operation =
+            gis.library().transformation(*grid.crs, *plan.target, survey.area, reason);
+        if (!operation) {
+          progress.diagnostic(reason);
+          return false;
+        }
+        const std::string route = grid.crs->name() + " to " + plan.target->name();
+        if (operation->isBallpark() && !plan.allowBallpark) {
+          progress.diagnostic(
+              "the only transformation from " + route +
+              " for this survey's area is a ballpark one, without a real datum shift: hundreds of metres off. "
+              "Install the grid files that cover the area (projsync --bbox, or the proj-data package) or choose "
+              "another --to; --allow-ballpark accepts it");
+          return false;
+        }
+        survey.operation = operation.get();
+        chosen.push_back({survey.grid, survey.area, survey.operation});
+        // Each operation said once, however many files it moves.
+        const bool reported = std::any_of(plan.operations.begin(), plan.operations.end(), [&](const auto& other) {
+          return other->name() == survey.operation->name();
+        });
+        if (!reported) {
+          progress.message("Transformation from " + route + ": " + survey.operation->name() + ", " +
+                           accuracyText(survey.operation->accuracy()));
+        }
+        plan.operations.push_back(std::move(operation));
+      }
+      std::vector<std::vector<MapPosition>> moved{std::move(sheet)};
+      transformOutlines(moved, *survey.operation);
+      sheet = std::move(moved.front());
     }
-    const Transformation& chosen = *grid.operation;
-    const std::string route = grid.crs->name() + " to " + plan.target->name();
-    if (chosen.isBallpark() && !plan.allowBallpark) {
-      progress.diagnostic(
-          "the only transformation from " + route +
-          " for this survey's area is a ballpark one, without a real datum shift: hundreds of metres off. Install "
-          "the grid files that cover the area (projsync --bbox, or the proj-data package) or choose another --to; "
-          "--allow-ballpark accepts it");
-      return false;
-    }
-    progress.message("Transformation from " + route + ": " + chosen.name() + ", " + accuracyText(chosen.accuracy()));
-    transformOutlines(grid.sheets, *grid.operation);
+    if (!sheet.empty()) addSheetOutline(plan.sheets, std::move(sheet));
   }
-  for (const PlannedGrid& grid : plan.grids) addBounds(plan.bounds, grid.sheets);
+  addBounds(plan.bounds, plan.sheets);
   return true;
 }
 

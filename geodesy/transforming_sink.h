@@ -16,7 +16,7 @@ class TransformingSink final : public PointSink {
   explicit TransformingSink(PointSink& next) : next_(next) {}
 
   // The operation for the survey file whose points come next.
-  void use(Transformation& transformation) { transformation_ = &transformation; }
+  void use(Transformation* transformation) { transformation_ = transformation; }
 
   void fileStarted(std::string_view name) override;
   void lineStarted(float lineId) override;
