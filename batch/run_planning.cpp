@@ -160,6 +160,7 @@ bool chooseOperations(GisLoader& gis, BatchProgress& progress, RunPlan& plan) {
     return a.empty == b.empty && a.minEasting == b.minEasting && a.minNorthing == b.minNorthing &&
            a.maxEasting == b.maxEasting && a.maxNorthing == b.maxNorthing;
   };
+  std::vector<PlannedSurvey> kept;
   for (PlannedSurvey& survey : plan.surveys) {
     // The outline on the map grid, before any transformation, passes through
     // the sheet's corners: its bounds are the area of interest.
@@ -184,12 +185,19 @@ bool chooseOperations(GisLoader& gis, BatchProgress& progress, RunPlan& plan) {
         }
         const std::string route = grid.crs->name() + " to " + plan.target->name();
         if (operation->isBallpark() && !plan.allowBallpark) {
-          progress.diagnostic(
+          const std::string refusal =
               "the only transformation from " + route +
               " for this survey's area is a ballpark one, without a real datum shift: hundreds of metres off. "
               "Install the grid files that cover the area (projsync --bbox, or the proj-data package) or choose "
-              "another --to; --allow-ballpark accepts it");
-          return false;
+              "another --to; --allow-ballpark accepts it";
+          if (!plan.keepGoing) {
+            progress.diagnostic(refusal);
+            return false;
+          }
+          // Going on, only this file is left out.
+          progress.diagnostic(survey.name + ": " + refusal + "; skipped");
+          plan.skipped.push_back(survey.name + ": " + refusal);
+          continue;
         }
         survey.operation = operation.get();
         chosen.push_back({survey.grid, survey.area, survey.operation});
@@ -208,7 +216,9 @@ bool chooseOperations(GisLoader& gis, BatchProgress& progress, RunPlan& plan) {
       sheet = std::move(moved.front());
     }
     if (!sheet.empty()) addSheetOutline(plan.sheets, std::move(sheet));
+    kept.push_back(std::move(survey));
   }
+  plan.surveys = std::move(kept);
   addBounds(plan.bounds, plan.sheets);
   return true;
 }
