@@ -43,10 +43,10 @@ struct RidgeRun {
   test_support::ProgramResult result;
   std::vector<Point> points;
 
-  explicit RidgeRun(std::vector<std::string> more) {
+  explicit RidgeRun(std::vector<std::string> more, bool withSheet = true) {
     copyDemo(dir, "RIDGE.KUV");
-    std::vector<std::string> args = {"--sheet", "0,1000,0,2000", "--output", "OUT", "--format", "csv",
-                                     "--datum", "AGD66", "--zone", "55"};
+    std::vector<std::string> args = {"--output", "OUT", "--format", "csv", "--datum", "AGD66", "--zone", "55"};
+    if (withSheet) args.insert(args.begin(), {"--sheet", "0,1000,0,2000"});
     args.insert(args.end(), more.begin(), more.end());
     args.push_back("RIDGE");
     result = convert(dir, args);
@@ -228,6 +228,38 @@ TEST(Grid, ReadBackThroughGdalBesideTheCsvOfTheSameRun) {
   }
   EXPECT_EQ(filled, cells.size());
   EXPECT_GT(filled, 100u);
+}
+
+// Without a sheet the grid and the picture are framed by the lines' extent:
+// every point inside, no more than a cell to spare on any side.
+TEST(Grid, WithoutASheetTheDataFrameIt) {
+  RidgeRun run({"--grid", "G", "--cell", "25", "--picture", "P"}, false);
+  ASSERT_EQ(run.result.exitStatus, 0) << run.result.err;
+  ASSERT_EQ(run.points.size(), 4000u);
+  const Raster grid = openRaster(run.dir.file("G.tif"));
+  ASSERT_TRUE(grid);
+  double transform[6];
+  ASSERT_EQ(grid->GetGeoTransform(transform), CE_None);
+  double minX = 1e99, maxX = -1e99, minY = 1e99, maxY = -1e99;
+  for (const Point& p : run.points) {
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+  const double west = transform[0];
+  const double north = transform[3];
+  const double east = west + 25.0 * grid->GetRasterXSize();
+  const double south = north - 25.0 * grid->GetRasterYSize();
+  EXPECT_LE(west, minX);
+  EXPECT_GT(west, minX - 25.0);
+  EXPECT_GE(east, maxX);
+  EXPECT_LT(east, maxX + 50.0);
+  EXPECT_LE(south, minY);
+  EXPECT_GT(south, minY - 25.0);
+  EXPECT_GE(north, maxY);
+  EXPECT_LT(north, maxY + 50.0);
+  EXPECT_TRUE(openRaster(run.dir.file("P.png")));
 }
 
 TEST(PictureAndGrid, BadNamesAndSizesAreRefusedBeforeAnythingIsWritten) {
