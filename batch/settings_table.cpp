@@ -143,9 +143,13 @@ class TableReader {
     table_.name = name;
   }
 
-  std::optional<SettingsTable> run() {
+  std::optional<SettingsTable> readFile() {
     std::string text;
     if (!readText(text)) return std::nullopt;
+    return fromText(text);
+  }
+
+  std::optional<SettingsTable> fromText(std::string_view text) {
     std::vector<CsvRow> rows;
     CsvFault fault;
     // The rows before a break in the form are checked first: the first
@@ -296,7 +300,11 @@ GivenSettings givenBy(const SurveySettings& settings) {
 }
 
 std::optional<SettingsTable> readSettingsTable(std::string_view name, std::string& error) {
-  return TableReader(name, error).run();
+  return TableReader(name, error).readFile();
+}
+
+std::optional<SettingsTable> settingsTableFromText(std::string_view name, std::string_view text, std::string& error) {
+  return TableReader(name, error).fromText(text);
 }
 
 }  // namespace karven

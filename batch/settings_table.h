@@ -47,6 +47,8 @@ struct SettingsTable {
 // open (the system's reason), or the first cell, row or column refused, by
 // its line and column.
 std::optional<SettingsTable> readSettingsTable(std::string_view name, std::string& error);
+// The same from the file's text, the file named by name.
+std::optional<SettingsTable> settingsTableFromText(std::string_view name, std::string_view text, std::string& error);
 
 // The first row naming the survey file, by its name as given or listed; null
 // when none does.
