@@ -35,7 +35,7 @@ struct ColumnKind {
   std::optional<double> GivenSettings::*number = nullptr;
 };
 
-// In the order --help and the messages list them.
+// In the order the messages list them.
 constexpr std::array<ColumnKind, 9> kColumns = {{
     {"file", Column::file},
     {"datum", Column::datum},
@@ -210,7 +210,8 @@ class TableReader {
 
   bool systemFault(int error) {
     error_ = shownName_ + ": " +
-             (error == EFBIG ? "larger than 16 MiB, more than a table of settings holds" : std::strerror(error));
+             (error == EFBIG ? "larger than " + std::to_string(kLargestTable >> 20) + " MiB, more than a table of settings holds"
+                             : std::string(std::strerror(error)));
     return false;
   }
 
