@@ -17,6 +17,7 @@ fixtures_for() {
   case "$1" in
     screen_loader) echo "KUV/*.SCN tests/screen/fixtures/*.scn tests/screen_form/fixtures/*.scn" ;;
     survey_reader) echo "tests/survey/fixtures/*.kuv tests/convert/fixtures/*.KUV tests/e2e/fixtures/*.KUV demo/*.KUV" ;;
+    settings_table) echo "tests/batch/settings/*.csv" ;;
   esac
 }
 
