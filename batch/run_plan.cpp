@@ -10,9 +10,10 @@ namespace karven {
 
 namespace {
 
+// Shortest, without an exponent: 5000000 as the user wrote it.
 std::string number(double value) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  char text[400];
+  const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr;
   return std::string(text, end);
 }
 
@@ -30,7 +31,17 @@ std::string surveyLine(const RunPlan& plan, const PlannedSurvey& survey) {
   std::string line = withControlBytesEscaped(survey.name) + ": " + withControlBytesEscaped(survey.path);
   if (!survey.listedIn.empty()) line += " (listed in " + withControlBytesEscaped(survey.listedIn) + ")";
   line += "; " + gridText(grid);
-  line += "; bearing correction " + number(survey.settings.adjustment.bearingCorrection) + " deg";
+  const HeaderAdjustment& adjustment = survey.settings.adjustment;
+  if (adjustment.originEasting) line += "; origin easting " + number(*adjustment.originEasting);
+  if (adjustment.originNorthing) line += "; origin northing " + number(*adjustment.originNorthing);
+  if (adjustment.bearing) line += "; bearing " + number(*adjustment.bearing) + " deg";
+  if (adjustment.eastingAdd != 0.0) line += "; easting add " + number(adjustment.eastingAdd);
+  if (adjustment.northingAdd != 0.0) line += "; northing add " + number(adjustment.northingAdd);
+  line += "; bearing correction " + number(adjustment.bearingCorrection) + " deg";
+  if (survey.settingsLine > 0) {
+    line += "; settings from line " + std::to_string(survey.settingsLine) + " of " +
+            withControlBytesEscaped(plan.settingsTable);
+  }
   if (plan.target) {
     line += "; to " + plan.target->name();
     if (survey.operation) {
@@ -52,7 +63,13 @@ std::string outputLine(const PlannedOutput& output, const char* what, const std:
 
 const Crs* RunPlan::outputCrs() const {
   if (target) return target.get();
-  return grids.size() == 1 ? grids.front().crs.get() : nullptr;
+  if (surveys.empty()) return grids.size() == 1 ? grids.front().crs.get() : nullptr;
+  // One AMG zone for every file, or none that all share.
+  const std::size_t first = surveys.front().grid;
+  for (const PlannedSurvey& survey : surveys) {
+    if (survey.grid != first) return nullptr;
+  }
+  return grids[first].crs.get();
 }
 
 std::string describePlan(const RunPlan& plan) {

@@ -43,6 +43,7 @@ struct PlannedSurvey {
   std::string path;      // the file found for it on the host
   std::string listedIn;  // the list file that names it; empty when given itself
   SurveySettings settings;
+  std::int32_t settingsLine = 0;  // the settings table's row it took; 0: the command line's
   std::size_t grid = 0;  // its PlannedGrid
   // Its map sheet (without --sheet, the extent of its lines) as its header
   // places it on the map grid; empty when it has no line to place.
@@ -65,6 +66,7 @@ struct RunPlan {
   bool sheetGiven = true;
   std::string sheetText;  // --sheet as given
   std::vector<FileName> entries;  // the inputs as given: survey files and lists
+  std::string settingsTable;      // --settings as given; empty when none
   std::vector<PlannedSurvey> surveys;
   std::vector<std::string> skipped;  // with --keep-going: each refused input and why
   std::vector<PlannedGrid> grids;

@@ -81,14 +81,15 @@ bool readCrs(const BatchArguments& arguments, GisLoader& gis, BatchProgress& pro
   const bool toTarget = !arguments.targetCrs.empty();
   std::string reason;
   for (PlannedGrid& grid : plan.grids) {
-    if (!grid.grid || (!toTarget && !forOutput)) continue;
+    if (!grid.grid || grid.crs || (!toTarget && !forOutput)) continue;
     grid.crs = gis.library().amgCrs(*grid.grid, reason);
     if (!grid.crs) {
       progress.diagnostic(reason);
       return false;
     }
   }
-  if (!toTarget || std::none_of(plan.grids.begin(), plan.grids.end(), [](const PlannedGrid& g) { return g.crs != nullptr; })) {
+  if (!toTarget || plan.target ||
+      std::none_of(plan.grids.begin(), plan.grids.end(), [](const PlannedGrid& g) { return g.crs != nullptr; })) {
     return true;
   }
   plan.target = gis.library().crs(arguments.targetCrs, reason);
@@ -114,13 +115,22 @@ std::size_t gridOf(RunPlan& plan, const std::optional<AmgGrid>& grid) {
 
 // Every input checked before anything is written; each survey file it
 // names planned, its sheet placed as its points will be.
-bool planInputs(const BatchArguments& arguments, SurveyHeader& header, BatchProgress& progress, RunPlan& plan) {
+bool planInputs(const BatchArguments& arguments, const SettingsTable& table, SurveyHeader& header,
+                BatchProgress& progress, RunPlan& plan) {
+  const GivenSettings commandLine = settingsFromOptions(arguments);
+  std::vector<std::string> refusals;
   const HeaderVisit visit = [&](const SurveyVisit& found) {
     PlannedSurvey survey;
     survey.name = std::string(found.name);
     survey.path = std::string(found.path);
     survey.listedIn = std::string(found.listedIn);
-    survey.settings = settingsFromOptions(arguments);
+    FileSettings settings = settingsFor(table, survey.name, commandLine);
+    if (!settings.refusal.empty()) {
+      refusals.push_back(std::move(settings.refusal));
+      return;
+    }
+    survey.settings = settings.settings;
+    survey.settingsLine = settings.line;
     survey.grid = gridOf(plan, survey.settings.grid);
     SurveyHeader placed = found.header;
     survey.settings.adjustment.apply(placed);
@@ -133,12 +143,26 @@ bool planInputs(const BatchArguments& arguments, SurveyHeader& header, BatchProg
     }
     plan.surveys.push_back(std::move(survey));
   };
-  if (!plan.keepGoing) return checkInputs(plan.entries, header, progress, visit);
+  // A file the settings cannot place is refused as an input is.
+  const auto sayRefusals = [&](bool skipping) {
+    for (std::string& refusal : refusals) {
+      progress.diagnostic(skipping ? refusal + "; skipped" : refusal);
+      if (skipping) plan.skipped.push_back(std::move(refusal));
+    }
+    const bool any = !refusals.empty();
+    refusals.clear();
+    return !any;
+  };
+  if (!plan.keepGoing) {
+    const bool accepted = checkInputs(plan.entries, header, progress, visit);
+    return sayRefusals(false) && accepted;
+  }
   // Going on, a refused input is skipped with its reason; a refused list
   // with the files it named before its fault, as the list is what was refused.
   for (const FileName& entry : plan.entries) {
     const std::size_t before = plan.surveys.size();
     std::string refused = inputRefusal(entry, header, visit);
+    sayRefusals(true);
     if (refused.empty()) continue;
     plan.surveys.resize(before);
     progress.diagnostic(refused + "; skipped");
@@ -168,6 +192,18 @@ bool chooseOperations(GisLoader& gis, BatchProgress& progress, RunPlan& plan) {
     for (const MapPosition& position : survey.sheet) survey.area.add(position.x, position.y);
     const PlannedGrid& grid = plan.grids[survey.grid];
     std::vector<MapPosition> sheet = survey.sheet;
+    if (plan.target && !grid.grid) {
+      const std::string refusal = survey.name +
+                                  ": no datum and zone to move it from into --to: give --datum and --zone, or a row "
+                                  "of the settings table";
+      if (!plan.keepGoing) {
+        progress.diagnostic(refusal);
+        return false;
+      }
+      progress.diagnostic(refusal + "; skipped");
+      plan.skipped.push_back(refusal);
+      continue;
+    }
     // A file with no line to place has no points to move.
     if (plan.target && grid.crs && !survey.sheet.empty()) {
       const auto known = std::find_if(chosen.begin(), chosen.end(), [&](const Chosen& c) {
@@ -250,13 +286,14 @@ bool frameGrid(BatchProgress& progress, RunPlan& plan) {
 
 }  // namespace
 
-SurveySettings settingsFromOptions(const BatchArguments& arguments) {
-  SurveySettings settings;
-  settings.grid = arguments.grid;
-  settings.adjustment.bearingCorrection = arguments.bearingCorrection;
-  settings.adjustment.eastingAdd = arguments.eastingAdd;
-  settings.adjustment.northingAdd = arguments.northingAdd;
-  return settings;
+GivenSettings settingsFromOptions(const BatchArguments& arguments) {
+  GivenSettings given;
+  given.datum = arguments.datum;
+  given.zone = arguments.zone;
+  given.bearingCorrection = arguments.bearingCorrection;
+  given.eastingAdd = arguments.eastingAdd;
+  given.northingAdd = arguments.northingAdd;
+  return given;
 }
 
 std::optional<int> planRun(const BatchArguments& arguments, GisLoader& gis, SurveyHeader& header,
@@ -273,14 +310,32 @@ std::optional<int> planRun(const BatchArguments& arguments, GisLoader& gis, Surv
                      ? arguments.threads
                      : static_cast<std::int32_t>(std::max(std::thread::hardware_concurrency(), 1u));
   if (!planOutputs(arguments, gis, progress, plan)) return kExitStopped;
+  SettingsTable table;
+  if (!arguments.settingsFile.empty()) {
+    std::string error;
+    std::optional<SettingsTable> read = readSettingsTable(arguments.settingsFile, error);
+    if (!read) {
+      progress.diagnostic(error);
+      return kExitStopped;
+    }
+    table = std::move(*read);
+    plan.settingsTable = arguments.settingsFile;
+  }
   // The grids the settings name are known before the files are read, so
   // that a CRS PROJ refuses is said before any input is.
-  gridOf(plan, settingsFromOptions(arguments).grid);
+  gridOf(plan, arguments.grid);
+  for (const SettingsRow& row : table.rows) {
+    const std::optional<AmgDatum> datum = row.given.datum ? row.given.datum : arguments.datum;
+    const std::optional<std::int32_t> zone = row.given.zone ? row.given.zone : arguments.zone;
+    if (datum && zone) gridOf(plan, AmgGrid{*datum, *zone});
+  }
   if (!readCrs(arguments, gis, progress, plan)) return kExitStopped;
-  if (!planInputs(arguments, header, progress, plan)) {
+  if (!planInputs(arguments, table, header, progress, plan)) {
     progress.message(kAbnormalEndMessage);
     return kExitAbnormal;
   }
+  // Every grid the files are on has its CRS where one is needed.
+  if (!readCrs(arguments, gis, progress, plan)) return kExitStopped;
   if (!chooseOperations(gis, progress, plan) || !frameGrid(progress, plan)) return kExitStopped;
   if (plan.picture) plan.pictureModule = findPictureModule();
   return std::nullopt;

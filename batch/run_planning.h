@@ -7,14 +7,15 @@
 #include "batch/arguments.h"
 #include "batch/progress.h"
 #include "batch/run_plan.h"
+#include "batch/settings_table.h"
 #include "gis/gis_loader.h"
 #include "survey/survey_header.h"
 
 namespace karven {
 
-// What the options give every survey file; a table of per-file settings
-// would answer here instead.
-SurveySettings settingsFromOptions(const BatchArguments& arguments);
+// What the command line gives every survey file that no row of a settings
+// table takes: each setting given, or none.
+GivenSettings settingsFromOptions(const BatchArguments& arguments);
 
 // The exit status when the run ends before anything is created, each
 // refusal said; none when the plan is ready. header is the run's, left as
