@@ -52,7 +52,7 @@ TEST(VectorOutput, AGeoPackageReadBackThroughOgr) {
 
   const auto dataset = openVector(dir.file("OUT.gpkg"));
   ASSERT_TRUE(dataset);
-  ASSERT_EQ(dataset->GetLayerCount(), 2);
+  ASSERT_EQ(dataset->GetLayerCount(), 3);
   OGRLayer* const points = dataset->GetLayerByName("points");
   OGRLayer* const lines = dataset->GetLayerByName("lines");
   ASSERT_TRUE(points != nullptr && lines != nullptr);
@@ -66,13 +66,14 @@ TEST(VectorOutput, AGeoPackageReadBackThroughOgr) {
   const OGRFeatureDefn* const fields = points->GetLayerDefn();
   std::vector<std::string> names;
   for (int i = 0; i < fields->GetFieldCount(); ++i) names.emplace_back(fields->GetFieldDefn(i)->GetNameRef());
-  EXPECT_EQ(names, (std::vector<std::string>{"file", "line", "reading", "local_x", "local_y", "value"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"file", "line", "reading", "local_x", "local_y", "value", "survey_fid"}));
   // Every point's attributes and position, beside the CSV's row for it.
   std::size_t i = 0;
   for (const auto& feature : *points) {
     ASSERT_LT(i, table.rows.size());
     const auto& row = table.rows[i++];
     EXPECT_STREQ(feature->GetFieldAsString("file"), "RIDGE.KUV");
+    EXPECT_EQ(feature->GetFieldAsInteger64("survey_fid"), 1);
     EXPECT_EQ(feature->GetFieldAsDouble("line"), std::stod(row[1]));
     EXPECT_EQ(feature->GetFieldAsInteger("reading"), std::stoi(row[2]));
     EXPECT_NEAR(feature->GetFieldAsDouble("local_x"), std::stod(row[3]), 0.0005);
