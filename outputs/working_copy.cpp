@@ -111,7 +111,7 @@ bool WorkingCopy::open(std::string_view name, std::string& problem) {
     problem = std::strerror(errno);
     return false;
   }
-  if (access(path_.c_str(), W_OK) != 0) {
+  if (faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) != 0) {
     problem = reason("it cannot be written");
     return false;
   }
