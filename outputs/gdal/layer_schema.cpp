@@ -1,6 +1,7 @@
 // The layers' definitions, made new or checked in an existing GeoPackage.
 #include "outputs/gdal/layer_schema.h"
 
+#include <cpl_string.h>
 #include <ogr_spatialref.h>
 
 #include <memory>
@@ -57,6 +58,16 @@ std::vector<Field> fieldsOf(LayerKind kind) {
   return fields;
 }
 
+// Integer64 where the driver takes it, else Integer: every count and id of a
+// run fits either.
+OGRFieldType creatable(GDALDataset& dataset, OGRFieldType type) {
+  if (type != OFTInteger64 || dataset.GetDriver() == nullptr) return type;
+  const char* const types = dataset.GetDriver()->GetMetadataItem(GDAL_DMD_CREATIONFIELDDATATYPES);
+  if (types == nullptr) return type;
+  const CPLStringList names(CSLTokenizeString(types));
+  return names.FindString("Integer64") >= 0 ? type : OFTInteger;
+}
+
 std::string crsName(const OGRSpatialReference* crs) {
   if (crs == nullptr) return "none";
   const char* name = crs->GetName();
@@ -98,7 +109,7 @@ OGRLayer* createLayer(GDALDataset& dataset, LayerKind kind, OGRSpatialReference*
     return nullptr;
   }
   for (const Field& field : fieldsOf(kind)) {
-    OGRFieldDefn definition(field.name.c_str(), field.type);
+    OGRFieldDefn definition(field.name.c_str(), creatable(dataset, field.type));
     if (layer->CreateField(&definition) != OGRERR_NONE) {
       failed = "GDAL cannot create the field " + field.name;
       return nullptr;

@@ -58,6 +58,8 @@ OgrLayers::OgrLayers(const VectorFormat& format, const std::string& path, std::s
   std::string failed;
   pointLayer_ = createLayer(*dataset_, LayerKind::points, layerCrs, marked, failed);
   if (pointLayer_ == nullptr) fail(failed);
+  // A spreadsheet's layers are tables: the points would have no position.
+  if (pointLayer_->GetLayerDefn()->GetGeomFieldCount() == 0) stopRun(shownAs_ + ": its layers hold no geometry");
   if (format.severalLayers) {
     lineLayer_ = createLayer(*dataset_, LayerKind::lines, layerCrs, marked, failed);
     if (lineLayer_ == nullptr) fail(failed);

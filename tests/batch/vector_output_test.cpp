@@ -129,6 +129,38 @@ TEST(VectorOutput, TheCrsIsTheTargetsElseTheAmgZoneElseNone) {
   }
 }
 
+// MapInfo takes no 64-bit integers: the survey's id is a 32-bit one there.
+TEST(VectorOutput, TheSurveyIdFitsTheDriversIntegers) {
+  ScratchDir dir;
+  copyDemo(dir, "RIDGE.KUV");
+  const auto r = convert(dir, ridge({"--format", "MapInfo File"}));
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  const auto dataset = openVector(dir.file("OUT.tab"));
+  ASSERT_TRUE(dataset);
+  OGRLayer* const points = dataset->GetLayer(0);
+  const OGRFieldDefn* const id = points->GetLayerDefn()->GetFieldDefn(points->GetLayerDefn()->GetFieldIndex("survey_fid"));
+  ASSERT_NE(id, nullptr);
+  EXPECT_EQ(id->GetType(), OFTInteger);
+  OGRFeature* const first = points->GetNextFeature();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetFieldAsInteger("survey_fid"), 1);
+  OGRFeature::DestroyFeature(first);
+}
+
+// A spreadsheet driver makes tables without geometry: refused, not crashed on.
+TEST(VectorOutput, ADriverWhoseLayersHoldNoGeometryStopsTheRun) {
+  for (const std::string format : {"ODS", "XLSX"}) {
+    ScratchDir dir;
+    copyDemo(dir, "RIDGE.KUV");
+    const auto r = convert(dir, ridge({"--format", format}));
+    EXPECT_EQ(r.exitStatus, 2) << format << ": " << r.err;
+    const std::vector<std::string> lines = linesOf(r.err);
+    ASSERT_FALSE(lines.empty()) << format;
+    EXPECT_EQ(lines.back(), "karven-convert: OUT." + std::string(format == "ODS" ? "ods" : "xlsx") +
+                                ": its layers hold no geometry");
+  }
+}
+
 TEST(VectorOutput, AnotherShapefilesFileIsNeverReplaced) {
   ScratchDir dir;
   copyDemo(dir, "RIDGE.KUV");
