@@ -16,7 +16,9 @@
 #include "geodesy/map_bounds.h"
 #include "geodesy/transformation.h"
 #include "gridding/grid_request.h"
+#include "outputs/existing_output.h"
 #include "outputs/note.h"
+#include "outputs/survey_table.h"
 #include "outputs/vector_format.h"
 
 namespace karven {
@@ -40,18 +42,31 @@ class GisLibrary {
   virtual std::optional<VectorFormat> vectorFormat(std::string_view name) = 0;
   // The short names of every vector driver that can create files, sorted.
   virtual std::vector<std::string> vectorFormats() = 0;
-  // A point layer (and a line layer where the driver takes several) in a new
-  // dataset at path, with crs when one is given; GDAL's warnings go to note.
-  // A failure stops the run, its diagnostic naming the output as shownAs.
-  virtual std::unique_ptr<PointSink> vectorSink(const VectorFormat& format, const std::string& path,
-                                                std::string_view shownAs, const Crs* crs, Note note) = 0;
+  // A point layer (and, where the driver takes several, a line layer and a
+  // layer of the surveys) in a new dataset at path, with crs when one is
+  // given; a GeoPackage's layers are marked as karven-convert's. GDAL's
+  // warnings go to note. A failure stops the run, its diagnostic naming the
+  // output as shownAs.
+  virtual std::unique_ptr<SurveyOutput> vectorSink(const VectorFormat& format, const std::string& path,
+                                                   std::string_view shownAs, const Crs* crs, Note note) = 0;
+  // What the GeoPackage at path holds, read and left as it is, for a run
+  // that would append to it in crs (null: none). None, and the reason, when
+  // it is not one karven-convert wrote with its layers and fields, or its CRS
+  // is not crs (as OGR compares CRSs).
+  virtual std::optional<ExistingOutput> existingOutput(const std::string& path, const Crs* crs, std::string& reason,
+                                                       Note note) = 0;
+  // The GeoPackage at path (the working copy of one existingOutput accepted)
+  // opened for the run's surveys to be added after those in it, their ids
+  // after its greatest. A failure stops the run, naming it as shownAs.
+  virtual std::unique_ptr<SurveyOutput> appendingSink(const std::string& path, std::string_view shownAs,
+                                                      const Crs* crs, Note note) = 0;
   // The binned means of the run as a single-band GeoTIFF, written through
   // GDAL when the run finishes.
   virtual std::unique_ptr<PointSink> gridSink(const GridRequest& request, Note note) = 0;
 };
 
 // The interface the module was built against, checked when it is loaded.
-inline constexpr int kGisInterfaceVersion = 6;
+inline constexpr int kGisInterfaceVersion = 7;
 
 // The module's one entry point: a new library, or null for another interface.
 using GisEntryPoint = GisLibrary* (*)(int interfaceVersion);

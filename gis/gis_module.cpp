@@ -11,6 +11,7 @@
 #include "geodesy/proj/proj_transformation.h"
 #include "gis/gis_library.h"
 #include "gridding/gdal/geotiff_grid.h"
+#include "outputs/gdal/existing_layers.h"
 #include "outputs/gdal/gdal_errors.h"
 #include "outputs/gdal/gdal_formats.h"
 #include "outputs/gdal/ogr_layers.h"
@@ -18,6 +19,8 @@
 namespace karven::gis {
 
 namespace {
+
+std::string wktOf(const Crs* crs) { return crs != nullptr ? crs->wkt() : std::string(); }
 
 class Library final : public GisLibrary {
  public:
@@ -42,10 +45,22 @@ class Library final : public GisLibrary {
 
   std::optional<VectorFormat> vectorFormat(std::string_view name) override { return findVectorFormat(name); }
   std::vector<std::string> vectorFormats() override { return vectorFormatNames(); }
-  std::unique_ptr<PointSink> vectorSink(const VectorFormat& format, const std::string& path, std::string_view shownAs,
-                                        const Crs* crs, Note note) override {
+  std::unique_ptr<SurveyOutput> vectorSink(const VectorFormat& format, const std::string& path,
+                                           std::string_view shownAs, const Crs* crs, Note note) override {
     errors_.setNote(std::move(note));
-    return std::make_unique<OgrLayers>(format, path, shownAs, crs != nullptr ? crs->wkt() : std::string(), errors_);
+    return std::make_unique<OgrLayers>(format, path, shownAs, wktOf(crs), errors_);
+  }
+  std::optional<ExistingOutput> existingOutput(const std::string& path, const Crs* crs, std::string& reason,
+                                               Note note) override {
+    errors_.setNote(std::move(note));
+    const Dataset dataset = openExistingLayers(path, wktOf(crs), false, errors_, reason);
+    if (!dataset) return std::nullopt;
+    return existingOutputOf(*dataset);
+  }
+  std::unique_ptr<SurveyOutput> appendingSink(const std::string& path, std::string_view shownAs, const Crs* crs,
+                                              Note note) override {
+    errors_.setNote(std::move(note));
+    return std::make_unique<OgrLayers>(OgrLayers::Appending{}, path, shownAs, wktOf(crs), errors_);
   }
   std::unique_ptr<PointSink> gridSink(const GridRequest& request, Note note) override {
     errors_.setNote(std::move(note));

@@ -10,10 +10,9 @@
 namespace karven {
 
 StagedSink::~StagedSink() {
-  if (!writer_) return;
   // A stop part-way: the writer closes what it wrote, which is kept; a
   // writer that writes only when it finishes leaves nothing to keep.
-  writer_.reset();
+  if (!closeWriter()) return;
   struct stat status {};
   if (lstat(staged_.stagingPath().c_str(), &status) != 0) return;
   std::string problem;
@@ -21,8 +20,7 @@ StagedSink::~StagedSink() {
 }
 
 void StagedSink::finish() {
-  writer_->finish();
-  writer_.reset();
+  finishWriter();
   std::string problem;
   if (!staged_.publish(problem)) stopRun(problem);
 }

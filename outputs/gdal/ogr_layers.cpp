@@ -1,12 +1,16 @@
-// The points and lines layers of a GIS output, written through OGR in transactions.
+// The points, lines and surveys layers of a GIS output, written through OGR in transactions.
 #include "outputs/gdal/ogr_layers.h"
 
 #include <ogr_geometry.h>
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
 
-#include <charconv>
+#include <variant>
 
+#include "outputs/as_written.h"
+#include "outputs/gdal/existing_layers.h"
+#include "outputs/gdal/layer_schema.h"
+#include "outputs/survey_columns.h"
 #include "platform/stop.h"
 
 namespace karven::gis {
@@ -17,18 +21,19 @@ namespace {
 // a transaction's journal stays modest.
 constexpr std::int64_t kFeaturesPerTransaction = 250000;
 
-// The point layer's fields in order, then the line layer's (its first two).
-enum PointField { kFile, kLine, kReading, kLocalX, kLocalY, kValue };
+// Only a GeoPackage is appended to, so only its layers are marked.
+constexpr const char* kMarkedDriver = "GPKG";
 
-// A float as the survey file wrote it: the shortest decimal that reads back
-// as the float, held in a double (a reading of 56000.2 is 56000.2, not
-// 56000.19921875).
-double asWritten(float value) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-  double written = value;
-  std::from_chars(text, end, written);
-  return written;
+void setValue(OGRFeature& feature, int field, const SurveyValue& value) {
+  if (const auto* text = std::get_if<std::string>(&value)) {
+    feature.SetField(field, text->c_str());
+  } else if (const auto* real = std::get_if<double>(&value)) {
+    feature.SetField(field, *real);
+  } else if (const auto* integer = std::get_if<std::int64_t>(&value)) {
+    feature.SetField(field, static_cast<GIntBig>(*integer));
+  } else {
+    feature.SetFieldNull(field);
+  }
 }
 
 }  // namespace
@@ -49,29 +54,58 @@ OgrLayers::OgrLayers(const VectorFormat& format, const std::string& path, std::s
     crs.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
     layerCrs = &crs;
   }
-  pointLayer_ = dataset_->CreateLayer("points", layerCrs, wkbPoint, nullptr);
-  if (pointLayer_ == nullptr) fail("GDAL cannot create the point layer");
-  createFields(*pointLayer_, true);
+  const bool marked = EQUAL(format.driver.c_str(), kMarkedDriver);
+  std::string failed;
+  pointLayer_ = createLayer(*dataset_, LayerKind::points, layerCrs, marked, failed);
+  if (pointLayer_ == nullptr) fail(failed);
+  // A spreadsheet's layers are tables: the points would have no position.
+  if (pointLayer_->GetLayerDefn()->GetGeomFieldCount() == 0) stopRun(shownAs_ + ": its layers hold no geometry");
   if (format.severalLayers) {
-    lineLayer_ = dataset_->CreateLayer("lines", layerCrs, wkbLineString, nullptr);
-    if (lineLayer_ == nullptr) fail("GDAL cannot create the line layer");
-    createFields(*lineLayer_, false);
+    lineLayer_ = createLayer(*dataset_, LayerKind::lines, layerCrs, marked, failed);
+    if (lineLayer_ == nullptr) fail(failed);
+    surveyLayer_ = createLayer(*dataset_, LayerKind::surveys, layerCrs, marked, failed);
+    if (surveyLayer_ == nullptr) fail(failed);
   }
+  prepareFeatures();
+}
+
+OgrLayers::OgrLayers(Appending, const std::string& path, std::string_view shownAs, const std::string& wkt,
+                     GdalErrors& errors)
+    : errors_(errors), shownAs_(shownAs), appending_(true) {
+  std::string reason;
+  dataset_ = openExistingLayers(path, wkt, true, errors_, reason);
+  if (!dataset_) fail(reason);
+  pointLayer_ = dataset_->GetLayerByName(layerName(LayerKind::points));
+  lineLayer_ = dataset_->GetLayerByName(layerName(LayerKind::lines));
+  surveyLayer_ = dataset_->GetLayerByName(layerName(LayerKind::surveys));
+  nextSurveyId_ = nextSurveyId(*dataset_);
+  prepareFeatures();
+}
+
+void OgrLayers::prepareFeatures() {
   point_.reset(OGRFeature::CreateFeature(pointLayer_->GetLayerDefn()));
   point_->SetGeometryDirectly(new OGRPoint(0.0, 0.0));
   if (lineLayer_ != nullptr) {
     line_.reset(OGRFeature::CreateFeature(lineLayer_->GetLayerDefn()));
     line_->SetGeometryDirectly(new OGRLineString);
   }
+  if (surveyLayer_ != nullptr) survey_.reset(OGRFeature::CreateFeature(surveyLayer_->GetLayerDefn()));
   transactions_ = dataset_->TestCapability(ODsCTransactions) != 0;
   startTransaction();
 }
 
 OgrLayers::~OgrLayers() {
   if (!dataset_) return;
-  if (inTransaction_) dataset_->CommitTransaction();
+  if (inTransaction_) {
+    if (appending_) {
+      dataset_->RollbackTransaction();
+    } else {
+      dataset_->CommitTransaction();
+    }
+  }
   point_.reset();
   line_.reset();
+  survey_.reset();
   dataset_.reset();
 }
 
@@ -79,17 +113,11 @@ void OgrLayers::fail(std::string_view what) {
   stopRun(shownAs_ + ": " + std::string(what) + ": " + errors_.takeFailures());
 }
 
-void OgrLayers::createFields(OGRLayer& layer, bool forPoints) {
-  struct Field {
-    const char* name;
-    OGRFieldType type;
-  };
-  const Field fields[] = {{"file", OFTString},    {"line", OFTReal},    {"reading", OFTInteger},
-                          {"local_x", OFTReal}, {"local_y", OFTReal}, {"value", OFTReal}};
-  for (const Field& field : std::span(fields, forPoints ? 6 : 2)) {
-    OGRFieldDefn definition(field.name, field.type);
-    if (layer.CreateField(&definition) != OGRERR_NONE) fail(std::string("GDAL cannot create the field ") + field.name);
-  }
+void OgrLayers::fileStarted(std::string_view name) {
+  file_ = std::string(name);
+  surveyId_ = nextSurveyId_++;
+  point_->SetField(kPointSurvey, static_cast<GIntBig>(surveyId_));
+  if (line_) line_->SetField(kLineSurvey, static_cast<GIntBig>(surveyId_));
 }
 
 void OgrLayers::lineStarted(float lineId) {
@@ -109,6 +137,8 @@ void OgrLayers::points(std::span<const SurveyPoint> points) {
     point_->SetField(kValue, asWritten(point.value));
     position->setX(point.mapX);
     position->setY(point.mapY);
+    // A new feature each time, not the one written before.
+    point_->SetFID(OGRNullFID);
     write(*pointLayer_, *point_);
     if (line != nullptr) line->addPoint(point.mapX, point.mapY);
   }
@@ -118,14 +148,32 @@ void OgrLayers::lineEnded() {
   if (!line_) return;
   // A line string needs two points; a line with one inside the sheet has only its point.
   if (line_->GetGeometryRef()->toLineString()->getNumPoints() < 2) return;
-  line_->SetField(kFile, file_.c_str());
-  line_->SetField(kLine, lineId_);
+  line_->SetField(kLineFile, file_.c_str());
+  line_->SetField(kLineLine, lineId_);
+  line_->SetFID(OGRNullFID);
   write(*lineLayer_, *line_);
 }
 
+void OgrLayers::surveyEnded(const SurveyRecord& survey) {
+  const std::int64_t id = surveyId_ != 0 ? surveyId_ : nextSurveyId_++;
+  surveyId_ = 0;
+  if (!survey_) return;
+  const std::vector<SurveyValue> values = surveyValues(survey);
+  for (std::size_t i = 0; i < values.size(); ++i) setValue(*survey_, static_cast<int>(i), values[i]);
+  if (survey.footprint.empty()) {
+    survey_->SetGeometryDirectly(nullptr);
+  } else {
+    auto* const ring = new OGRLinearRing;
+    for (const MapPosition& corner : survey.footprint) ring->addPoint(corner.x, corner.y);
+    auto* const footprint = new OGRPolygon;
+    footprint->addRingDirectly(ring);
+    survey_->SetGeometryDirectly(footprint);
+  }
+  survey_->SetFID(id);
+  write(*surveyLayer_, *survey_);
+}
+
 void OgrLayers::write(OGRLayer& layer, OGRFeature& feature) {
-  // A new feature each time, not the one written before.
-  feature.SetFID(OGRNullFID);
   if (layer.CreateFeature(&feature) != OGRERR_NONE) fail("GDAL cannot write a feature");
   if (transactions_ && ++sinceCommit_ >= kFeaturesPerTransaction) {
     commit();
@@ -150,6 +198,7 @@ void OgrLayers::finish() {
   commit();
   point_.reset();
   line_.reset();
+  survey_.reset();
   // GDAL reports what goes wrong in the close (a spatial index built then,
   // a last write) only through its error handler.
   dataset_.reset();

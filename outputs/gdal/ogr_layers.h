@@ -1,32 +1,39 @@
 #pragma once
 // A GIS vector output through OGR: a point layer with the file, line,
-// reading index, local position and value of each point, and, where the
-// driver takes several layers, a line layer with one line string per survey
-// line. Features are written in large transactions where the dataset has
-// them, so that millions of points stay fast.
+// reading index, local position, value and survey id of each point, and,
+// where the driver takes several layers, a line layer with one line string
+// per survey line and a layer of the surveys, one feature each, whose id the
+// points and lines carry. Features are written in large transactions where
+// the dataset has them, so that millions of points stay fast.
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "convert/point_sink.h"
 #include "outputs/gdal/gdal_errors.h"
 #include "outputs/gdal/gdal_handles.h"
+#include "outputs/survey_table.h"
 #include "outputs/vector_format.h"
 
 namespace karven::gis {
 
-class OgrLayers final : public PointSink {
+class OgrLayers final : public SurveyOutput {
  public:
   // A new dataset at path through the format's driver; wkt, when not empty,
-  // is the CRS of both layers. A failure stops the run, naming the output
+  // is the CRS of its layers. A failure stops the run, naming the output
   // as shownAs.
   OgrLayers(const VectorFormat& format, const std::string& path, std::string_view shownAs, const std::string& wkt,
             GdalErrors& errors);
-  // A run stopped part-way: what was written is committed and the dataset closed.
+  // The existing GeoPackage at path, which must be one karven-convert wrote
+  // in the CRS of wkt; the run's surveys come after those in it.
+  struct Appending {};
+  OgrLayers(Appending, const std::string& path, std::string_view shownAs, const std::string& wkt, GdalErrors& errors);
+  // A run stopped part-way: what was written is committed and the dataset
+  // closed; when appending, it is rolled back instead (its file is thrown away).
   ~OgrLayers() override;
 
-  void fileStarted(std::string_view name) override { file_ = std::string(name); }
+  // The survey takes the next id.
+  void fileStarted(std::string_view name) override;
   void lineStarted(float lineId) override;
   void points(std::span<const SurveyPoint> points) override;
   void lineEnded() override;
@@ -36,9 +43,13 @@ class OgrLayers final : public PointSink {
   void fileEnded() override {}
   void finish() override;
 
+  // The survey's feature, under the id its points carry (a skipped one
+  // takes the next); nothing where the driver takes one layer.
+  void surveyEnded(const SurveyRecord& survey) override;
+
  private:
   [[noreturn]] void fail(std::string_view what);
-  void createFields(OGRLayer& layer, bool forPoints);
+  void prepareFeatures();
   void write(OGRLayer& layer, OGRFeature& feature);
   void startTransaction();
   void commit();
@@ -48,13 +59,18 @@ class OgrLayers final : public PointSink {
   Dataset dataset_;
   OGRLayer* pointLayer_ = nullptr;
   OGRLayer* lineLayer_ = nullptr;
+  OGRLayer* surveyLayer_ = nullptr;
   Feature point_;
   Feature line_;
+  Feature survey_;
+  bool appending_ = false;
   bool transactions_ = false;
   bool inTransaction_ = false;
   std::int64_t sinceCommit_ = 0;
   std::string file_;
   double lineId_ = 0.0;
+  std::int64_t nextSurveyId_ = 1;
+  std::int64_t surveyId_ = 0;  // the started survey's, 0 when none
 };
 
 }  // namespace karven::gis

@@ -52,7 +52,7 @@ TEST(VectorOutput, AGeoPackageReadBackThroughOgr) {
 
   const auto dataset = openVector(dir.file("OUT.gpkg"));
   ASSERT_TRUE(dataset);
-  ASSERT_EQ(dataset->GetLayerCount(), 2);
+  ASSERT_EQ(dataset->GetLayerCount(), 3);
   OGRLayer* const points = dataset->GetLayerByName("points");
   OGRLayer* const lines = dataset->GetLayerByName("lines");
   ASSERT_TRUE(points != nullptr && lines != nullptr);
@@ -66,13 +66,14 @@ TEST(VectorOutput, AGeoPackageReadBackThroughOgr) {
   const OGRFeatureDefn* const fields = points->GetLayerDefn();
   std::vector<std::string> names;
   for (int i = 0; i < fields->GetFieldCount(); ++i) names.emplace_back(fields->GetFieldDefn(i)->GetNameRef());
-  EXPECT_EQ(names, (std::vector<std::string>{"file", "line", "reading", "local_x", "local_y", "value"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"file", "line", "reading", "local_x", "local_y", "value", "survey_fid"}));
   // Every point's attributes and position, beside the CSV's row for it.
   std::size_t i = 0;
   for (const auto& feature : *points) {
     ASSERT_LT(i, table.rows.size());
     const auto& row = table.rows[i++];
     EXPECT_STREQ(feature->GetFieldAsString("file"), "RIDGE.KUV");
+    EXPECT_EQ(feature->GetFieldAsInteger64("survey_fid"), 1);
     EXPECT_EQ(feature->GetFieldAsDouble("line"), std::stod(row[1]));
     EXPECT_EQ(feature->GetFieldAsInteger("reading"), std::stoi(row[2]));
     EXPECT_NEAR(feature->GetFieldAsDouble("local_x"), std::stod(row[3]), 0.0005);
@@ -125,6 +126,38 @@ TEST(VectorOutput, TheCrsIsTheTargetsElseTheAmgZoneElseNone) {
     ASSERT_EQ(dataset->GetLayerCount(), 1);
     EXPECT_EQ(dataset->GetLayer(0)->GetFeatureCount(), 4000);
     EXPECT_EQ(authorityCode(*dataset->GetLayer(0)), c.code);
+  }
+}
+
+// MapInfo takes no 64-bit integers: the survey's id is a 32-bit one there.
+TEST(VectorOutput, TheSurveyIdFitsTheDriversIntegers) {
+  ScratchDir dir;
+  copyDemo(dir, "RIDGE.KUV");
+  const auto r = convert(dir, ridge({"--format", "MapInfo File"}));
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  const auto dataset = openVector(dir.file("OUT.tab"));
+  ASSERT_TRUE(dataset);
+  OGRLayer* const points = dataset->GetLayer(0);
+  const OGRFieldDefn* const id = points->GetLayerDefn()->GetFieldDefn(points->GetLayerDefn()->GetFieldIndex("survey_fid"));
+  ASSERT_NE(id, nullptr);
+  EXPECT_EQ(id->GetType(), OFTInteger);
+  OGRFeature* const first = points->GetNextFeature();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetFieldAsInteger("survey_fid"), 1);
+  OGRFeature::DestroyFeature(first);
+}
+
+// A spreadsheet driver makes tables without geometry: refused, not crashed on.
+TEST(VectorOutput, ADriverWhoseLayersHoldNoGeometryStopsTheRun) {
+  for (const std::string format : {"ODS", "XLSX"}) {
+    ScratchDir dir;
+    copyDemo(dir, "RIDGE.KUV");
+    const auto r = convert(dir, ridge({"--format", format}));
+    EXPECT_EQ(r.exitStatus, 2) << format << ": " << r.err;
+    const std::vector<std::string> lines = linesOf(r.err);
+    ASSERT_FALSE(lines.empty()) << format;
+    EXPECT_EQ(lines.back(), "karven-convert: OUT." + std::string(format == "ODS" ? "ods" : "xlsx") +
+                                ": its layers hold no geometry");
   }
 }
 

@@ -1,0 +1,14 @@
+// An appended output put in place when its writer finishes, and only then.
+#include "outputs/appending_sink.h"
+
+#include "platform/stop.h"
+
+namespace karven {
+
+void AppendingSink::finish() {
+  finishWriter();
+  std::string problem;
+  if (!copy_.replace(problem)) stopRun(problem);
+}
+
+}  // namespace karven

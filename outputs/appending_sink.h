@@ -1,0 +1,30 @@
+#pragma once
+// An existing output the run appends its surveys to: its writer works on a
+// working copy (see WorkingCopy), which replaces the file only when the
+// writer has finished. A run that stops part-way leaves the file untouched.
+#include <string>
+#include <string_view>
+
+#include "outputs/working_copy.h"
+#include "outputs/wrapped_writer.h"
+
+namespace karven {
+
+class AppendingSink final : public WrappedWriter {
+ public:
+  // The writer closed, and the copy it worked on thrown away, unless finished.
+  ~AppendingSink() override { closeWriter(); }
+
+  // See WorkingCopy::open.
+  bool open(std::string_view name, std::string& problem) { return copy_.open(name, problem); }
+  // Where the writer opens the output; it is then attached.
+  const std::string& workingPath() const { return copy_.workingPath(); }
+
+  // The writer finished, then the copy put in the file's place; a failure stops the run.
+  void finish() override;
+
+ private:
+  WorkingCopy copy_;
+};
+
+}  // namespace karven

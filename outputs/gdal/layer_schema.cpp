@@ -1,0 +1,150 @@
+// The layers' definitions, made new or checked in an existing GeoPackage.
+#include "outputs/gdal/layer_schema.h"
+
+#include <cpl_string.h>
+#include <ogr_spatialref.h>
+
+#include <memory>
+
+#include "outputs/survey_columns.h"
+
+namespace karven::gis {
+
+namespace {
+
+struct Field {
+  std::string name;
+  OGRFieldType type;
+};
+
+struct Layer {
+  const char* name;
+  OGRwkbGeometryType geometry;
+  const char* mark;  // its description in a GeoPackage
+};
+
+constexpr Layer kLayers[] = {
+    {"points", wkbPoint, "karven-convert survey points"},
+    {"lines", wkbLineString, "karven-convert survey lines"},
+    {"surveys", wkbPolygon, "karven-convert surveys"},
+};
+
+const Layer& layerOf(LayerKind kind) { return kLayers[static_cast<int>(kind)]; }
+
+OGRFieldType typeOf(ColumnType type) {
+  switch (type) {
+    case ColumnType::real:
+      return OFTReal;
+    case ColumnType::integer:
+      return OFTInteger64;
+    case ColumnType::text:
+      break;
+  }
+  return OFTString;
+}
+
+std::vector<Field> fieldsOf(LayerKind kind) {
+  switch (kind) {
+    case LayerKind::points:
+      return {{"file", OFTString},  {"line", OFTReal},  {"reading", OFTInteger},    {"local_x", OFTReal},
+              {"local_y", OFTReal}, {"value", OFTReal}, {"survey_fid", OFTInteger64}};
+    case LayerKind::lines:
+      return {{"file", OFTString}, {"line", OFTReal}, {"survey_fid", OFTInteger64}};
+    case LayerKind::surveys:
+      break;
+  }
+  std::vector<Field> fields;
+  for (const SurveyColumn& column : surveyColumns()) fields.push_back({column.name, typeOf(column.type)});
+  return fields;
+}
+
+// Integer64 where the driver takes it, else Integer: every count and id of a
+// run fits either.
+OGRFieldType creatable(GDALDataset& dataset, OGRFieldType type) {
+  if (type != OFTInteger64 || dataset.GetDriver() == nullptr) return type;
+  const char* const types = dataset.GetDriver()->GetMetadataItem(GDAL_DMD_CREATIONFIELDDATATYPES);
+  if (types == nullptr) return type;
+  const CPLStringList names(CSLTokenizeString(types));
+  return names.FindString("Integer64") >= 0 ? type : OFTInteger;
+}
+
+std::string crsName(const OGRSpatialReference* crs) {
+  if (crs == nullptr) return "none";
+  const char* name = crs->GetName();
+  return name != nullptr ? name : "unnamed";
+}
+
+// Why the layer is not as karven-convert makes it; empty when it is.
+std::string layerMismatch(OGRLayer& layer, LayerKind kind) {
+  const std::string name = layerOf(kind).name;
+  if (wkbFlatten(layer.GetGeomType()) != layerOf(kind).geometry) {
+    return "its layer " + name + " holds " + OGRGeometryTypeToName(layer.GetGeomType()) + ", not " +
+           OGRGeometryTypeToName(layerOf(kind).geometry);
+  }
+  const OGRFeatureDefn* const definition = layer.GetLayerDefn();
+  const std::vector<Field> fields = fieldsOf(kind);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const OGRFieldDefn* const field =
+        static_cast<int>(i) < definition->GetFieldCount() ? definition->GetFieldDefn(static_cast<int>(i)) : nullptr;
+    if (field == nullptr || fields[i].name != field->GetNameRef() || fields[i].type != field->GetType()) {
+      return "its layer " + name + " has not the fields karven-convert writes (" + fields[i].name + " " +
+             OGRFieldDefn::GetFieldTypeName(fields[i].type) + " is not its field " + std::to_string(i + 1) + ")";
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+const char* layerName(LayerKind kind) { return layerOf(kind).name; }
+
+OGRLayer* createLayer(GDALDataset& dataset, LayerKind kind, OGRSpatialReference* crs, bool marked,
+                      std::string& failed) {
+  const Layer& spec = layerOf(kind);
+  const std::string description = std::string("DESCRIPTION=") + spec.mark;
+  const char* const options[] = {description.c_str(), nullptr};
+  OGRLayer* const layer = dataset.CreateLayer(spec.name, crs, spec.geometry, marked ? const_cast<char**>(options) : nullptr);
+  if (layer == nullptr) {
+    failed = std::string("GDAL cannot create the ") + spec.name + " layer";
+    return nullptr;
+  }
+  for (const Field& field : fieldsOf(kind)) {
+    OGRFieldDefn definition(field.name.c_str(), creatable(dataset, field.type));
+    if (layer->CreateField(&definition) != OGRERR_NONE) {
+      failed = "GDAL cannot create the field " + field.name;
+      return nullptr;
+    }
+  }
+  return layer;
+}
+
+std::string mismatchOf(GDALDataset& dataset, const std::string& wkt) {
+  const GDALDriver* const driver = dataset.GetDriver();
+  if (driver == nullptr || !EQUAL(driver->GetDescription(), "GPKG")) {
+    return "not a GeoPackage: only a GeoPackage karven-convert wrote is appended to";
+  }
+  for (const LayerKind kind : {LayerKind::points, LayerKind::lines, LayerKind::surveys}) {
+    OGRLayer* const layer = dataset.GetLayerByName(layerOf(kind).name);
+    const char* const description = layer != nullptr ? layer->GetMetadataItem("DESCRIPTION") : nullptr;
+    if (description == nullptr || std::string(description) != layerOf(kind).mark) {
+      return std::string("not written by karven-convert: it has no layer ") + layerOf(kind).name + " marked as its own";
+    }
+    if (std::string mismatch = layerMismatch(*layer, kind); !mismatch.empty()) return mismatch;
+  }
+  OGRSpatialReference run;
+  const bool runHasCrs = !wkt.empty();
+  if (runHasCrs && run.importFromWkt(wkt.c_str()) != OGRERR_NONE) return "GDAL cannot read the run's CRS";
+  // The axes' order is how a program holds the coordinates, not part of the CRS.
+  const char* const sameness[] = {"IGNORE_DATA_AXIS_TO_SRS_AXIS_MAPPING=YES", nullptr};
+  for (const LayerKind kind : {LayerKind::points, LayerKind::lines, LayerKind::surveys}) {
+    const OGRSpatialReference* const crs = dataset.GetLayerByName(layerOf(kind).name)->GetSpatialRef();
+    const bool same = crs == nullptr ? !runHasCrs : runHasCrs && crs->IsSame(&run, sameness);
+    if (!same) {
+      return std::string("its CRS (") + crsName(crs) + ") is not the run's (" + (runHasCrs ? crsName(&run) : "none") +
+             ")";
+    }
+  }
+  return {};
+}
+
+}  // namespace karven::gis

@@ -1,0 +1,31 @@
+#pragma once
+// The layers karven-convert writes through OGR, their geometries and fields,
+// and the mark that says a GeoPackage's layers are its own: what a new
+// output is made with, and what an existing one must hold to be appended to.
+#include <ogrsf_frmts.h>
+
+#include <string>
+#include <vector>
+
+namespace karven::gis {
+
+enum class LayerKind { points, lines, surveys };
+
+// The points' and the lines' fields, by their place.
+enum PointField { kFile, kLine, kReading, kLocalX, kLocalY, kValue, kPointSurvey };
+enum LineField { kLineFile, kLineLine, kLineSurvey };
+
+const char* layerName(LayerKind kind);
+
+// A new layer in dataset, its fields made, with crs (null: none); marked as
+// karven-convert's where the driver keeps a layer's description. Null, and
+// what failed, when GDAL cannot make it.
+OGRLayer* createLayer(GDALDataset& dataset, LayerKind kind, OGRSpatialReference* crs, bool marked,
+                      std::string& failed);
+
+// Why dataset is not a GeoPackage karven-convert wrote, with its layers and
+// fields (a user's fields after them are no matter), in the CRS of wkt (empty:
+// none); empty when it is.
+std::string mismatchOf(GDALDataset& dataset, const std::string& wkt);
+
+}  // namespace karven::gis
