@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "batch/arguments.h"
+#include "batch/background_hashes.h"
+#include "batch/survey_records.h"
 #include "batch/run_outputs.h"
 #include "batch/run_plan.h"
 #include "batch/run_planning.h"
@@ -55,8 +57,24 @@ int carryOut(const RunPlan& plan, Records& records, BatchProgress& progress, Run
     survey.settings.adjustment.apply(header);
     if (outputs.transforming) outputs.transforming->use(survey.operation);
   };
+  // Each file's record for the table of surveys once it is done, its hash
+  // worked out meanwhile; the inputs skipped before the run first.
+  std::unique_ptr<BackgroundHashes> hashes;
+  if (outputs.surveys != nullptr) {
+    for (const RunPlan::Skipped& skipped : plan.skipped) outputs.surveys->surveyEnded(skippedRecord(skipped));
+    std::vector<std::string> paths;
+    for (const PlannedSurvey& survey : plan.surveys) paths.push_back(survey.sha256.empty() ? survey.path : std::string());
+    hashes = std::make_unique<BackgroundHashes>(std::move(paths));
+    progress.onFileDone([&plan, &outputs, &hashes](const BatchProgress::FileDone& done) {
+      if (done.index >= plan.surveys.size()) return;
+      const PlannedSurvey& survey = plan.surveys[done.index];
+      std::string sha = survey.sha256.empty() ? hashes->hashOf(done.index) : survey.sha256;
+      outputs.surveys->surveyEnded(doneRecord(survey, done, std::move(sha)));
+    });
+  }
   const ConversionOutcome outcome =
       convertInputFiles(job, records.header, records.buffer, progress, outputs.sink(), outputs.beside());
+  progress.onFileDone({});
   // A line cut off at the end of a file was not converted, an input was
   // skipped: a script must hear of it.
   return outcome == ConversionOutcome::normalEnd && progress.linesCutOff() == 0 && plan.skipped.empty()
@@ -75,7 +93,11 @@ int convert(const BatchArguments& arguments, BatchStream& out, BatchProgress& pr
   }
   // The legacy listing's messages stay as they were.
   if (plan.output.kind != OutputKind::listing) progress.showReadings();
-  if (plan.keepGoing) progress.summarise(plan.skipped);
+  if (plan.keepGoing) {
+    std::vector<std::string> skipped;
+    for (const RunPlan::Skipped& s : plan.skipped) skipped.push_back(s.refusal);
+    progress.summarise(std::move(skipped));
+  }
   RunOutputs outputs;
   if (!createOutputs(plan, gis, progress, outputs)) {
     progress.message(kAbnormalEndMessage);

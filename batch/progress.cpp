@@ -22,6 +22,8 @@ void BatchProgress::starting(const FileStart& file) {
   fileReadings_ = 0;
   refused_ = false;
   fileFaulted_ = false;
+  fileFault_.clear();
+  ++filesStarted_;
   redraw(true);
 }
 
@@ -45,6 +47,7 @@ void BatchProgress::gridRefused(std::string_view) {
 void BatchProgress::lineCutOff(const ReaderFault& fault) {
   ++linesCutOff_;
   diagnostic(describeReaderFault(fault));
+  fileFault_ = describeReaderFault(fault);
   if (summarise_) {
     fileFaulted_ = true;
     faults_.push_back(withControlBytesEscaped(describeReaderFault(fault)));
@@ -55,13 +58,19 @@ void BatchProgress::readerRefused(const ReaderFault& fault) {
   // What of the file was converted and kept, then where and why it stopped.
   if (fault.surveyLine > 0) message(fileName_ + ": " + fileFigures());
   diagnostic(describeReaderFault(fault));
+  fileFault_ = describeReaderFault(fault);
   if (summarise_) faults_.push_back(withControlBytesEscaped(describeReaderFault(fault)));
+}
+
+void BatchProgress::fileLeft() {
+  if (fileDone_) fileDone_({filesStarted_ - 1, fileLines_, fileReadings_, filePoints_, fileFault_});
 }
 
 void BatchProgress::endOfFile() {
   if (refused_) return;
   if (!fileFaulted_) ++filesConverted_;
   message(fileName_ + ": " + fileFigures());
+  if (fileDone_) fileDone_({filesStarted_ - 1, fileLines_, fileReadings_, filePoints_, fileFault_});
 }
 
 void BatchProgress::writeSummary() {

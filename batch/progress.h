@@ -5,6 +5,7 @@
 // of its own, and so does where and why the readers stopped.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,6 +53,19 @@ class BatchProgress final : public ConversionObserver {
     skipped_ = std::move(skipped);
   }
 
+  // What came of a survey file: told once it is done, converted whole, up to
+  // a line cut off, or left at a fault.
+  struct FileDone {
+    std::size_t index = 0;  // its place among the files started, 0 first
+    std::int32_t lines = 0;
+    std::int64_t readings = 0;
+    std::int64_t points = 0;
+    std::string fault;  // empty when converted whole
+  };
+  void onFileDone(std::function<void(const FileDone&)> told) { fileDone_ = std::move(told); }
+
+  void fileLeft() override;
+
   std::int64_t pointsWritten() const { return totalPoints_; }
   // Lines not converted because their file ends inside them.
   std::int32_t linesCutOff() const { return linesCutOff_; }
@@ -74,6 +88,9 @@ class BatchProgress final : public ConversionObserver {
   std::int32_t filesConverted_ = 0;
   std::vector<std::string> faults_;  // one a file, in order
   std::vector<std::string> skipped_;
+  std::function<void(const FileDone&)> fileDone_;
+  std::size_t filesStarted_ = 0;
+  std::string fileFault_;  // the current file's, as said
   std::int64_t totalPoints_ = 0;
   std::int32_t linesCutOff_ = 0;
   bool refused_ = false;

@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "batch/checks.h"
+#include "outputs/appending_sink.h"
 #include "outputs/csv_sink.h"
+#include "outputs/csv_survey_table.h"
+#include "outputs/survey_tracking.h"
+#include "platform/created_file.h"
 #include "outputs/xyz_listing.h"
 #include "picture/picture_sink.h"
 
@@ -43,20 +47,63 @@ bool claimBesides(const RunPlan& plan, BatchProgress& progress, RunOutputs& outp
   return true;
 }
 
-// The main output created new, never over a file that exists; false after the refusal.
+// The CSV and its table of surveys beside it, both new, or neither.
+bool createCsv(const RunPlan& plan, BatchProgress& progress, RunOutputs& outputs) {
+  const std::string& name = plan.output.name;
+  const std::string tableName = surveysTableName(name);
+  std::optional<platform::CreatedFile> points = platform::CreatedFile::create(name);
+  if (!points) {
+    refuseOutput(name, progress);
+    return false;
+  }
+  std::optional<platform::CreatedFile> table = platform::CreatedFile::create(tableName);
+  if (!table) {
+    refuseOutput(tableName, progress);
+    points->removeIfUnwritten();
+    return false;
+  }
+  outputs.file.writeInto(std::move(*points), name);
+  outputs.surveysFile.writeInto(std::move(*table), tableName);
+  const MapColumns columns = plan.target ? plan.target->columns() : MapColumns{};
+  auto tracking = std::make_unique<SurveyTracking>(std::make_unique<CsvSurveyTable>(
+      std::make_unique<CsvSink>(outputs.file, columns), outputs.surveysFile, columns));
+  outputs.surveys = tracking.get();
+  outputs.format = std::move(tracking);
+  return true;
+}
+
+// The main output created new, never over a file that exists (or, appending,
+// the existing one made ready to change as a whole); false after the refusal.
 bool createMain(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, RunOutputs& outputs) {
   const std::string& name = plan.output.name;
   switch (plan.output.kind) {
     case OutputKind::vector: {
-      auto layers = std::make_unique<StagedSink>(noteTo(progress));
-      if (!layers->claim(name)) {
-        refuseOutput(name, progress);
-        return false;
+      std::unique_ptr<SurveyOutput> layers;
+      if (plan.appending) {
+        // The existing file changes only as a whole, once everything is written.
+        auto appending = std::make_unique<AppendingSink>();
+        std::string problem;
+        if (!appending->open(name, problem)) {
+          progress.diagnostic(problem);
+          return false;
+        }
+        appending->attach(
+            gis.library().appendingSink(appending->workingPath(), name, plan.outputCrs(), noteTo(progress)));
+        layers = std::move(appending);
+      } else {
+        auto staged = std::make_unique<StagedSink>(noteTo(progress));
+        if (!staged->claim(name)) {
+          refuseOutput(name, progress);
+          return false;
+        }
+        if (plan.outputCrs() == nullptr) sayNoCrs(name, progress);
+        staged->attach(
+            gis.library().vectorSink(*plan.vector, staged->stagingPath(), name, plan.outputCrs(), noteTo(progress)));
+        layers = std::move(staged);
       }
-      if (plan.outputCrs() == nullptr) sayNoCrs(name, progress);
-      layers->attach(
-          gis.library().vectorSink(*plan.vector, layers->stagingPath(), name, plan.outputCrs(), noteTo(progress)));
-      outputs.format = std::move(layers);
+      auto tracking = std::make_unique<SurveyTracking>(std::move(layers));
+      if (plan.vector->severalLayers) outputs.surveys = tracking.get();
+      outputs.format = std::move(tracking);
       return true;
     }
     case OutputKind::listing:
@@ -64,9 +111,7 @@ bool createMain(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, Ru
       outputs.format = std::make_unique<XyzListing>(outputs.file, plan.formatNamed, noteTo(progress));
       return true;
     default:
-      if (!createOutput(name, outputs.file, progress)) return false;
-      outputs.format = std::make_unique<CsvSink>(outputs.file, plan.target ? plan.target->columns() : MapColumns{});
-      return true;
+      return createCsv(plan, progress, outputs);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "geodesy/transforming_sink.h"
 #include "gis/gis_loader.h"
 #include "outputs/staged_sink.h"
+#include "outputs/survey_table.h"
 #include "records/record_file.h"
 
 namespace karven {
@@ -17,8 +18,12 @@ namespace karven {
 // Destroyed last to first, so that a stop part-way closes each writer
 // before the file under it.
 struct RunOutputs {
-  RecordFile file;  // the XYZ listing's or the CSV's
+  RecordFile file;         // the XYZ listing's or the CSV's
+  RecordFile surveysFile;  // the CSV's table of surveys beside it
   std::unique_ptr<PointSink> format;
+  // Where each survey file's record goes once it is done; null when the
+  // format keeps no table of surveys (the listing, single-layer formats).
+  SurveyTable* surveys = nullptr;
   std::unique_ptr<StagedSink> picture;
   std::unique_ptr<StagedSink> grid;
   std::unique_ptr<SinkTee> tee;

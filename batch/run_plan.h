@@ -21,6 +21,7 @@
 #include "geodesy/transformation.h"
 #include "gridding/raster_frame.h"
 #include "outputs/vector_format.h"
+#include "survey/survey_header.h"
 
 namespace karven {
 
@@ -42,6 +43,8 @@ struct PlannedSurvey {
   std::string name;      // as given or listed: how the run names it
   std::string path;      // the file found for it on the host
   std::string listedIn;  // the list file that names it; empty when given itself
+  SurveyHeader header;   // as the check read it, for the table of surveys
+  std::string sha256;    // worked out before the run only where an append needs it
   SurveySettings settings;
   std::int32_t settingsLine = 0;  // the settings table's row it took; 0: the command line's
   std::size_t grid = 0;  // its PlannedGrid
@@ -68,7 +71,12 @@ struct RunPlan {
   std::vector<FileName> entries;  // the inputs as given: survey files and lists
   std::string settingsTable;      // --settings as given; empty when none
   std::vector<PlannedSurvey> surveys;
-  std::vector<std::string> skipped;  // with --keep-going: each refused input and why
+  // With --keep-going: each refused input and why, said as "NAME: reason".
+  struct Skipped {
+    std::string name;
+    std::string refusal;
+  };
+  std::vector<Skipped> skipped;
   std::vector<PlannedGrid> grids;
   std::unique_ptr<Crs> target;  // --to
   // Each distinct operation the survey files are moved by, in the order first chosen.
@@ -81,6 +89,7 @@ struct RunPlan {
   PlannedOutput output;
   FileName listingName;  // the XYZ listing's, as the conversion core holds it
   bool formatNamed = false;  // --format given
+  bool appending = false;    // --append: to the existing GeoPackage of that name
   std::optional<VectorFormat> vector;
   std::optional<PlannedOutput> picture;
   std::int32_t pictureWidth = 0;

@@ -118,15 +118,16 @@ std::size_t gridOf(RunPlan& plan, const std::optional<AmgGrid>& grid) {
 bool planInputs(const BatchArguments& arguments, const SettingsTable& table, SurveyHeader& header,
                 BatchProgress& progress, RunPlan& plan) {
   const GivenSettings commandLine = settingsFromOptions(arguments);
-  std::vector<std::string> refusals;
+  std::vector<std::pair<std::string, std::string>> refusals;  // the file's name, and what is said
   const HeaderVisit visit = [&](const SurveyVisit& found) {
     PlannedSurvey survey;
     survey.name = std::string(found.name);
     survey.path = std::string(found.path);
     survey.listedIn = std::string(found.listedIn);
+    survey.header = found.header;
     FileSettings settings = settingsFor(table, survey.name, commandLine);
     if (!settings.refusal.empty()) {
-      refusals.push_back(std::move(settings.refusal));
+      refusals.emplace_back(survey.name, std::move(settings.refusal));
       return;
     }
     survey.settings = settings.settings;
@@ -145,9 +146,9 @@ bool planInputs(const BatchArguments& arguments, const SettingsTable& table, Sur
   };
   // A file the settings cannot place is refused as an input is.
   const auto sayRefusals = [&](bool skipping) {
-    for (std::string& refusal : refusals) {
+    for (auto& [name, refusal] : refusals) {
       progress.diagnostic(skipping ? refusal + "; skipped" : refusal);
-      if (skipping) plan.skipped.push_back(std::move(refusal));
+      if (skipping) plan.skipped.push_back({std::move(name), std::move(refusal)});
     }
     const bool any = !refusals.empty();
     refusals.clear();
@@ -166,7 +167,7 @@ bool planInputs(const BatchArguments& arguments, const SettingsTable& table, Sur
     if (refused.empty()) continue;
     plan.surveys.resize(before);
     progress.diagnostic(refused + "; skipped");
-    plan.skipped.push_back(std::move(refused));
+    plan.skipped.push_back({std::string(entry.trimmed()), std::move(refused)});
   }
   return true;
 }
@@ -201,7 +202,7 @@ bool chooseOperations(GisLoader& gis, BatchProgress& progress, RunPlan& plan) {
         return false;
       }
       progress.diagnostic(refusal + "; skipped");
-      plan.skipped.push_back(refusal);
+      plan.skipped.push_back({survey.name, refusal});
       continue;
     }
     // A file with no line to place has no points to move.
@@ -232,7 +233,7 @@ bool chooseOperations(GisLoader& gis, BatchProgress& progress, RunPlan& plan) {
           }
           // Going on, only this file is left out.
           progress.diagnostic(survey.name + ": " + refusal + "; skipped");
-          plan.skipped.push_back(survey.name + ": " + refusal);
+          plan.skipped.push_back({survey.name, survey.name + ": " + refusal});
           continue;
         }
         survey.operation = operation.get();

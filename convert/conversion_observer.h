@@ -75,6 +75,9 @@ class ConversionObserver : public ReaderMessages {
   virtual void readerRefused(const ReaderFault& fault) { (void)fault; }
   // The survey file has been read to its end and closed.
   virtual void endOfFile() {}
+  // A survey file of the job's own list, refused by the readers part-way:
+  // what was converted of it is in the sink, whether the run goes on or not.
+  virtual void fileLeft() {}
   // The run's last word; the output file has been closed.
   virtual void finished(ConversionOutcome outcome) { (void)outcome; }
 

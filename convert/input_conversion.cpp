@@ -235,13 +235,14 @@ bool convertSurveyFiles(Run& run) {
     state.listMode = false;
     state.surveys = static_cast<std::int32_t>(i);
     if (startSurveyFile(run, input)) continue;
+    // What was converted of it is kept, written out as a file done is.
+    run.sink.fileEnded();
+    if (run.beside != nullptr) run.beside->fileEnded();
+    run.observer.fileLeft();
     if (!run.job.keepGoing) return false;
     refused = true;
     state.errorFlag = false;
     state.endFlag = false;
-    // What was converted of it is kept, as when the run stops there.
-    run.sink.fileEnded();
-    if (run.beside != nullptr) run.beside->fileEnded();
   }
   return !refused;
 }

@@ -151,8 +151,8 @@ TEST(CsvOutput, AnOutputNameWithoutExtensionTakesTheFormats) {
   };
   const Case cases[] = {
       {"OUT", "xyz", {"OUT.XYZ"}},
-      {"OUT", "csv", {"OUT.csv"}},
-      {"OUT.TXT", "csv", {"OUT.TXT"}},
+      {"OUT", "csv", {"OUT.csv", "OUT.surveys.csv"}},
+      {"OUT.TXT", "csv", {"OUT.TXT", "OUT.TXT.surveys.csv"}},
       {"OUT", "GPKG", {"OUT.gpkg"}},
       {"OUT", "FlatGeobuf", {"OUT.fgb"}},
       {"OUT", "ESRI Shapefile", {"OUT.shp", "OUT.shx", "OUT.dbf", "OUT.prj"}},
