@@ -80,7 +80,12 @@ std::string describePlan(const RunPlan& plan) {
   const Crs* crs = plan.outputCrs();
   std::string coordinates = crs != nullptr ? ", CRS " + crs->name() : std::string(", no CRS");
   if (plan.output.kind == OutputKind::listing && !plan.transforms()) coordinates = ", on AMG as the headers give it";
-  add(outputLine(plan.output, "output", coordinates));
+  if (plan.appending) {
+    add("output " + withControlBytesEscaped(plan.output.name) + " (" + plan.output.format + "), appended to: " +
+        std::to_string(plan.surveysThere) + " surveys in it" + coordinates);
+  } else {
+    add(outputLine(plan.output, "output", coordinates));
+  }
   if (plan.picture) {
     add(outputLine(*plan.picture, "picture",
                    ", " + std::to_string(plan.pictureWidth) + " pixels wide, " +

@@ -90,6 +90,7 @@ struct RunPlan {
   FileName listingName;  // the XYZ listing's, as the conversion core holds it
   bool formatNamed = false;  // --format given
   bool appending = false;    // --append: to the existing GeoPackage of that name
+  std::size_t surveysThere = 0;  // appending: the surveys the output holds already
   std::optional<VectorFormat> vector;
   std::optional<PlannedOutput> picture;
   std::int32_t pictureWidth = 0;

@@ -10,6 +10,9 @@
 #include "batch/checks.h"
 #include "convert/messages.h"
 #include "convert/survey_extent.h"
+#include "outputs/existing_output.h"
+#include "outputs/file_sha256.h"
+#include "outputs/working_copy.h"
 #include "geodesy/sheet_outline.h"
 #include "picture/picture_loader.h"
 #include "platform/letter_case.h"
@@ -260,6 +263,63 @@ bool chooseOperations(GisLoader& gis, BatchProgress& progress, RunPlan& plan) {
   return true;
 }
 
+// The existing output taken to be added to, and every survey file's content
+// looked for in it; the exit status when it is refused, nothing changed.
+std::optional<int> planAppend(const BatchArguments& arguments, GisLoader& gis, BatchProgress& progress,
+                              RunPlan& plan) {
+  const std::string& name = plan.output.name;
+  if (!plan.vector || !equalsIgnoringCase(plan.vector->driver, "GPKG")) {
+    progress.diagnostic("--append adds to a GeoPackage (--format GPKG), not to " + plan.output.format);
+    return kExitStopped;
+  }
+  std::string problem;
+  const std::optional<std::string> path = existingFilePath(name, problem);
+  if (!path) {
+    progress.diagnostic(problem);
+    return kExitStopped;
+  }
+  const std::optional<ExistingOutput> existing =
+      gis.library().existingOutput(*path, plan.outputCrs(), problem, [&progress](std::string_view text) {
+        progress.diagnostic(text);
+      });
+  if (!existing) {
+    progress.diagnostic(name + ": " + problem);
+    return kExitStopped;
+  }
+  std::vector<PlannedSurvey> kept;
+  bool refused = false;
+  for (PlannedSurvey& survey : plan.surveys) {
+    std::string error;
+    std::optional<std::string> sha = sha256OfFile(survey.path, error);
+    if (!sha) {
+      progress.diagnostic(survey.name + ": " + error);
+      return kExitStopped;
+    }
+    survey.sha256 = std::move(*sha);
+    const ExistingSurvey* there = existing->withSha256(survey.sha256);
+    if (there != nullptr && !arguments.allowDuplicates) {
+      const std::string refusal = survey.name + ": already in " + name + " as survey " + std::to_string(there->id) +
+                                  " (" + there->file + "), the same content; --allow-duplicates adds it again";
+      if (plan.keepGoing) {
+        progress.diagnostic(refusal + "; skipped");
+        plan.skipped.push_back({survey.name, refusal});
+        continue;
+      }
+      progress.diagnostic(refusal);
+      refused = true;
+    }
+    kept.push_back(std::move(survey));
+  }
+  if (refused) {
+    progress.message(kAbnormalEndMessage);
+    return kExitAbnormal;
+  }
+  plan.surveys = std::move(kept);
+  plan.appending = true;
+  plan.surveysThere = existing->surveys.size();
+  return std::nullopt;
+}
+
 // The cells of the grid: whole multiples of the cell size that cover the sheets.
 bool frameGrid(BatchProgress& progress, RunPlan& plan) {
   if (!plan.grid) return true;
@@ -338,6 +398,9 @@ std::optional<int> planRun(const BatchArguments& arguments, GisLoader& gis, Surv
   // Every grid the files are on has its CRS where one is needed.
   if (!readCrs(arguments, gis, progress, plan)) return kExitStopped;
   if (!chooseOperations(gis, progress, plan) || !frameGrid(progress, plan)) return kExitStopped;
+  if (arguments.append) {
+    if (const std::optional<int> ended = planAppend(arguments, gis, progress, plan)) return ended;
+  }
   if (plan.picture) plan.pictureModule = findPictureModule();
   return std::nullopt;
 }
