@@ -94,6 +94,18 @@ MapColumns ProjCrs::columns() const {
   return columns;
 }
 
+PJ* ProjCrs::toLonLat() const {
+  if (toLonLatTried_) return toLonLat_.get();
+  toLonLatTried_ = true;
+  PJ_CONTEXT* const context = context_.get();
+  const ProjObject geodetic(proj_crs_get_geodetic_crs(context, crs_.get()));
+  if (!geodetic) return nullptr;
+  const ProjObject inverse(proj_create_crs_to_crs_from_pj(context, crs_.get(), geodetic.get(), nullptr, nullptr));
+  if (!inverse) return nullptr;
+  toLonLat_.reset(proj_normalize_for_visualization(context, inverse.get()));
+  return toLonLat_.get();
+}
+
 std::string ProjCrs::wkt() const {
   const char* wkt = proj_as_wkt(context_.get(), crs_.get(), PJ_WKT2_2019, nullptr);
   return wkt != nullptr ? wkt : std::string();

@@ -23,12 +23,18 @@ class ProjCrs final : public Crs {
   std::string wkt() const override;
 
   PJ* get() const { return crs_.get(); }
+  PJ_CONTEXT* context() const { return context_.get(); }
+  // From this CRS's coordinates to longitude and latitude in its own
+  // geographic CRS, made on first use; null when PROJ cannot make it.
+  PJ* toLonLat() const;
 
  private:
   ProjCrs(ProjContext& context, ProjObject crs) : context_(context), crs_(std::move(crs)) {}
 
   ProjContext& context_;
   ProjObject crs_;
+  mutable ProjObject toLonLat_;
+  mutable bool toLonLatTried_ = false;
 };
 
 }  // namespace karven::gis
