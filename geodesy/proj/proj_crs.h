@@ -11,6 +11,10 @@
 
 namespace karven::gis {
 
+// The CRS of a bound CRS (one a PROJ string with +towgs84 gives) is its
+// base, held by holder; any other CRS is itself.
+const PJ* baseOf(PJ_CONTEXT* context, const PJ* crs, ProjObject& holder);
+
 class ProjCrs final : public Crs {
  public:
   // Null, with the reason, for a definition PROJ refuses, or one that is not

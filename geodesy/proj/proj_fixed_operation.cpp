@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "geodesy/proj/proj_crs.h"
 #include "geodesy/proj/proj_operation_text.h"
 #include "geodesy/proj/proj_pipeline_join.h"
 
@@ -35,11 +36,7 @@ bool eastFirst(PJ_CONTEXT* context, const PJ* crs) {
 
 bool inDegrees(PJ_CONTEXT* context, const PJ* crs) {
   ProjObject base;
-  if (proj_get_type(crs) == PJ_TYPE_BOUND_CRS) {
-    base.reset(proj_get_source_crs(context, crs));
-    if (base) crs = base.get();
-  }
-  const ProjObject system(proj_crs_get_coordinate_system(context, crs));
+  const ProjObject system(proj_crs_get_coordinate_system(context, baseOf(context, crs, base)));
   return system && proj_cs_get_type(context, system.get()) == PJ_CS_TYPE_ELLIPSOIDAL;
 }
 
@@ -61,98 +58,121 @@ std::string numberText(double value) {
 }  // namespace
 
 std::unique_ptr<FixedOperation> FixedOperation::make(ProjContext& context, const PJ* source, const PJ* target,
-                                                     std::string_view text, std::string& reason) {
+                                                     std::string_view given, std::string& reason) {
   PJ_CONTEXT* const ctx = context.get();
+  const std::string_view text = trimmed(given);
   ProjObject operation = readOperation(context, text, reason);
   if (!operation) return nullptr;
-  const std::string name = operationName(operation.get());
-  if (proj_coordoperation_is_instantiable(ctx, operation.get()) == 0) {
-    const std::vector<std::string> missing = missingGrids(ctx, operation.get());
+  Read read;
+  read.from.reset(proj_get_source_crs(ctx, operation.get()));
+  read.to.reset(proj_get_target_crs(ctx, operation.get()));
+  read.operation = std::move(operation);
+  read.given = given;
+  context.takeMessage();
+  // A PROJ string, or an operation PROJ keeps no CRSs for (a conversion by its code).
+  const bool bare = !read.from || !read.to;
+  read.name = bare ? shownAs(text) : operationName(read.operation.get());
+  if (proj_coordoperation_is_instantiable(ctx, read.operation.get()) == 0) {
+    const std::vector<std::string> missing = missingGrids(ctx, read.operation.get());
     const std::string message = context.takeMessage();
-    reason = name + " cannot run here: " +
+    reason = read.name + " cannot run here: " +
              (missing.empty() ? "PROJ cannot make it (" + message + ")" : "it " + missingGridsText(missing));
     return nullptr;
   }
-  ProjObject from(proj_get_source_crs(ctx, operation.get()));
-  ProjObject to(proj_get_target_crs(ctx, operation.get()));
-  context.takeMessage();
+  if (bare) return pipelineBetween(context, source, target, std::move(read), reason);
+  const bool between = equivalent(ctx, read.from.get(), source) && equivalent(ctx, read.to.get(), target);
+  const bool betweenBack =
+      !between && equivalent(ctx, read.from.get(), target) && equivalent(ctx, read.to.get(), source);
+  if (between || betweenBack) return operationBetween(context, betweenBack, std::move(read), reason);
+  return wrapped(context, source, target, std::move(read), reason);
+}
 
-  if (!from || !to) {
-    // A bare PROJ pipeline: from the source's coordinates to the target's, in their own axis order.
-    const bool swapIn = !eastFirst(ctx, source);
-    const bool swapOut = !eastFirst(ctx, target);
-    ProjObject pipeline;
-    if (!swapIn && !swapOut) {
-      pipeline = std::move(operation);
-    } else {
-      const std::string own(text);
-      if (hasPipelineParameters(own)) {
-        reason = "a PROJ pipeline with parameters before its first step cannot be turned to take and give easting "
-                 "(or longitude) first: give each step its parameters";
-        return nullptr;
-      }
-      std::vector<std::string> parts;
-      if (swapIn) parts.emplace_back(kAxisSwap);
-      parts.push_back(own);
-      if (swapOut) parts.emplace_back(kAxisSwap);
-      pipeline = joinPipelines(context, parts, reason);
-      if (!pipeline) return nullptr;
-    }
-    OperationFacts facts;
-    facts.name = name;
-    std::unique_ptr<FixedOperation> fixed(
-        new FixedOperation(context, std::move(pipeline), std::move(facts), std::string(text)));
-    const ProjObject reference(proj_create_crs_to_crs_from_pj(ctx, source, target, nullptr, nullptr));
-    if (reference) fixed->reference_.reset(proj_normalize_for_visualization(ctx, reference.get()));
-    context.takeMessage();
-    fixed->targetInDegrees_ = inDegrees(ctx, target);
-    return fixed;
-  }
-
-  // Between the two CRSs themselves, either way round.
-  const bool between = equivalent(ctx, from.get(), source) && equivalent(ctx, to.get(), target);
-  const bool betweenBack = !between && equivalent(ctx, from.get(), target) && equivalent(ctx, to.get(), source);
-  if (between || betweenBack) {
-    if (betweenBack) operation.reset(proj_coordoperation_create_inverse(ctx, operation.get()));
-    ProjObject pipeline(operation ? proj_normalize_for_visualization(ctx, operation.get()) : nullptr);
-    if (!pipeline) {
-      reason = name + " cannot run here: PROJ cannot make it (" + context.takeMessage() + ")";
+std::unique_ptr<FixedOperation> FixedOperation::pipelineBetween(ProjContext& context, const PJ* source,
+                                                                const PJ* target, Read read, std::string& reason) {
+  PJ_CONTEXT* const ctx = context.get();
+  // In the CRSs' own axis order: turned where one is not east first.
+  const bool swapIn = !eastFirst(ctx, source);
+  const bool swapOut = !eastFirst(ctx, target);
+  OperationFacts facts;
+  facts.name = operationName(read.operation.get());
+  ProjObject pipeline;
+  if (!swapIn && !swapOut) {
+    pipeline = std::move(read.operation);
+  } else {
+    // PROJ's own text for it: parameters before the first step given to each step.
+    const char* own = proj_as_proj_string(ctx, read.operation.get(), PJ_PROJ_5, nullptr);
+    if (own == nullptr) {
+      reason = read.name + " cannot run here: PROJ cannot write it as a pipeline (" + context.takeMessage() + ")";
       return nullptr;
     }
-    OperationFacts facts = readFacts(ctx, operation.get());
-    return std::unique_ptr<FixedOperation>(
-        new FixedOperation(context, std::move(pipeline), std::move(facts), std::string(text)));
+    std::vector<std::string> parts;
+    if (swapIn) parts.emplace_back(kAxisSwap);
+    parts.emplace_back(own);
+    if (swapOut) parts.emplace_back(kAxisSwap);
+    pipeline = joinPipelines(context, parts, reason);
+    if (!pipeline) {
+      reason = read.name + ": " + reason;
+      return nullptr;
+    }
   }
+  std::unique_ptr<FixedOperation> fixed(
+      new FixedOperation(context, std::move(pipeline), std::move(facts), std::string(read.given)));
+  const ProjObject reference(proj_create_crs_to_crs_from_pj(ctx, source, target, nullptr, nullptr));
+  if (reference) fixed->reference_.reset(proj_normalize_for_visualization(ctx, reference.get()));
+  context.takeMessage();
+  fixed->targetInDegrees_ = inDegrees(ctx, target);
+  fixed->shownAs_ = std::move(read.name);
+  return fixed;
+}
 
-  // Between the two datums, either way round: wrapped in the CRSs' projections.
-  const ProjObject sourceDatum(proj_crs_get_geodetic_crs(ctx, source));
-  const ProjObject targetDatum(proj_crs_get_geodetic_crs(ctx, target));
-  const bool forward = equivalent(ctx, from.get(), sourceDatum.get()) && equivalent(ctx, to.get(), targetDatum.get());
-  const bool backward =
-      !forward && equivalent(ctx, from.get(), targetDatum.get()) && equivalent(ctx, to.get(), sourceDatum.get());
-  if (!forward && !backward) {
-    reason = name + " goes from " + nameOf(from.get()) + " to " + nameOf(to.get()) + ": the survey is on " +
-             nameOf(source) + (sourceDatum ? " (" + nameOf(sourceDatum.get()) + ")" : "") + " and the target is " +
-             nameOf(target) + (targetDatum ? " (" + nameOf(targetDatum.get()) + ")" : "");
+std::unique_ptr<FixedOperation> FixedOperation::operationBetween(ProjContext& context, bool back, Read read,
+                                                                 std::string& reason) {
+  PJ_CONTEXT* const ctx = context.get();
+  ProjObject operation = std::move(read.operation);
+  if (back) operation.reset(proj_coordoperation_create_inverse(ctx, operation.get()));
+  ProjObject pipeline(operation ? proj_normalize_for_visualization(ctx, operation.get()) : nullptr);
+  if (!pipeline) {
+    reason = read.name + " cannot run here: PROJ cannot make it (" + context.takeMessage() + ")";
     return nullptr;
   }
+  return std::unique_ptr<FixedOperation>(new FixedOperation(context, std::move(pipeline),
+                                                            readFacts(ctx, operation.get()), std::string(read.given)));
+}
+
+std::unique_ptr<FixedOperation> FixedOperation::wrapped(ProjContext& context, const PJ* source, const PJ* target,
+                                                        Read read, std::string& reason) {
+  PJ_CONTEXT* const ctx = context.get();
+  const ProjObject sourceDatum(proj_crs_get_geodetic_crs(ctx, source));
+  const ProjObject targetDatum(proj_crs_get_geodetic_crs(ctx, target));
+  const bool forward =
+      equivalent(ctx, read.from.get(), sourceDatum.get()) && equivalent(ctx, read.to.get(), targetDatum.get());
+  const bool backward = !forward && equivalent(ctx, read.from.get(), targetDatum.get()) &&
+                        equivalent(ctx, read.to.get(), sourceDatum.get());
+  if (!forward && !backward) {
+    reason = read.name + " goes from " + nameOf(read.from.get()) + " to " + nameOf(read.to.get()) +
+             ": the survey is on " + nameOf(source) + (sourceDatum ? " (" + nameOf(sourceDatum.get()) + ")" : "") +
+             " and the target is " + nameOf(target) + (targetDatum ? " (" + nameOf(targetDatum.get()) + ")" : "");
+    return nullptr;
+  }
+  ProjObject operation = std::move(read.operation);
   if (backward) {
     operation.reset(proj_coordoperation_create_inverse(ctx, operation.get()));
-    from.swap(to);
+    read.from.swap(read.to);
   }
   const ProjObject sourceEast(proj_normalize_for_visualization(ctx, source));
   const ProjObject targetEast(proj_normalize_for_visualization(ctx, target));
   const char* middle = operation ? proj_as_proj_string(ctx, operation.get(), PJ_PROJ_5, nullptr) : nullptr;
   const std::optional<std::string> before =
-      sourceEast ? conversionBetween(ctx, sourceEast.get(), from.get()) : std::nullopt;
-  const std::optional<std::string> after = targetEast ? conversionBetween(ctx, to.get(), targetEast.get()) : std::nullopt;
+      sourceEast ? conversionBetween(ctx, sourceEast.get(), read.from.get()) : std::nullopt;
+  const std::optional<std::string> after =
+      targetEast ? conversionBetween(ctx, read.to.get(), targetEast.get()) : std::nullopt;
   if (middle == nullptr || !before || !after) {
-    reason = name + " cannot run here: PROJ cannot write it as a pipeline (" + context.takeMessage() + ")";
+    reason = read.name + " cannot run here: PROJ cannot write it as a pipeline (" + context.takeMessage() + ")";
     return nullptr;
   }
   ProjObject pipeline = joinPipelines(context, {*before, middle, *after}, reason);
   if (!pipeline) {
-    reason = name + ": " + reason;
+    reason = read.name + ": " + reason;
     return nullptr;
   }
   // Named as PROJ names the chains it builds.
@@ -161,7 +181,7 @@ std::unique_ptr<FixedOperation> FixedOperation::make(ProjContext& context, const
   const std::optional<std::string> project = projectionName(context, target, false);
   facts.name = (unproject ? *unproject + " + " : "") + facts.name + (project ? " + " + *project : "");
   return std::unique_ptr<FixedOperation>(
-      new FixedOperation(context, std::move(pipeline), std::move(facts), std::string(text)));
+      new FixedOperation(context, std::move(pipeline), std::move(facts), std::string(read.given)));
 }
 
 bool FixedOperation::serves(const MapBounds& bounds, const std::optional<GeographicArea>& area,
@@ -187,14 +207,14 @@ bool FixedOperation::putsNearReference(double easting, double northing, std::str
   const PJ_COORD own = run(reference_.get());
   const std::string middle = numberText(easting) + " " + numberText(northing);
   if (!std::isfinite(given.xy.x) || !std::isfinite(given.xy.y)) {
-    reason = "the PROJ pipeline cannot transform the survey's middle, " + middle;
+    reason = shownAs_ + " cannot transform the survey's middle, " + middle;
     return false;
   }
   if (!std::isfinite(own.xy.x) || !std::isfinite(own.xy.y)) return true;
   const double apart = std::hypot(given.xy.x - own.xy.x, given.xy.y - own.xy.y);
   if (apart <= (targetInDegrees_ ? kFarDegrees : kFarMetres)) return true;
-  reason = "the PROJ pipeline does not go from the survey's CRS to the target: it puts the survey's middle, " +
-           middle + ", at " + numberText(given.xy.x) + " " + numberText(given.xy.y) + ", where PROJ's own operation puts it at " +
+  reason = shownAs_ + " does not go from the survey's CRS to the target: it puts the survey's middle, " + middle +
+           ", at " + numberText(given.xy.x) + " " + numberText(given.xy.y) + ", where PROJ's own operation puts it at " +
            numberText(own.xy.x) + " " + numberText(own.xy.y);
   context_.takeMessage();
   return false;

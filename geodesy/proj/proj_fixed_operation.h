@@ -40,8 +40,28 @@ class FixedOperation {
   std::unique_ptr<ProjTransformation> transformation() const;
 
  private:
+  // The operation as read, with its CRSs (none for a PROJ string), its name
+  // for messages, and the text as given.
+  struct Read {
+    ProjObject operation;
+    ProjObject from;
+    ProjObject to;
+    std::string name;
+    std::string_view given;
+  };
+
   FixedOperation(ProjContext& context, ProjObject pipeline, OperationFacts facts, std::string text)
       : context_(context), pipeline_(std::move(pipeline)), facts_(std::move(facts)), text_(std::move(text)) {}
+
+  // A whole PROJ pipeline from the source to the target.
+  static std::unique_ptr<FixedOperation> pipelineBetween(ProjContext& context, const PJ* source, const PJ* target,
+                                                         Read read, std::string& reason);
+  // An operation between the two CRSs themselves, back from the target to the source when back.
+  static std::unique_ptr<FixedOperation> operationBetween(ProjContext& context, bool back, Read read,
+                                                          std::string& reason);
+  // One between their datums, in their projections.
+  static std::unique_ptr<FixedOperation> wrapped(ProjContext& context, const PJ* source, const PJ* target, Read read,
+                                                 std::string& reason);
 
   bool putsNearReference(double easting, double northing, std::string& reason) const;
 
@@ -49,9 +69,11 @@ class FixedOperation {
   ProjObject pipeline_;  // east first at both ends
   OperationFacts facts_;
   std::string text_;
-  // For a bare PROJ pipeline: PROJ's own operation, east first, and whether the target is in degrees.
+  // For a bare PROJ pipeline: PROJ's own operation, east first, whether the
+  // target is in degrees, and the pipeline as messages name it.
   ProjObject reference_;
   bool targetInDegrees_ = false;
+  std::string shownAs_;
 };
 
 }  // namespace karven::gis

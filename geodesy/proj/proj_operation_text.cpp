@@ -9,12 +9,6 @@ namespace {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // "EPSG:1460" or "EPSG::1460": proj_create looks such codes up as CRSs only.
 bool splitCode(std::string_view text, std::string& authority, std::string& code) {
   const std::size_t colon = text.find(':');
@@ -64,6 +58,12 @@ bool isOperation(PJ_TYPE type) {
 }
 
 }  // namespace
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
 
 std::string shownAs(std::string_view text) {
   text = trimmed(text);
@@ -127,8 +127,10 @@ std::vector<std::string> missingGrids(PJ_CONTEXT* context, const PJ* operation) 
     int available = 0;
     if (proj_coordoperation_get_grid_used(context, operation, i, &name, nullptr, nullptr, nullptr, nullptr, nullptr,
                                           &available) != 0 &&
-        available == 0 && name != nullptr && std::find(missing.begin(), missing.end(), name) == missing.end()) {
-      missing.emplace_back(name);
+        available == 0 && name != nullptr) {
+      // "@name": one PROJ may go without, but then would not do all the text says.
+      const std::string grid = name[0] == '@' ? name + 1 : name;
+      if (std::find(missing.begin(), missing.end(), grid) == missing.end()) missing.push_back(grid);
     }
   }
   return missing;

@@ -23,6 +23,9 @@ std::vector<std::string> missingGrids(PJ_CONTEXT* context, const PJ* operation);
 // NAME, or the proj-data package)".
 std::string missingGridsText(const std::vector<std::string>& names);
 
+// Without the white space around it.
+std::string_view trimmed(std::string_view text);
+
 // The text itself when it is short enough to name an operation in a
 // message, else a few words for it.
 std::string shownAs(std::string_view text);

@@ -9,18 +9,9 @@ namespace {
 
 constexpr std::string_view kPipeline = "+proj=pipeline";
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // " +step A +step B" for a pipeline of A and B, " +step A" for A alone.
 std::string stepsOf(std::string_view projString) {
-  projString = trimmed(projString);
-  if (projString.substr(0, kPipeline.size()) == kPipeline) return std::string(projString.substr(kPipeline.size()));
+  if (projString.substr(0, kPipeline.size()) == kPipeline) return " " + std::string(projString.substr(kPipeline.size()));
   return " +step " + std::string(projString);
 }
 
@@ -35,13 +26,6 @@ std::optional<std::string> conversionBetween(PJ_CONTEXT* context, const PJ* from
   const char* text = first ? proj_as_proj_string(context, first.get(), PJ_PROJ_5, nullptr) : nullptr;
   if (text == nullptr) return std::nullopt;
   return std::string(text);
-}
-
-bool hasPipelineParameters(const std::string& projString) {
-  std::string_view text = trimmed(projString);
-  if (text.substr(0, kPipeline.size()) != kPipeline) return false;
-  text = trimmed(text.substr(kPipeline.size()));
-  return !text.empty() && text.substr(0, 5) != "+step";
 }
 
 ProjObject joinPipelines(ProjContext& context, const std::vector<std::string>& parts, std::string& reason) {

@@ -17,12 +17,9 @@ std::optional<std::string> conversionBetween(PJ_CONTEXT* context, const PJ* from
 
 // One pipeline of the parts' steps in turn, made from the text PROJ writes
 // for it, so that the steps that undo each other where two parts meet are
-// gone, as in the chains PROJ builds. Null, with PROJ's reason, when it
-// cannot be made.
+// gone, as in the chains PROJ builds. The parts are PROJ's own texts, with
+// no parameters before a pipeline's first step. Null, with PROJ's reason,
+// when it cannot be made.
 ProjObject joinPipelines(ProjContext& context, const std::vector<std::string>& parts, std::string& reason);
-
-// Parameters before a pipeline's first step apply to every step: such a
-// pipeline cannot be cut into steps.
-bool hasPipelineParameters(const std::string& projString);
 
 }  // namespace karven::gis

@@ -180,12 +180,13 @@ TEST(FixedOperation, OneThatCannotRunHereOrDoesNotHoldTheSurveyIsRefusedNamingBo
        "+proj=pipeline +step +proj=push +v_3 +step +proj=cart +ellps=aust_SA +step +proj=helmert +x=-119.353 "
        "+y=-48.301 +z=139.484 +rx=-0.415 +ry=-0.26 +rz=-0.437 +s=-0.613 +convention=coordinate_frame +step +inv "
        "+proj=cart +ellps=GRS80 +step +proj=pop +v_3",
-       "the PROJ pipeline cannot transform the survey's middle, 257941.782 5929126.516"},
+       "the PROJ pipeline given cannot transform the survey's middle, 257941.782 5929126.516"},
       {"a pipeline to another zone", "EPSG:28355",
        "+proj=pipeline +step +inv +proj=utm +zone=55 +south +ellps=aust_SA +step +proj=utm +zone=54 +south "
        "+ellps=GRS80",
-       "the PROJ pipeline does not go from the survey's CRS to the target: it puts the survey's middle, "
-       "257941.782 5929126.516, at "},
+       "+proj=pipeline +step +inv +proj=utm +zone=55 +south +ellps=aust_SA +step +proj=utm +zone=54 +south "
+       "+ellps=GRS80 does not go from the survey's CRS to the target: it puts the survey's middle, 257941.782 "
+       "5929126.516, at "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
