@@ -13,7 +13,10 @@
 #include "convert/point_sink.h"
 #include "geodesy/amg_grid.h"
 #include "geodesy/crs.h"
+#include "geodesy/geographic_area.h"
+#include "geodesy/grid_reference_place.h"
 #include "geodesy/map_bounds.h"
+#include "geodesy/operation_chooser.h"
 #include "geodesy/transformation.h"
 #include "gridding/grid_request.h"
 #include "outputs/existing_output.h"
@@ -38,6 +41,33 @@ class GisLibrary {
   // included; null, and the reason, when there is none.
   virtual std::unique_ptr<Transformation> transformation(const Crs& source, const Crs& target, const MapBounds& area,
                                                          std::string& reason) = 0;
+  // The operation text gives (--operation), from source to target for a
+  // survey within area: an operation between their two datums in any form
+  // PROJ's proj_create takes (an EPSG code, a URN, WKT, PROJJSON), wrapped in
+  // their projections; one between the two CRSs themselves; a whole PROJ
+  // pipeline from the one to the other, in their own axis order; or a
+  // Transformation's definition(). Null, with the reason, when PROJ cannot
+  // read it, it cannot run here (a grid file not installed, named), it goes
+  // between other datums, or its area of use does not hold the survey's.
+  virtual std::unique_ptr<Transformation> fixedTransformation(const Crs& source, const Crs& target,
+                                                              std::string_view text, const MapBounds& area,
+                                                              std::string& reason) = 0;
+  // Operations for many survey files, one call per file, shared where the
+  // choice is the same: PROJ's best for each file's area as transformation()
+  // chooses it, or, when operation is not empty, fixedTransformation()'s for
+  // every file. It uses the library's PROJ context: no other thread may use
+  // the library meanwhile, and it must not outlive the library.
+  virtual std::unique_ptr<OperationChooser> operationChooser(std::string_view operation) = 0;
+
+  // Where a grid reference on an AMG zone's CRS lands, in the zone's own
+  // geographic CRS; whether that is inside the CRS's area of use, and if not,
+  // the whole millions added to its northing (9 million off to 9 more) that
+  // put it inside.
+  virtual GridReferencePlace placeGridReference(const Crs& zone, double easting, double northing) = 0;
+  // The bounds on the CRS's map grid as the longitudes and latitudes in its
+  // own geographic CRS that operations are chosen for; none for empty bounds
+  // or when PROJ cannot give them.
+  virtual std::optional<GeographicArea> surveyArea(const Crs& crs, const MapBounds& area) = 0;
 
   virtual std::optional<VectorFormat> vectorFormat(std::string_view name) = 0;
   // The short names of every vector driver that can create files, sorted.

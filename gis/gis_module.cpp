@@ -1,4 +1,4 @@
-// The GIS module's library: PROJ for the CRSs and the transformation (geodesy/proj/),
+// The GIS module's library: PROJ for the CRSs and the operations (geodesy/proj/),
 // GDAL for the vector formats (outputs/gdal/) and the grid (gridding/gdal/).
 // Only those folders and this file include their headers.
 #include <gdal_priv.h>
@@ -6,8 +6,12 @@
 
 #include <string>
 
+#include "geodesy/proj/proj_areas.h"
 #include "geodesy/proj/proj_context.h"
 #include "geodesy/proj/proj_crs.h"
+#include "geodesy/proj/proj_fixed_operation.h"
+#include "geodesy/proj/proj_grid_reference.h"
+#include "geodesy/proj/proj_operation_chooser.h"
 #include "geodesy/proj/proj_transformation.h"
 #include "gis/gis_library.h"
 #include "gridding/gdal/geotiff_grid.h"
@@ -41,6 +45,23 @@ class Library final : public GisLibrary {
     // Every Crs the tool holds was made here.
     return ProjTransformation::choose(proj_, static_cast<const ProjCrs&>(source), static_cast<const ProjCrs&>(target),
                                       area, reason);
+  }
+  std::unique_ptr<Transformation> fixedTransformation(const Crs& source, const Crs& target, std::string_view text,
+                                                      const MapBounds& area, std::string& reason) override {
+    const auto& from = static_cast<const ProjCrs&>(source);
+    const auto& to = static_cast<const ProjCrs&>(target);
+    const std::unique_ptr<FixedOperation> fixed = FixedOperation::make(proj_, from.get(), to.get(), text, reason);
+    if (!fixed || !fixed->serves(area, gis::surveyArea(from, area), reason)) return nullptr;
+    return fixed->transformation();
+  }
+  std::unique_ptr<OperationChooser> operationChooser(std::string_view operation) override {
+    return std::make_unique<ProjOperationChooser>(proj_, std::string(operation));
+  }
+  GridReferencePlace placeGridReference(const Crs& zone, double easting, double northing) override {
+    return gis::placeGridReference(static_cast<const ProjCrs&>(zone), easting, northing);
+  }
+  std::optional<GeographicArea> surveyArea(const Crs& crs, const MapBounds& area) override {
+    return gis::surveyArea(static_cast<const ProjCrs&>(crs), area);
   }
 
   std::optional<VectorFormat> vectorFormat(std::string_view name) override { return findVectorFormat(name); }

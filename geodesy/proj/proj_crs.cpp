@@ -10,13 +10,6 @@ namespace {
 // EPSG's codes of the AMG zones: AGD66 / AMG zone 49 is 20249, AGD84's 20349.
 int amgCode(const AmgGrid& grid) { return (grid.datum == AmgDatum::agd66 ? 20200 : 20300) + grid.zone; }
 
-// The CRS of a bound CRS (one a PROJ string with +towgs84 gives) is its base.
-const PJ* baseOf(PJ_CONTEXT* context, const PJ* crs, ProjObject& holder) {
-  if (proj_get_type(crs) != PJ_TYPE_BOUND_CRS) return crs;
-  holder.reset(proj_get_source_crs(context, crs));
-  return holder ? holder.get() : crs;
-}
-
 // "Easting" is easting, "Geodetic latitude" latitude, "Local x" local_x.
 std::string columnName(std::string_view axis) {
   constexpr std::string_view kGeodetic = "Geodetic ";
@@ -36,6 +29,12 @@ bool isName(std::string_view definition) {
 }
 
 }  // namespace
+
+const PJ* baseOf(PJ_CONTEXT* context, const PJ* crs, ProjObject& holder) {
+  if (proj_get_type(crs) != PJ_TYPE_BOUND_CRS) return crs;
+  holder.reset(proj_get_source_crs(context, crs));
+  return holder ? holder.get() : crs;
+}
 
 std::unique_ptr<ProjCrs> ProjCrs::create(ProjContext& context, std::string_view definition, std::string& reason) {
   ProjObject crs(proj_create(context.get(), std::string(definition).c_str()));
@@ -92,6 +91,18 @@ MapColumns ProjCrs::columns() const {
     columns.second = columnName(second);
   }
   return columns;
+}
+
+PJ* ProjCrs::toLonLat() const {
+  if (toLonLatTried_) return toLonLat_.get();
+  toLonLatTried_ = true;
+  PJ_CONTEXT* const context = context_.get();
+  const ProjObject geodetic(proj_crs_get_geodetic_crs(context, crs_.get()));
+  if (!geodetic) return nullptr;
+  const ProjObject inverse(proj_create_crs_to_crs_from_pj(context, crs_.get(), geodetic.get(), nullptr, nullptr));
+  if (!inverse) return nullptr;
+  toLonLat_.reset(proj_normalize_for_visualization(context, inverse.get()));
+  return toLonLat_.get();
 }
 
 std::string ProjCrs::wkt() const {

@@ -11,6 +11,10 @@
 
 namespace karven::gis {
 
+// The CRS of a bound CRS (one a PROJ string with +towgs84 gives) is its
+// base, held by holder; any other CRS is itself.
+const PJ* baseOf(PJ_CONTEXT* context, const PJ* crs, ProjObject& holder);
+
 class ProjCrs final : public Crs {
  public:
   // Null, with the reason, for a definition PROJ refuses, or one that is not
@@ -23,12 +27,18 @@ class ProjCrs final : public Crs {
   std::string wkt() const override;
 
   PJ* get() const { return crs_.get(); }
+  PJ_CONTEXT* context() const { return context_.get(); }
+  // From this CRS's coordinates to longitude and latitude in its own
+  // geographic CRS, made on first use; null when PROJ cannot make it.
+  PJ* toLonLat() const;
 
  private:
   ProjCrs(ProjContext& context, ProjObject crs) : context_(context), crs_(std::move(crs)) {}
 
   ProjContext& context_;
   ProjObject crs_;
+  mutable ProjObject toLonLat_;
+  mutable bool toLonLatTried_ = false;
 };
 
 }  // namespace karven::gis

@@ -1,65 +1,49 @@
-// Choosing PROJ's operation for the survey files' area, and moving whole lines through it.
+// Choosing PROJ's operation for a survey's area, or holding one made from a text, and moving whole lines through it.
 #include "geodesy/proj/proj_transformation.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
+#include "geodesy/proj/proj_areas.h"
+#include "geodesy/proj/proj_operation_definition.h"
 #include "platform/stop.h"
 
 namespace karven::gis {
 
-namespace {
-
-struct GeographicArea {
-  double west, south, east, north;
-};
-
-// The AMG bounds in the source's own geographic CRS (degrees, longitude
-// first); false when PROJ cannot give them.
-bool geographicArea(PJ_CONTEXT* context, const ProjCrs& source, const MapBounds& bounds, GeographicArea& area) {
-  if (bounds.empty) return false;
-  const ProjObject geodetic(proj_crs_get_geodetic_crs(context, source.get()));
-  if (!geodetic) return false;
-  const ProjObject inverse(proj_create_crs_to_crs_from_pj(context, source.get(), geodetic.get(), nullptr, nullptr));
-  if (!inverse) return false;
-  const ProjObject lonLat(proj_normalize_for_visualization(context, inverse.get()));
-  if (!lonLat) return false;
-  if (proj_trans_bounds(context, lonLat.get(), PJ_FWD, bounds.minEasting, bounds.minNorthing, bounds.maxEasting,
-                        bounds.maxNorthing, &area.west, &area.south, &area.east, &area.north, 21) == 0) {
-    return false;
-  }
-  // A sheet far larger than its zone can reach past what longitudes and latitudes hold.
-  area.west = std::clamp(area.west, -180.0, 180.0);
-  area.east = std::clamp(area.east, -180.0, 180.0);
-  area.south = std::clamp(area.south, -90.0, 90.0);
-  area.north = std::clamp(area.north, -90.0, 90.0);
-  return std::isfinite(area.west) && std::isfinite(area.south) && std::isfinite(area.east) &&
-         std::isfinite(area.north);
-}
-
-}  // namespace
-
 std::unique_ptr<ProjTransformation> ProjTransformation::choose(ProjContext& context, const ProjCrs& source,
                                                                const ProjCrs& target, const MapBounds& area,
                                                                std::string& reason) {
+  return chooseFor(context, source, target, surveyArea(source, area), reason);
+}
+
+ProjFactory searchFactory(PJ_CONTEXT* context, const std::optional<GeographicArea>& area) {
+  ProjFactory factory(proj_create_operation_factory_context(context, nullptr));
+  if (!factory) return factory;
+  if (area) {
+    proj_operation_factory_context_set_area_of_interest(context, factory.get(), area->west, area->south, area->east,
+                                                        area->north);
+  }
+  proj_operation_factory_context_set_spatial_criterion(context, factory.get(),
+                                                       PROJ_SPATIAL_CRITERION_PARTIAL_INTERSECTION);
+  proj_operation_factory_context_set_grid_availability_use(context, factory.get(),
+                                                           PROJ_GRID_AVAILABILITY_DISCARD_OPERATION_IF_MISSING_GRID);
+  proj_operation_factory_context_set_allow_use_intermediate_crs(context, factory.get(),
+                                                                PROJ_INTERMEDIATE_CRS_USE_ALWAYS);
+  proj_operation_factory_context_set_allow_ballpark_transformations(context, factory.get(), 1);
+  return factory;
+}
+
+std::unique_ptr<ProjTransformation> ProjTransformation::chooseFor(ProjContext& context, const ProjCrs& source,
+                                                                  const ProjCrs& target,
+                                                                  const std::optional<GeographicArea>& area,
+                                                                  std::string& reason) {
   PJ_CONTEXT* const ctx = context.get();
-  const ProjFactory factory(proj_create_operation_factory_context(ctx, nullptr));
+  const ProjFactory factory = searchFactory(ctx, area);
   if (!factory) {
     reason = "PROJ cannot search for transformations: " + context.takeMessage();
     return nullptr;
   }
-  GeographicArea geographic{};
-  if (geographicArea(ctx, source, area, geographic)) {
-    proj_operation_factory_context_set_area_of_interest(ctx, factory.get(), geographic.west, geographic.south,
-                                                        geographic.east, geographic.north);
-  }
-  proj_operation_factory_context_set_spatial_criterion(ctx, factory.get(),
-                                                       PROJ_SPATIAL_CRITERION_PARTIAL_INTERSECTION);
-  proj_operation_factory_context_set_grid_availability_use(ctx, factory.get(),
-                                                           PROJ_GRID_AVAILABILITY_DISCARD_OPERATION_IF_MISSING_GRID);
-  proj_operation_factory_context_set_allow_use_intermediate_crs(ctx, factory.get(), PROJ_INTERMEDIATE_CRS_USE_ALWAYS);
-  proj_operation_factory_context_set_allow_ballpark_transformations(ctx, factory.get(), 1);
   const ProjList candidates(proj_create_operations(ctx, source.get(), target.get(), factory.get()));
   const int count = candidates ? proj_list_get_count(candidates.get()) : 0;
   for (int i = 0; i < count; ++i) {
@@ -68,22 +52,38 @@ std::unique_ptr<ProjTransformation> ProjTransformation::choose(ProjContext& cont
     ProjObject normalized(proj_normalize_for_visualization(ctx, candidate.get()));
     if (!normalized) continue;
     return std::unique_ptr<ProjTransformation>(
-        new ProjTransformation(context, std::move(candidate), std::move(normalized)));
+        new ProjTransformation(context, std::move(candidate), std::move(normalized), source, target));
   }
   reason = "PROJ knows no transformation from " + source.name() + " to " + target.name();
   if (!candidates) reason += " (" + context.takeMessage() + ")";
   return nullptr;
 }
 
-std::string ProjTransformation::name() const {
-  const char* name = proj_get_name(chosen_.get());
-  return name != nullptr ? name : "unnamed operation";
+ProjTransformation::ProjTransformation(ProjContext& context, ProjObject chosen, ProjObject normalized,
+                                       const ProjCrs& source, const ProjCrs& target)
+    : context_(context),
+      chosen_(std::move(chosen)),
+      operation_(std::move(normalized)),
+      facts_(statedFacts(context.get(), chosen_.get())),
+      source_(proj_clone(context.get(), source.get())),
+      target_(proj_clone(context.get(), target.get())) {}
+
+ProjTransformation::ProjTransformation(ProjContext& context, ProjObject pipeline, OperationFacts facts,
+                                       std::string definition)
+    : context_(context), operation_(std::move(pipeline)), facts_(std::move(facts)), definition_(std::move(definition)) {}
+
+std::string ProjTransformation::areaOfUse() const {
+  return facts_.area ? areaText(*facts_.area) : std::string("no area of use stated");
 }
 
-double ProjTransformation::accuracy() const { return proj_coordoperation_get_accuracy(context_.get(), chosen_.get()); }
+std::string ProjTransformation::definition() const {
+  if (!definition_) definition_ = chosenDefinition(context_, chosen_.get(), source_.get(), target_.get(), *this);
+  return *definition_;
+}
 
-bool ProjTransformation::isBallpark() const {
-  return proj_coordoperation_has_ballpark_transformation(context_.get(), chosen_.get()) != 0;
+std::string ProjTransformation::pipelineText() const {
+  const char* text = proj_as_proj_string(context_.get(), operation_.get(), PJ_PROJ_5, nullptr);
+  return text != nullptr ? text : std::string();
 }
 
 void ProjTransformation::transform(std::span<SurveyPoint> points, std::string_view file, float lineId) {
