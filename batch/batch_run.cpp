@@ -72,9 +72,16 @@ int carryOut(const RunPlan& plan, Records& records, BatchProgress& progress, Run
       outputs.surveys->surveyEnded(doneRecord(survey, done, std::move(sha)));
     });
   }
+  if (plan.transforms()) {
+    progress.onFileLine([&plan](std::size_t index) {
+      const Transformation* operation = index < plan.surveys.size() ? plan.surveys[index].operation : nullptr;
+      return operation == nullptr ? std::string() : "; by " + describeOperation(*operation);
+    });
+  }
   const ConversionOutcome outcome =
       convertInputFiles(job, records.header, records.buffer, progress, outputs.sink(), outputs.beside());
   progress.onFileDone({});
+  progress.onFileLine({});
   // A line cut off at the end of a file was not converted, an input was
   // skipped: a script must hear of it.
   return outcome == ConversionOutcome::normalEnd && progress.linesCutOff() == 0 && plan.skipped.empty()

@@ -56,7 +56,9 @@ void BatchProgress::lineCutOff(const ReaderFault& fault) {
 
 void BatchProgress::readerRefused(const ReaderFault& fault) {
   // What of the file was converted and kept, then where and why it stopped.
-  if (fault.surveyLine > 0) message(fileName_ + ": " + fileFigures());
+  if (fault.surveyLine > 0) {
+    message(fileName_ + ": " + fileFigures() + (fileMore_ ? fileMore_(filesStarted_ - 1) : std::string()));
+  }
   diagnostic(describeReaderFault(fault));
   fileFault_ = describeReaderFault(fault);
   if (summarise_) faults_.push_back(withControlBytesEscaped(describeReaderFault(fault)));
@@ -69,7 +71,7 @@ void BatchProgress::fileLeft() {
 void BatchProgress::endOfFile() {
   if (refused_) return;
   if (!fileFaulted_) ++filesConverted_;
-  message(fileName_ + ": " + fileFigures());
+  message(fileName_ + ": " + fileFigures() + (fileMore_ ? fileMore_(filesStarted_ - 1) : std::string()));
   if (fileDone_) fileDone_({filesStarted_ - 1, fileLines_, fileReadings_, filePoints_, fileFault_});
 }
 

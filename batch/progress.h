@@ -66,6 +66,10 @@ class BatchProgress final : public ConversionObserver {
 
   void fileLeft() override;
 
+  // More for a file's line once it is done, by its place among the files
+  // started: the operation that moved its points.
+  void onFileLine(std::function<std::string(std::size_t index)> more) { fileMore_ = std::move(more); }
+
   std::int64_t pointsWritten() const { return totalPoints_; }
   // Lines not converted because their file ends inside them.
   std::int32_t linesCutOff() const { return linesCutOff_; }
@@ -89,6 +93,7 @@ class BatchProgress final : public ConversionObserver {
   std::vector<std::string> faults_;  // one a file, in order
   std::vector<std::string> skipped_;
   std::function<void(const FileDone&)> fileDone_;
+  std::function<std::string(std::size_t)> fileMore_;
   std::size_t filesStarted_ = 0;
   std::string fileFault_;  // the current file's, as said
   std::int64_t totalPoints_ = 0;

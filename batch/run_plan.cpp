@@ -1,6 +1,7 @@
 // The run plan's reading for a person: what --plan prints.
 #include "batch/run_plan.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/file_access.h"
@@ -44,8 +45,11 @@ std::string surveyLine(const RunPlan& plan, const PlannedSurvey& survey) {
   }
   if (plan.target) {
     line += "; to " + plan.target->name();
-    if (survey.operation) {
-      line += " by " + survey.operation->name() + ", " + accuracyText(survey.operation->accuracy());
+    const auto known = std::find_if(plan.operations.begin(), plan.operations.end(),
+                                    [&](const auto& operation) { return operation.get() == survey.operation; });
+    if (known != plan.operations.end()) {
+      line += " by operation " + std::to_string(known - plan.operations.begin() + 1) + ", " +
+              survey.operation->name();
     }
   }
   return line;
@@ -60,6 +64,10 @@ std::string outputLine(const PlannedOutput& output, const char* what, const std:
 }
 
 }  // namespace
+
+std::string describeOperation(const Transformation& operation) {
+  return operation.name() + ", " + accuracyText(operation.accuracy()) + ", area of use " + operation.areaOfUse();
+}
 
 const Crs* RunPlan::outputCrs() const {
   if (target) return target.get();
@@ -77,6 +85,12 @@ std::string describePlan(const RunPlan& plan) {
   const auto add = [&text](const std::string& line) { text.append(line).push_back('\n'); };
   add("survey files: " + std::to_string(plan.surveys.size()));
   for (const PlannedSurvey& survey : plan.surveys) add("  " + surveyLine(plan, survey));
+  // Each operation once, with the text --operation takes to make it again.
+  for (std::size_t i = 0; i < plan.operations.size(); ++i) {
+    const Transformation& operation = *plan.operations[i];
+    add("operation " + std::to_string(i + 1) + ": " + describeOperation(operation));
+    add("  --operation '" + operation.definition() + "'");
+  }
   const Crs* crs = plan.outputCrs();
   std::string coordinates = crs != nullptr ? ", CRS " + crs->name() : std::string(", no CRS");
   if (plan.output.kind == OutputKind::listing && !plan.transforms()) coordinates = ", on AMG as the headers give it";

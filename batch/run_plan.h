@@ -80,7 +80,7 @@ struct RunPlan {
   std::vector<PlannedGrid> grids;
   std::unique_ptr<Crs> target;  // --to
   // Each distinct operation the survey files are moved by, in the order first chosen.
-  std::vector<std::unique_ptr<Transformation>> operations;
+  std::vector<std::shared_ptr<Transformation>> operations;
   // Each file's sheet in the output coordinates, each placement once.
   std::vector<std::vector<MapPosition>> sheets;
   bool allowBallpark = false;
@@ -113,7 +113,10 @@ struct RunPlan {
   bool transforms() const { return target != nullptr; }
 };
 
-// One line per survey file, then the outputs, the sheet and the threads.
+// An operation as a person reads it: its name, stated accuracy and area of use.
+std::string describeOperation(const Transformation& operation);
+
+// One line per survey file, then the operations, the outputs, the sheet and the threads.
 std::string describePlan(const RunPlan& plan);
 
 }  // namespace karven

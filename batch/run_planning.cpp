@@ -10,6 +10,9 @@
 #include "batch/checks.h"
 #include "convert/messages.h"
 #include "convert/survey_extent.h"
+#include "geodesy/grid_reference_place.h"
+#include "geodesy/operation_chooser.h"
+#include "geodesy/outside_zone_refusal.h"
 #include "outputs/existing_output.h"
 #include "outputs/file_sha256.h"
 #include "outputs/working_copy.h"
@@ -175,19 +178,65 @@ bool planInputs(const BatchArguments& arguments, const SettingsTable& table, Sur
   return true;
 }
 
-// The operation PROJ chooses for each survey file's own area, shared by the
-// files whose grid and area are the same, each reported once; false after a refusal.
-bool chooseOperations(GisLoader& gis, BatchProgress& progress, RunPlan& plan) {
-  struct Chosen {
-    std::size_t grid;
-    MapBounds area;
-    Transformation* operation;
+// A survey file the plan cannot take: the run stops, or going on, leaves it out.
+// True when the file is to be left out and the plan goes on.
+bool leaveOut(RunPlan& plan, BatchProgress& progress, const PlannedSurvey& survey, const std::string& refusal) {
+  if (!plan.keepGoing) {
+    progress.diagnostic(refusal);
+    return false;
+  }
+  progress.diagnostic(refusal + "; skipped");
+  plan.skipped.push_back({survey.name, refusal});
+  return true;
+}
+
+// Every file's grid reference, as the run adjusts it, inside its zone:
+// a legacy northing without its millions lands near a pole. The exit status
+// when the run ends here.
+std::optional<int> checkZones(GisLoader& gis, BatchProgress& progress, RunPlan& plan) {
+  // A zone's extent is its AGD66 CRS's area of use, 47 S to 1 S across its
+  // six degrees: PROJ gives AGD84's zones only the states that took AGD84 up,
+  // and a survey elsewhere on them is still placed right.
+  std::vector<std::pair<std::int32_t, std::unique_ptr<Crs>>> extents;
+  const auto extentOf = [&](std::int32_t zone) -> const Crs* {
+    for (const auto& [known, crs] : extents) {
+      if (known == zone) return crs.get();
+    }
+    std::string reason;
+    extents.emplace_back(zone, gis.library().amgCrs(AmgGrid{AmgDatum::agd66, zone}, reason));
+    return extents.back().second.get();
   };
-  std::vector<Chosen> chosen;
-  const auto sameArea = [](const MapBounds& a, const MapBounds& b) {
-    return a.empty == b.empty && a.minEasting == b.minEasting && a.minNorthing == b.minNorthing &&
-           a.maxEasting == b.maxEasting && a.maxNorthing == b.maxNorthing;
-  };
+  std::vector<PlannedSurvey> kept;
+  bool refused = false;
+  for (PlannedSurvey& survey : plan.surveys) {
+    const PlannedGrid& grid = plan.grids[survey.grid];
+    const Crs* extent = grid.crs && grid.grid ? extentOf(grid.grid->zone) : nullptr;
+    if (extent != nullptr) {
+      SurveyHeader placed = survey.header;
+      survey.settings.adjustment.apply(placed);
+      const double easting = placed.preciseGridReference[0];
+      const double northing = placed.preciseGridReference[1];
+      const GridReferencePlace place = gis.library().placeGridReference(*extent, easting, northing);
+      if (!place.placed || !place.inside) {
+        const std::string refusal = outsideZoneRefusal(survey.name, easting, northing, grid.crs->name(), place);
+        if (leaveOut(plan, progress, survey, refusal)) continue;
+        refused = true;
+      }
+    }
+    kept.push_back(std::move(survey));
+  }
+  plan.surveys = std::move(kept);
+  if (!refused) return std::nullopt;
+  progress.message(kAbnormalEndMessage);
+  return kExitAbnormal;
+}
+
+// The operation for each survey file's own area (or the one --operation
+// fixes), shared by the files whose choice is the same, each reported once;
+// false after a refusal.
+bool chooseOperations(const BatchArguments& arguments, GisLoader& gis, BatchProgress& progress, RunPlan& plan) {
+  std::unique_ptr<OperationChooser> chooser;
+  if (plan.target) chooser = gis.library().operationChooser(arguments.operation);
   std::vector<PlannedSurvey> kept;
   for (PlannedSurvey& survey : plan.surveys) {
     // The outline on the map grid, before any transformation, passes through
@@ -197,58 +246,40 @@ bool chooseOperations(GisLoader& gis, BatchProgress& progress, RunPlan& plan) {
     const PlannedGrid& grid = plan.grids[survey.grid];
     std::vector<MapPosition> sheet = survey.sheet;
     if (plan.target && !grid.grid) {
-      const std::string refusal = survey.name +
-                                  ": no datum and zone to move it from into --to: give --datum and --zone, or a row "
-                                  "of the settings table";
-      if (!plan.keepGoing) {
-        progress.diagnostic(refusal);
-        return false;
+      if (leaveOut(plan, progress, survey,
+                   survey.name + ": no datum and zone to move it from into --to: give --datum and --zone, or a row "
+                                 "of the settings table")) {
+        continue;
       }
-      progress.diagnostic(refusal + "; skipped");
-      plan.skipped.push_back({survey.name, refusal});
-      continue;
+      return false;
     }
     // A file with no line to place has no points to move.
     if (plan.target && grid.crs && !survey.sheet.empty()) {
-      const auto known = std::find_if(chosen.begin(), chosen.end(), [&](const Chosen& c) {
-        return c.grid == survey.grid && sameArea(c.area, survey.area);
-      });
-      if (known != chosen.end()) {
-        survey.operation = known->operation;
-      } else {
-        std::string reason;
-        std::unique_ptr<Transformation> operation =
-            gis.library().transformation(*grid.crs, *plan.target, survey.area, reason);
-        if (!operation) {
-          progress.diagnostic(reason);
+      std::string reason;
+      std::shared_ptr<Transformation> operation = chooser->choose(*grid.crs, *plan.target, survey.area, reason);
+      if (!operation) {
+        if (leaveOut(plan, progress, survey, survey.name + ": " + reason)) continue;
+        return false;
+      }
+      const std::string route = grid.crs->name() + " to " + plan.target->name();
+      if (operation->isBallpark() && !plan.allowBallpark) {
+        const std::string refusal =
+            "the only transformation from " + route +
+            " for this survey's area is a ballpark one, without a real datum shift: hundreds of metres off. "
+            "Install the grid files that cover the area (projsync --bbox, or the proj-data package) or choose "
+            "another --to; --allow-ballpark accepts it";
+        if (!plan.keepGoing) {
+          progress.diagnostic(refusal);
           return false;
         }
-        const std::string route = grid.crs->name() + " to " + plan.target->name();
-        if (operation->isBallpark() && !plan.allowBallpark) {
-          const std::string refusal =
-              "the only transformation from " + route +
-              " for this survey's area is a ballpark one, without a real datum shift: hundreds of metres off. "
-              "Install the grid files that cover the area (projsync --bbox, or the proj-data package) or choose "
-              "another --to; --allow-ballpark accepts it";
-          if (!plan.keepGoing) {
-            progress.diagnostic(refusal);
-            return false;
-          }
-          // Going on, only this file is left out.
-          progress.diagnostic(survey.name + ": " + refusal + "; skipped");
-          plan.skipped.push_back({survey.name, survey.name + ": " + refusal});
-          continue;
-        }
-        survey.operation = operation.get();
-        chosen.push_back({survey.grid, survey.area, survey.operation});
-        // Each operation said once, however many files it moves.
-        const bool reported = std::any_of(plan.operations.begin(), plan.operations.end(), [&](const auto& other) {
-          return other->name() == survey.operation->name();
-        });
-        if (!reported) {
-          progress.message("Transformation from " + route + ": " + survey.operation->name() + ", " +
-                           accuracyText(survey.operation->accuracy()));
-        }
+        leaveOut(plan, progress, survey, survey.name + ": " + refusal);
+        continue;
+      }
+      survey.operation = operation.get();
+      // Each operation said once, however many files it moves.
+      if (std::find(plan.operations.begin(), plan.operations.end(), operation) == plan.operations.end()) {
+        progress.message("Transformation from " + route + ": " + operation->name() + ", " +
+                         accuracyText(operation->accuracy()));
         plan.operations.push_back(std::move(operation));
       }
       std::vector<std::vector<MapPosition>> moved{std::move(sheet)};
@@ -397,7 +428,8 @@ std::optional<int> planRun(const BatchArguments& arguments, GisLoader& gis, Surv
   }
   // Every grid the files are on has its CRS where one is needed.
   if (!readCrs(arguments, gis, progress, plan)) return kExitStopped;
-  if (!chooseOperations(gis, progress, plan) || !frameGrid(progress, plan)) return kExitStopped;
+  if (const std::optional<int> ended = checkZones(gis, progress, plan)) return ended;
+  if (!chooseOperations(arguments, gis, progress, plan) || !frameGrid(progress, plan)) return kExitStopped;
   if (arguments.append) {
     if (const std::optional<int> ended = planAppend(arguments, gis, progress, plan)) return ended;
   }

@@ -14,6 +14,7 @@ SurveyRecord doneRecord(const PlannedSurvey& survey, const BatchProgress::FileDo
   if (survey.operation != nullptr) {
     record.operation = survey.operation->name();
     if (survey.operation->accuracy() >= 0.0) record.accuracy = survey.operation->accuracy();
+    record.areaOfUse = survey.operation->areaOfUse();
   }
   record.lines = done.lines;
   record.readings = done.readings;

@@ -158,13 +158,15 @@ TEST(Transformation, ThePlanNamesTheOperationTheRunUsesAndCreatesNothing) {
   }
   EXPECT_EQ(names, std::vector<std::string>{"RIDGE.KUV"});
   const std::vector<std::string> lines = linesOf(plan.out);
-  ASSERT_EQ(lines.size(), 8u) << plan.out;
+  ASSERT_EQ(lines.size(), 10u) << plan.out;
   const std::string report = linesOf(plan.err).at(0);
   const std::string operation = report.substr(report.find(": ") + 2);
-  EXPECT_EQ(lines[1], "  RIDGE.KUV: RIDGE.KUV; AGD66 AMG zone 55; bearing correction 0 deg; to GDA2020 / MGA zone 55 by " +
-                          operation);
-  EXPECT_EQ(lines[2], "output R.gpkg (GPKG), CRS GDA2020 / MGA zone 55");
-  EXPECT_EQ(lines[4], "grid G.tif (GeoTIFF), cells of 20, 75 by 111 cells");
+  const std::string name = operation.substr(0, operation.find(", accuracy"));
+  EXPECT_EQ(lines[1], "  RIDGE.KUV: RIDGE.KUV; AGD66 AMG zone 55; bearing correction 0 deg; to GDA2020 / MGA zone 55 by "
+                      "operation 1, " + name);
+  EXPECT_EQ(lines[2].rfind("operation 1: " + operation + ", area of use ", 0), 0u) << lines[2];
+  EXPECT_EQ(lines[4], "output R.gpkg (GPKG), CRS GDA2020 / MGA zone 55");
+  EXPECT_EQ(lines[6], "grid G.tif (GeoTIFF), cells of 20, 75 by 111 cells");
 
   const auto run = convert(dir, ridgeWith(options));
   ASSERT_EQ(run.exitStatus, 0) << run.err;
