@@ -497,7 +497,7 @@ bool BatchArguments::isCsv() const { return equalsIgnoringCase(format, kCsvForma
 
 std::string withDefaultExtension(std::string_view name, std::string_view extension) {
   std::string full(name);
-  if (full.find('.') == std::string::npos) full.append(extension);
+  if (!hasOwnExtension(full)) full.append(extension);
   return full;
 }
 

@@ -70,7 +70,7 @@ enum class BatchRequest {
 BatchRequest parseBatchArguments(std::span<const std::string_view> args, BatchArguments& arguments,
                                  std::string& message);
 
-// The name with the extension added when it holds no "." at all.
+// The name with the extension added when its own name holds no ".".
 std::string withDefaultExtension(std::string_view name, std::string_view extension);
 
 }  // namespace karven

@@ -26,8 +26,6 @@ constexpr std::string_view kNameTooLong = "File name longer than 50 characters";
 // a longer one would pass here and then be skipped, or not be found.
 bool fitsFileName(std::string_view name) { return LLEN(name) <= FileName::length; }
 
-bool hasPoint(const ValueBuffer& v) { return v.view().find('.') != std::string_view::npos; }
-
 // The text up to its last non-blank, then the extension, blank-padded (cut) to 80.
 void addExtension(ValueBuffer& v, std::int32_t& pos, std::string_view extension) {
   std::string name(v.trimmed());
@@ -55,7 +53,7 @@ NameCompletion completeFileName(KarvenRun& run, ValueBuffer& value, std::int32_t
     SCEROR(run.screen, refusal);
     return NameCompletion::refused;
   }
-  if (!hasPoint(value)) addExtension(value, pos, extension);
+  if (!hasOwnExtension(value.trimmed())) addExtension(value, pos, extension);
   if (!fitsFileName(value.view())) {
     SCEROR(run.screen, kNameTooLong);
     return NameCompletion::refused;

@@ -36,8 +36,38 @@ TEST(BatchArguments, SheetOutputAndInputsWithDefaultExtensions) {
   EXPECT_EQ(p.arguments.sheet.southBoundary, -20.0f);
   EXPECT_EQ(p.arguments.sheet.northBoundary, 300.0f);
   EXPECT_EQ(p.arguments.outputName.trimmed(), "RESULT.XYZ");
-  // An extension only for a name with no "." anywhere.
-  EXPECT_EQ(namesOf(p.arguments), (std::vector<std::string>{"A.KUV", "B.DAT", "dir.d/C", "-D.KUV"}));
+  EXPECT_EQ(namesOf(p.arguments), (std::vector<std::string>{"A.KUV", "B.DAT", "dir.d/C.KUV", "-D.KUV"}));
+}
+
+// The extension goes by the file's own name, after its last "/" or "\": a
+// folder's "." is none of the file's.
+TEST(BatchArguments, DefaultExtensionOnlyWhenTheFilesOwnNameHasNoPoint) {
+  const struct {
+    std::string_view given;
+    std::string_view named;
+  } cases[] = {
+      {"HILL1", "HILL1.KUV"},
+      {"HILL1.DAT", "HILL1.DAT"},
+      {"../surveys/GF01", "../surveys/GF01.KUV"},
+      {"DIR.D/HILL1", "DIR.D/HILL1.KUV"},
+      {"C:\\DATA.D\\HILL1", "C:\\DATA.D\\HILL1.KUV"},
+      {"a.b\\c", "a.b\\c.KUV"},
+      {"DIR\\A.B", "DIR\\A.B"},
+      {"dir/.hidden", "dir/.hidden"},
+      {"C:HILL1", "C:HILL1.KUV"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(withDefaultExtension(c.given, ".KUV"), c.named) << c.given;
+
+  // Every name that takes a default extension goes by the same rule.
+  const Parsed xyz = parse({"--sheet", "0,1,0,1", "--output", "../out.d/BIG", "--picture", "maps.d/MAP", "--grid",
+                            "C:\\GRIDS.D\\G", "--cell", "5", "in.d/A"});
+  ASSERT_EQ(xyz.request, BatchRequest::convert) << xyz.message;
+  EXPECT_EQ(xyz.arguments.outputName.trimmed(), "../out.d/BIG.XYZ");
+  EXPECT_EQ(xyz.arguments.pictureFile, "maps.d/MAP.png");
+  EXPECT_EQ(xyz.arguments.gridFile, "C:\\GRIDS.D\\G.tif");
+  EXPECT_EQ(namesOf(xyz.arguments), (std::vector<std::string>{"in.d/A.KUV"}));
+  const Parsed csv = parse({"--sheet", "0,1,0,1", "--format", "csv", "--output", "../out.d/BIG", "A"});
+  EXPECT_EQ(csv.arguments.output, "../out.d/BIG.csv");
 }
 
 TEST(BatchArguments, OptionsWithEqualsInAnyOrderAndNumbersAsThePromptReadsThem) {
