@@ -20,7 +20,7 @@ inline constexpr std::string_view kCsvFormat = "csv";
 struct BatchArguments {
   MapSheet sheet;
   std::string sheetText;  // as given
-  std::vector<FileName> inputNames;  // default extension added
+  std::vector<std::string> inputNames;  // default extension added; of any length
   std::string format{kXyzFormat};    // xyz, csv, or a GDAL driver's name as given
   bool formatGiven = false;
   // The output: as given, until the format's extension is added to it. The

@@ -31,9 +31,8 @@ std::string cannotOpen(int error) {
 
 }  // namespace
 
-std::string inputRefusal(const FileName& name, SurveyHeader& header, const HeaderVisit& visit) {
-  const std::string_view file = name.trimmed();
-  const InputCheck check = checkInputFile(file, header, true, visit);
+std::string inputRefusal(std::string_view file, SurveyHeader& header, const HeaderVisit& visit) {
+  const InputCheck check = checkInputFile(file, header, {.refuseGridded = true, .wholeListedNames = true}, visit);
   const std::string& listed = check.about;
   switch (check.verdict) {
     case InputVerdict::accepted:
@@ -65,17 +64,17 @@ std::string inputRefusal(const FileName& name, SurveyHeader& header, const Heade
   return {};
 }
 
-bool checkInput(const FileName& name, SurveyHeader& header, BatchProgress& progress, const HeaderVisit& visit) {
+bool checkInput(std::string_view name, SurveyHeader& header, BatchProgress& progress, const HeaderVisit& visit) {
   const std::string refused = inputRefusal(name, header, visit);
   if (refused.empty()) return true;
   progress.diagnostic(refused);
   return false;
 }
 
-bool checkInputs(std::span<const FileName> names, SurveyHeader& header, BatchProgress& progress,
+bool checkInputs(std::span<const std::string> names, SurveyHeader& header, BatchProgress& progress,
                  const HeaderVisit& visit) {
   bool allAccepted = true;
-  for (const FileName& name : names) {
+  for (const std::string& name : names) {
     if (!checkInput(name, header, progress, visit)) allAccepted = false;
   }
   return allAccepted;

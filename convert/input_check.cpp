@@ -46,11 +46,11 @@ std::int32_t firstHeaderRecord(RecordFile& file, std::string& record) {
 }
 
 // One listed name, opened on a connection of its own.
-InputVerdict checkListed(std::string_view listed, std::string_view list, SurveyHeader& header, bool refuseGridded,
+InputVerdict checkListed(std::string_view listed, std::string_view list, SurveyHeader& header, InputRules rules,
                          const HeaderVisit& visit, int& error) {
-  // The conversion takes a listed name by its first 50 characters: a longer
+  // The form's run takes a listed name by its first 50 characters: a longer
   // one would be checked under one name and converted under another.
-  if (LLEN(listed) > FileName::length) return InputVerdict::listedNameTooLong;
+  if (!rules.wholeListedNames && LLEN(listed) > FileName::length) return InputVerdict::listedNameTooLong;
   RecordFile input;
   if (!input.openExisting(listed)) {
     error = input.openError();
@@ -60,14 +60,14 @@ InputVerdict checkListed(std::string_view listed, std::string_view list, SurveyH
   bool endFlag = false;
   RDHEAD(input, header, errorFlag, endFlag);
   if (errorFlag) return InputVerdict::listedInvalid;
-  if (isRefusedGrid(header, endFlag, refuseGridded)) return InputVerdict::gridded;
+  if (isRefusedGrid(header, endFlag, rules.refuseGridded)) return InputVerdict::gridded;
   if (visit) visit({listed, input.hostPath(), list, header, endFlag});
   return InputVerdict::accepted;
 }
 
 }  // namespace
 
-InputCheck checkInputFile(std::string_view name, SurveyHeader& header, bool refuseGridded,
+InputCheck checkInputFile(std::string_view name, SurveyHeader& header, InputRules rules,
                           const HeaderVisit& visit) {
   RecordFile check;
   if (!check.openExisting(name)) {
@@ -78,7 +78,7 @@ InputCheck checkInputFile(std::string_view name, SurveyHeader& header, bool refu
   bool endFlag = false;
   RDHEAD(check, header, errorFlag, endFlag);
   if (!errorFlag) {
-    if (isRefusedGrid(header, endFlag, refuseGridded)) return {InputVerdict::gridded, false, std::string(name)};
+    if (isRefusedGrid(header, endFlag, rules.refuseGridded)) return {InputVerdict::gridded, false, std::string(name)};
     if (visit) visit({name, check.hostPath(), {}, header, endFlag});
     return {};
   }
@@ -93,9 +93,10 @@ InputCheck checkInputFile(std::string_view name, SurveyHeader& header, bool refu
   std::string_view record;
   while (check.nextRecord(record)) {
     const FixedText<80> listed(record);
-    const std::string_view listedName = listed.view().substr(0, static_cast<std::size_t>(LLEN(listed.view())));
+    const std::string_view read = rules.wholeListedNames ? record : listed.view();
+    const std::string_view listedName = read.substr(0, static_cast<std::size_t>(LLEN(read)));
     int error = 0;
-    const InputVerdict verdict = checkListed(listedName, name, header, refuseGridded, visit, error);
+    const InputVerdict verdict = checkListed(listedName, name, header, rules, visit, error);
     if (verdict != InputVerdict::accepted) return refusal(verdict, listedName, error);
   }
   if (check.readFailed()) return refusal(InputVerdict::listUnreadable, {});

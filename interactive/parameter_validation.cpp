@@ -110,7 +110,7 @@ void checkInputFile(KarvenRun& run, bool& valid, std::int32_t field, ValueBuffer
   const NameCompletion completion = completeFileName(run, value, pos, "Name of file to be appended", ".KUV");
   if (completion == NameCompletion::help) return;
   if (completion == NameCompletion::complete) {
-    const InputCheck check = checkInputFile(value.view(), run.header, false);
+    const InputCheck check = checkInputFile(value.view(), run.header, {});
     // A list's check shows its status message while the listed files are read.
     if (check.isList) SCRMSG(run.screen, 1);
     if (check.verdict == InputVerdict::accepted) {

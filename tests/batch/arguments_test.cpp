@@ -22,11 +22,7 @@ Parsed parse(std::vector<std::string_view> args) {
   return p;
 }
 
-std::vector<std::string> namesOf(const BatchArguments& arguments) {
-  std::vector<std::string> names;
-  for (const FileName& name : arguments.inputNames) names.emplace_back(name.trimmed());
-  return names;
-}
+std::vector<std::string> namesOf(const BatchArguments& arguments) { return arguments.inputNames; }
 
 TEST(BatchArguments, SheetOutputAndInputsWithDefaultExtensions) {
   const Parsed p = parse({"--sheet", "0,500.5,-20,300", "--output", "RESULT", "A", "B.DAT", "dir.d/C", "--", "-D"});
@@ -207,8 +203,23 @@ TEST(BatchArguments, PlanIsADryRunCheckedAsAConversion) {
   EXPECT_EQ(parse({"--plan", "--sheet", "1,0,0,1", "--output", "O", "A"}).request, BatchRequest::invalidBoundaries);
 }
 
+// An input's name is of any length; the XYZ listing's is held in the 50
+// characters the conversion core holds it in.
+TEST(BatchArguments, InputNamesOfAnyLength) {
+  const std::string fiftyOne(47, 'N');  // with an extension one past 50 characters
+  const std::string longPath = std::string(300, 'D') + "/" + fiftyOne;
+  const Parsed p = parse({"--sheet", "0,1,0,1", "--output", "O", fiftyOne, longPath});
+  ASSERT_EQ(p.request, BatchRequest::convert) << p.message;
+  EXPECT_EQ(namesOf(p.arguments), (std::vector<std::string>{fiftyOne + ".KUV", longPath + ".KUV"}));
+  const Parsed csv = parse({"--sheet", "0,1,0,1", "--format", "csv", "--output", longPath, "A"});
+  EXPECT_EQ(csv.arguments.output, longPath + ".csv");
+  const Parsed xyz = parse({"--sheet", "0,1,0,1", "--output", fiftyOne, "A"});
+  EXPECT_EQ(xyz.request, BatchRequest::usageError);
+  EXPECT_EQ(xyz.message, "file name longer than 50 characters: " + fiftyOne + ".XYZ");
+}
+
 TEST(BatchArguments, UsageErrors) {
-  const std::string fiftyOne(47, 'N');  // with ".KUV" one past a file name's 50 characters
+  const std::string fiftyOne(47, 'N');  // with ".XYZ" one past a file name's 50 characters
   const std::vector<std::vector<std::string_view>> cases = {
       {},
       {"--sheet", "0,1,0,1", "--output", "O"},
@@ -226,7 +237,6 @@ TEST(BatchArguments, UsageErrors) {
       {"--sheet", "0,1,0,1", "--output"},
       {"--sheet"},
       {"--sheet", "0,1,0,1", "--output", "O", "--verbose", "A"},
-      {"--sheet", "0,1,0,1", "--output", "O", fiftyOne},
       {"--sheet", "0,1,0,1", "--output", fiftyOne, "A"},
   };
   for (const auto& args : cases) {
