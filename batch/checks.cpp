@@ -29,10 +29,12 @@ std::string cannotOpen(int error) {
   return std::string(kFileCannotBeRead) + " - " + std::strerror(error);
 }
 
-}  // namespace
+// The batch tool's rules: whole listed names, and gridded survey files
+// refused as the conversion would not convert them.
+constexpr InputRules kBatchRules{.refuseGridded = true, .wholeListedNames = true};
 
-std::string inputRefusal(std::string_view file, SurveyHeader& header, const HeaderVisit& visit) {
-  const InputCheck check = checkInputFile(file, header, {.refuseGridded = true, .wholeListedNames = true}, visit);
+// The words of the check's refusal; empty when it accepted.
+std::string refusalOf(std::string_view file, const InputCheck& check) {
   const std::string& listed = check.about;
   switch (check.verdict) {
     case InputVerdict::accepted:
@@ -60,8 +62,21 @@ std::string inputRefusal(std::string_view file, SurveyHeader& header, const Head
       return refusal(listed, kGriddedRefused);
     case InputVerdict::listUnreadable:
       return refusal(file, "cannot be read");
+    case InputVerdict::notASurvey:
+      return refusal(file, "no longer a survey file: changed since its folder was read");
   }
   return {};
+}
+
+}  // namespace
+
+std::string inputRefusal(std::string_view file, SurveyHeader& header, const HeaderVisit& visit) {
+  return refusalOf(file, checkInputFile(file, header, kBatchRules, visit));
+}
+
+std::string folderInputRefusal(std::string_view name, const std::string& hostPath, SurveyHeader& header,
+                               const HeaderVisit& visit) {
+  return refusalOf(name, checkFolderFile(name, hostPath, header, kBatchRules, visit));
 }
 
 bool checkInput(std::string_view name, SurveyHeader& header, BatchProgress& progress, const HeaderVisit& visit) {

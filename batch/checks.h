@@ -23,6 +23,11 @@ bool checkInput(std::string_view name, SurveyHeader& header, BatchProgress& prog
 // empty when the input is accepted.
 std::string inputRefusal(std::string_view name, SurveyHeader& header, const HeaderVisit& visit = {});
 
+// The same for a survey file found in a folder: checked as a named one is,
+// by its host path as it stands, and named by name in the refusal and to visit.
+std::string folderInputRefusal(std::string_view name, const std::string& hostPath, SurveyHeader& header,
+                               const HeaderVisit& visit = {});
+
 // Every input checked, each refusal reported; false when any was refused.
 bool checkInputs(std::span<const std::string> names, SurveyHeader& header, BatchProgress& progress,
                  const HeaderVisit& visit = {});

@@ -23,6 +23,7 @@ enum class InputVerdict {
   damagedFirstRecord,  // taken for a list, but a later record is a survey header's
   gridded,             // a gridded survey file, when gridded files are refused
   listUnreadable,      // the list file fails to read
+  notASurvey,          // a folder's file is no survey file: no record, or none a survey header's
 };
 
 struct InputCheck {
@@ -54,5 +55,11 @@ struct InputRules {
 // header is left as the last header read.
 InputCheck checkInputFile(std::string_view name, SurveyHeader& header, InputRules rules,
                           const HeaderVisit& visit = {});
+
+// A file found in a folder, checked as a survey file named by name: opened
+// by its host path as it stands, and never taken for a list; an empty file
+// is none.
+InputCheck checkFolderFile(std::string_view name, const std::string& hostPath, SurveyHeader& header,
+                           InputRules rules, const HeaderVisit& visit = {});
 
 }  // namespace karven

@@ -98,7 +98,8 @@ std::string refusalOf(const InputCheck& check) {
     case InputVerdict::accepted:
     case InputVerdict::listUnreadable:
     case InputVerdict::gridded:
-      // Accepted, or stopped, before; gridded files are not refused here.
+    case InputVerdict::notASurvey:
+      // Accepted, or stopped, before; gridded files are not refused here, nor folders read.
       break;
   }
   return {};

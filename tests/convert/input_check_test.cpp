@@ -1,4 +1,4 @@
-// The check of an input: the lengths of listed names the form's run refuses and the batch tool takes whole.
+// The check of an input: the lengths of listed names the form's run refuses and the batch tool takes whole; a folder's files.
 #include "convert/input_check.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +56,51 @@ TEST(InputCheck, ListedNamesPastTheFormsFiftyCharactersAreTakenWholeOnlyWhenAske
       EXPECT_EQ(got.check.about, c.about) << c.list << " " << c.rules.wholeListedNames;
       EXPECT_EQ(got.visited, c.visited) << c.list << " " << c.rules.wholeListedNames;
     }
+  });
+}
+
+// A folder's file is opened by the host path its listing gave, whatever DOS
+// form or padding the name would be read as, and is never taken for a list.
+TEST(InputCheck, AFoldersFileByItsHostPath) {
+  ScratchDir dir;
+  const std::string odd = "odd\\name.kuv ";
+  dir.copyFromSource("tests/convert/fixtures/TWOLINE.KUV", "in/" + odd);
+  dir.copyFromSource("tests/convert/fixtures/LIST.LST", "in/LIST.LST");
+  dir.copyFromSource("tests/e2e/cases/convert-damaged-first-record/files/DAMAGED.KUV", "in/DAMAGED.KUV");
+  const std::string survey = dir.read("in/" + odd);
+  dir.write("in/CUT.KUV", survey.substr(0, survey.find("# SAMP INT")));
+  dir.write("in/EMPTY.KUV", "");
+  dir.write("in/BLANK.KUV", "\r\n\r\n");
+  dir.write("in/NOTES.TXT", "Lines 4 and 5 walked twice.\r\n");
+  const struct {
+    std::string path;
+    InputVerdict verdict;
+    std::vector<std::string> visited;
+  } cases[] = {
+      {"in/" + odd, InputVerdict::accepted, {"C:\\IN\\" + odd + " at in/" + odd}},
+      {"in/LIST.LST", InputVerdict::notASurvey, {}},
+      {"in/DAMAGED.KUV", InputVerdict::damagedFirstRecord, {}},
+      // Cut inside its header, as when named: accepted, with nothing to convert.
+      {"in/CUT.KUV", InputVerdict::accepted, {"C:\\IN\\CUT.KUV at in/CUT.KUV (header only)"}},
+      {"in/EMPTY.KUV", InputVerdict::notASurvey, {}},
+      {"in/BLANK.KUV", InputVerdict::notASurvey, {}},
+      {"in/NOTES.TXT", InputVerdict::notASurvey, {}},
+      {"in/GONE.KUV", InputVerdict::doesNotExist, {}},
+  };
+  test_support::inDirectory(dir.path(), [&] {
+    for (const auto& c : cases) {
+      const std::string name = "C:\\IN\\" + c.path.substr(3);
+      std::vector<std::string> visited;
+      SurveyHeader header;
+      const InputCheck check = checkFolderFile(name, c.path, header, {}, [&](const SurveyVisit& v) {
+        visited.push_back(std::string(v.name) + " at " + std::string(v.path) + (v.headerOnly ? " (header only)" : ""));
+      });
+      EXPECT_EQ(check.verdict, c.verdict) << c.path;
+      EXPECT_EQ(visited, c.visited) << c.path;
+    }
+    SurveyHeader header;
+    EXPECT_EQ(checkInputFile("in/" + odd, header, {}).verdict, InputVerdict::doesNotExist)
+        << "by its name the backslash is a DOS folder's";
   });
 }
 
