@@ -123,10 +123,16 @@ bool readPictureSize(std::string_view text, BatchArguments& arguments) {
 
 // An input's name, with its extension; refused before an extension would
 // make a hidden file of a name that names none.
-FileName storedName(std::string_view given, std::string_view extension) {
+std::string inputName(std::string_view given, std::string_view extension) {
   if (const std::string_view refusal = refusalOfFileName(given); !refusal.empty()) {
     refuse("input " + quoted(given) + ": " + std::string(refusal));
   }
+  return withDefaultExtension(given, extension);
+}
+
+// The XYZ listing's name, held as the conversion core holds it; takeOutput
+// has refused a name that names no file.
+FileName storedName(std::string_view given, std::string_view extension) {
   const std::string full = withDefaultExtension(given, extension);
   if (full.size() > static_cast<std::size_t>(FileName::length)) refuse("file name longer than 50 characters: " + full);
   FileName name;
@@ -481,7 +487,7 @@ class Reading {
       arguments.output = withDefaultExtension(arguments.output, ".csv");
     }
     arguments.inputNames.clear();
-    for (const std::string& input : inputs) arguments.inputNames.push_back(storedName(input, ".KUV"));
+    for (const std::string& input : inputs) arguments.inputNames.push_back(inputName(input, ".KUV"));
   }
 
   std::span<const std::string_view> args_;
@@ -497,7 +503,7 @@ bool BatchArguments::isCsv() const { return equalsIgnoringCase(format, kCsvForma
 
 std::string withDefaultExtension(std::string_view name, std::string_view extension) {
   std::string full(name);
-  if (full.find('.') == std::string::npos) full.append(extension);
+  if (!hasOwnExtension(full)) full.append(extension);
   return full;
 }
 

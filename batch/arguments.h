@@ -20,7 +20,7 @@ inline constexpr std::string_view kCsvFormat = "csv";
 struct BatchArguments {
   MapSheet sheet;
   std::string sheetText;  // as given
-  std::vector<FileName> inputNames;  // default extension added
+  std::vector<std::string> inputNames;  // default extension added; of any length
   std::string format{kXyzFormat};    // xyz, csv, or a GDAL driver's name as given
   bool formatGiven = false;
   // The output: as given, until the format's extension is added to it. The
@@ -70,7 +70,7 @@ enum class BatchRequest {
 BatchRequest parseBatchArguments(std::span<const std::string_view> args, BatchArguments& arguments,
                                  std::string& message);
 
-// The name with the extension added when it holds no "." at all.
+// The name with the extension added when its own name holds no ".".
 std::string withDefaultExtension(std::string_view name, std::string_view extension);
 
 }  // namespace karven

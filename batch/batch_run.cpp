@@ -32,14 +32,13 @@ struct Records {
 // The plan carried out: every survey file converted into the outputs, each
 // placed by its own settings and moved by the operation chosen for it.
 int carryOut(const RunPlan& plan, Records& records, BatchProgress& progress, RunOutputs& outputs) {
-  ConversionJob job{plan.sheet, plan.entries, records.header.baseLevel};
-  // The files the plan found, as it found them: no list is read again.
+  // The files the plan found, as it found them, by their full paths: no
+  // entry is looked for or read as a list again.
+  ConversionJob job{plan.sheet, {}, records.header.baseLevel};
   std::vector<SurveyFile> files;
   files.reserve(plan.surveys.size());
   for (const PlannedSurvey& survey : plan.surveys) files.push_back({survey.name, survey.path});
   job.surveyFiles = files;
-  // Nothing to convert is not a cue to read the entries again.
-  if (files.empty()) job.inputNames = {};
   job.threads = plan.threads;
   for (const auto& operation : plan.operations) operation->useThreads(job.threads);
   // Only the XYZ listing on AMG keeps the legacy arithmetic.

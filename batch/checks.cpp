@@ -29,11 +29,12 @@ std::string cannotOpen(int error) {
   return std::string(kFileCannotBeRead) + " - " + std::strerror(error);
 }
 
-}  // namespace
+// The batch tool's rules: whole listed names, and gridded survey files
+// refused as the conversion would not convert them.
+constexpr InputRules kBatchRules{.refuseGridded = true, .wholeListedNames = true};
 
-std::string inputRefusal(const FileName& name, SurveyHeader& header, const HeaderVisit& visit) {
-  const std::string_view file = name.trimmed();
-  const InputCheck check = checkInputFile(file, header, true, visit);
+// The words of the check's refusal; empty when it accepted.
+std::string refusalOf(std::string_view file, const InputCheck& check) {
   const std::string& listed = check.about;
   switch (check.verdict) {
     case InputVerdict::accepted:
@@ -61,21 +62,34 @@ std::string inputRefusal(const FileName& name, SurveyHeader& header, const Heade
       return refusal(listed, kGriddedRefused);
     case InputVerdict::listUnreadable:
       return refusal(file, "cannot be read");
+    case InputVerdict::notASurvey:
+      return refusal(file, "no longer a survey file: changed since its folder was read");
   }
   return {};
 }
 
-bool checkInput(const FileName& name, SurveyHeader& header, BatchProgress& progress, const HeaderVisit& visit) {
+}  // namespace
+
+std::string inputRefusal(std::string_view file, SurveyHeader& header, const HeaderVisit& visit) {
+  return refusalOf(file, checkInputFile(file, header, kBatchRules, visit));
+}
+
+std::string folderInputRefusal(std::string_view name, const std::string& hostPath, SurveyHeader& header,
+                               const HeaderVisit& visit) {
+  return refusalOf(name, checkFolderFile(name, hostPath, header, kBatchRules, visit));
+}
+
+bool checkInput(std::string_view name, SurveyHeader& header, BatchProgress& progress, const HeaderVisit& visit) {
   const std::string refused = inputRefusal(name, header, visit);
   if (refused.empty()) return true;
   progress.diagnostic(refused);
   return false;
 }
 
-bool checkInputs(std::span<const FileName> names, SurveyHeader& header, BatchProgress& progress,
+bool checkInputs(std::span<const std::string> names, SurveyHeader& header, BatchProgress& progress,
                  const HeaderVisit& visit) {
   bool allAccepted = true;
-  for (const FileName& name : names) {
+  for (const std::string& name : names) {
     if (!checkInput(name, header, progress, visit)) allAccepted = false;
   }
   return allAccepted;

@@ -3,9 +3,9 @@
 // the parameter form checks an input field, and the output created new.
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "batch/progress.h"
-#include "convert/file_name.h"
 #include "convert/input_check.h"
 #include "records/record_file.h"
 #include "survey/survey_header.h"
@@ -15,15 +15,21 @@ namespace karven {
 // A survey file whose header reads, or a list whose every listed file opens
 // and has a header that reads. Gridded survey files are refused too, as the
 // conversion would not convert them. Each refusal is a diagnostic naming
-// the file. visit is told of every survey header accepted.
-bool checkInput(const FileName& name, SurveyHeader& header, BatchProgress& progress, const HeaderVisit& visit = {});
+// the file. Names, given or listed, are of any length. visit is told of
+// every survey header accepted.
+bool checkInput(std::string_view name, SurveyHeader& header, BatchProgress& progress, const HeaderVisit& visit = {});
 
 // The same, the refusal's words ("NAME: reason") returned rather than said;
 // empty when the input is accepted.
-std::string inputRefusal(const FileName& name, SurveyHeader& header, const HeaderVisit& visit = {});
+std::string inputRefusal(std::string_view name, SurveyHeader& header, const HeaderVisit& visit = {});
+
+// The same for a survey file found in a folder: checked as a named one is,
+// by its host path as it stands, and named by name in the refusal and to visit.
+std::string folderInputRefusal(std::string_view name, const std::string& hostPath, SurveyHeader& header,
+                               const HeaderVisit& visit = {});
 
 // Every input checked, each refusal reported; false when any was refused.
-bool checkInputs(std::span<const FileName> names, SurveyHeader& header, BatchProgress& progress,
+bool checkInputs(std::span<const std::string> names, SurveyHeader& header, BatchProgress& progress,
                  const HeaderVisit& visit = {});
 
 // Creates the output file, empty, and leaves it open for writing; never

@@ -68,8 +68,8 @@ struct RunPlan {
   MapSheet sheet;  // without --sheet, one that holds every position
   bool sheetGiven = true;
   std::string sheetText;  // --sheet as given
-  std::vector<FileName> entries;  // the inputs as given: survey files and lists
-  std::string settingsTable;      // --settings as given; empty when none
+  std::vector<std::string> entries;  // the inputs as given: survey files and lists
+  std::string settingsTable;         // --settings as given; empty when none
   std::vector<PlannedSurvey> surveys;
   // With --keep-going: each refused input and why, said as "NAME: reason".
   struct Skipped {

@@ -166,14 +166,14 @@ bool planInputs(const BatchArguments& arguments, const SettingsTable& table, Sur
   }
   // Going on, a refused input is skipped with its reason; a refused list
   // with the files it named before its fault, as the list is what was refused.
-  for (const FileName& entry : plan.entries) {
+  for (const std::string& entry : plan.entries) {
     const std::size_t before = plan.surveys.size();
     std::string refused = inputRefusal(entry, header, visit);
     sayRefusals(true);
     if (refused.empty()) continue;
     plan.surveys.resize(before);
     progress.diagnostic(refused + "; skipped");
-    plan.skipped.push_back({std::string(entry.trimmed()), std::move(refused)});
+    plan.skipped.push_back({entry, std::move(refused)});
   }
   return true;
 }

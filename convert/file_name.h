@@ -20,4 +20,13 @@ inline std::string_view refusalOfFileName(std::string_view name) {
   return {};
 }
 
+// Whether the file's own name, after the last "/" (or "\" in DOS form),
+// holds a ".": only a name whose own name has none gets a default extension.
+// A folder's "." ("DIR.D/HILL1") is none of the file's.
+inline bool hasOwnExtension(std::string_view name) {
+  const std::size_t separator = name.find_last_of("/\\");
+  const std::string_view own = separator == std::string_view::npos ? name : name.substr(separator + 1);
+  return own.find('.') != std::string_view::npos;
+}
+
 }  // namespace karven

@@ -15,7 +15,7 @@ enum class InputVerdict {
   accepted,
   doesNotExist,        // the name itself does not open: no such file
   cannotBeRead,        // the name itself does not open for another reason (error says why)
-  listedNameTooLong,   // a listed name longer than a FileName holds
+  listedNameTooLong,   // a listed name longer than a FileName holds, unless whole names are taken
   listedDoesNotExist,  // a listed name does not open: no such file
   listedCannotBeRead,  // a listed name does not open for another reason (error says why)
   listedInvalid,       // a listed file's header is refused
@@ -23,6 +23,7 @@ enum class InputVerdict {
   damagedFirstRecord,  // taken for a list, but a later record is a survey header's
   gridded,             // a gridded survey file, when gridded files are refused
   listUnreadable,      // the list file fails to read
+  notASurvey,          // a folder's file is no survey file: no record, or none a survey header's
 };
 
 struct InputCheck {
@@ -43,10 +44,22 @@ struct SurveyVisit {
 };
 using HeaderVisit = std::function<void(const SurveyVisit& survey)>;
 
-// The listed names are taken by the first 80 characters of their records.
-// header is left as the last header read. With refuseGridded a gridded
-// survey file, named or listed, ends the check.
-InputCheck checkInputFile(std::string_view name, SurveyHeader& header, bool refuseGridded,
+// What a caller takes beyond the parameter form's rules.
+struct InputRules {
+  bool refuseGridded = false;  // a gridded survey file, named or listed, ends the check
+  // A listed name is its whole record, of any length, rather than the first
+  // 80 characters the form's run reads, refused past the 50 it holds.
+  bool wholeListedNames = false;
+};
+
+// header is left as the last header read.
+InputCheck checkInputFile(std::string_view name, SurveyHeader& header, InputRules rules,
                           const HeaderVisit& visit = {});
+
+// A file found in a folder, checked as a survey file named by name: opened
+// by its host path as it stands, and never taken for a list; an empty file
+// is none.
+InputCheck checkFolderFile(std::string_view name, const std::string& hostPath, SurveyHeader& header,
+                           InputRules rules, const HeaderVisit& visit = {});
 
 }  // namespace karven

@@ -26,8 +26,6 @@ constexpr std::string_view kNameTooLong = "File name longer than 50 characters";
 // a longer one would pass here and then be skipped, or not be found.
 bool fitsFileName(std::string_view name) { return LLEN(name) <= FileName::length; }
 
-bool hasPoint(const ValueBuffer& v) { return v.view().find('.') != std::string_view::npos; }
-
 // The text up to its last non-blank, then the extension, blank-padded (cut) to 80.
 void addExtension(ValueBuffer& v, std::int32_t& pos, std::string_view extension) {
   std::string name(v.trimmed());
@@ -55,7 +53,7 @@ NameCompletion completeFileName(KarvenRun& run, ValueBuffer& value, std::int32_t
     SCEROR(run.screen, refusal);
     return NameCompletion::refused;
   }
-  if (!hasPoint(value)) addExtension(value, pos, extension);
+  if (!hasOwnExtension(value.trimmed())) addExtension(value, pos, extension);
   if (!fitsFileName(value.view())) {
     SCEROR(run.screen, kNameTooLong);
     return NameCompletion::refused;
@@ -100,7 +98,8 @@ std::string refusalOf(const InputCheck& check) {
     case InputVerdict::accepted:
     case InputVerdict::listUnreadable:
     case InputVerdict::gridded:
-      // Accepted, or stopped, before; gridded files are not refused here.
+    case InputVerdict::notASurvey:
+      // Accepted, or stopped, before; gridded files are not refused here, nor folders read.
       break;
   }
   return {};
@@ -112,7 +111,7 @@ void checkInputFile(KarvenRun& run, bool& valid, std::int32_t field, ValueBuffer
   const NameCompletion completion = completeFileName(run, value, pos, "Name of file to be appended", ".KUV");
   if (completion == NameCompletion::help) return;
   if (completion == NameCompletion::complete) {
-    const InputCheck check = checkInputFile(value.view(), run.header, false);
+    const InputCheck check = checkInputFile(value.view(), run.header, {});
     // A list's check shows its status message while the listed files are read.
     if (check.isList) SCRMSG(run.screen, 1);
     if (check.verdict == InputVerdict::accepted) {

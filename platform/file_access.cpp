@@ -189,6 +189,28 @@ int openExistingForRead(std::string_view name, std::string& resolved) {
 
 int openPathForRead(const std::string& path) { return openRegular(path, O_RDONLY); }
 
+bool findDirectory(std::string_view name, std::string& resolved) {
+  resolved = hostPath(name);
+  if (resolved.find('\0') != std::string::npos || (resolved.empty() && withoutTrailingBlanks(name).empty())) {
+    errno = ENOENT;
+    return false;
+  }
+  while (resolved.size() > 1 && resolved.back() == '/') resolved.pop_back();
+  if (resolved.empty()) resolved = ".";
+  struct stat st {};
+  if (stat(resolved.c_str(), &st) != 0) {
+    std::string variant;
+    if (errno != ENOENT || !resolveLetterCase(resolved, variant)) return false;
+    resolved = std::move(variant);
+    if (stat(resolved.c_str(), &st) != 0) return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    errno = ENOTDIR;
+    return false;
+  }
+  return true;
+}
+
 int createNewForWrite(std::string_view name, std::string& resolved) {
   resolved = hostPath(name);
   if (unusable(name, resolved)) return -1;

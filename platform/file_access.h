@@ -19,6 +19,13 @@ int openExistingForRead(std::string_view name, std::string& resolved);
 // A regular file by its host path exactly as given: no DOS form, no
 // letter-case search.
 int openPathForRead(const std::string& path);
+
+// Whether the name maps onto an existing directory (a symbolic link to one
+// followed), found under any letter case as a file is; resolved gets its
+// host path, "." for the drive's root. False with errno set (ENOTDIR: there
+// is something else under the name) when it does not.
+bool findDirectory(std::string_view name, std::string& resolved);
+
 // Fails when the file (under any letter case) exists, or when the name is a
 // symbolic link. Two runs on this machine creating names that differ only in
 // letter case in one directory at the same moment never both succeed: the

@@ -107,6 +107,16 @@ bool RecordFile::openExisting(std::string_view name) {
   return true;
 }
 
+bool RecordFile::openHostFile(const std::string& path, std::string_view name) {
+  close();
+  hostPath_ = path;
+  const int fd = platform::openPathForRead(path);
+  openError_ = fd < 0 ? errno : 0;
+  if (fd < 0) return false;
+  openDescriptor(fd, name);
+  return true;
+}
+
 void RecordFile::openDescriptor(int fd, std::string_view name) {
   close();
   name_ = std::string(name);

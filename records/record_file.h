@@ -35,6 +35,10 @@ class RecordFile {
   // openError(); nothing is printed. Names may be given in DOS form; an
   // existing file is also found under another letter case.
   bool openExisting(std::string_view name);
+  // Opens a host path as it stands (a file found in a directory's listing:
+  // no DOS form, no letter-case search); name is the one to give in a
+  // diagnostic.
+  bool openHostFile(const std::string& path, std::string_view name);
   // Creates a new, empty file for writing; fails when the file exists.
   bool createNew(std::string_view name);
   // Writes into a file created new, through the descriptor its creation

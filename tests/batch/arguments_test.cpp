@@ -22,11 +22,7 @@ Parsed parse(std::vector<std::string_view> args) {
   return p;
 }
 
-std::vector<std::string> namesOf(const BatchArguments& arguments) {
-  std::vector<std::string> names;
-  for (const FileName& name : arguments.inputNames) names.emplace_back(name.trimmed());
-  return names;
-}
+std::vector<std::string> namesOf(const BatchArguments& arguments) { return arguments.inputNames; }
 
 TEST(BatchArguments, SheetOutputAndInputsWithDefaultExtensions) {
   const Parsed p = parse({"--sheet", "0,500.5,-20,300", "--output", "RESULT", "A", "B.DAT", "dir.d/C", "--", "-D"});
@@ -36,8 +32,38 @@ TEST(BatchArguments, SheetOutputAndInputsWithDefaultExtensions) {
   EXPECT_EQ(p.arguments.sheet.southBoundary, -20.0f);
   EXPECT_EQ(p.arguments.sheet.northBoundary, 300.0f);
   EXPECT_EQ(p.arguments.outputName.trimmed(), "RESULT.XYZ");
-  // An extension only for a name with no "." anywhere.
-  EXPECT_EQ(namesOf(p.arguments), (std::vector<std::string>{"A.KUV", "B.DAT", "dir.d/C", "-D.KUV"}));
+  EXPECT_EQ(namesOf(p.arguments), (std::vector<std::string>{"A.KUV", "B.DAT", "dir.d/C.KUV", "-D.KUV"}));
+}
+
+// The extension goes by the file's own name, after its last "/" or "\": a
+// folder's "." is none of the file's.
+TEST(BatchArguments, DefaultExtensionOnlyWhenTheFilesOwnNameHasNoPoint) {
+  const struct {
+    std::string_view given;
+    std::string_view named;
+  } cases[] = {
+      {"HILL1", "HILL1.KUV"},
+      {"HILL1.DAT", "HILL1.DAT"},
+      {"../surveys/GF01", "../surveys/GF01.KUV"},
+      {"DIR.D/HILL1", "DIR.D/HILL1.KUV"},
+      {"C:\\DATA.D\\HILL1", "C:\\DATA.D\\HILL1.KUV"},
+      {"a.b\\c", "a.b\\c.KUV"},
+      {"DIR\\A.B", "DIR\\A.B"},
+      {"dir/.hidden", "dir/.hidden"},
+      {"C:HILL1", "C:HILL1.KUV"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(withDefaultExtension(c.given, ".KUV"), c.named) << c.given;
+
+  // Every name that takes a default extension goes by the same rule.
+  const Parsed xyz = parse({"--sheet", "0,1,0,1", "--output", "../out.d/BIG", "--picture", "maps.d/MAP", "--grid",
+                            "C:\\GRIDS.D\\G", "--cell", "5", "in.d/A"});
+  ASSERT_EQ(xyz.request, BatchRequest::convert) << xyz.message;
+  EXPECT_EQ(xyz.arguments.outputName.trimmed(), "../out.d/BIG.XYZ");
+  EXPECT_EQ(xyz.arguments.pictureFile, "maps.d/MAP.png");
+  EXPECT_EQ(xyz.arguments.gridFile, "C:\\GRIDS.D\\G.tif");
+  EXPECT_EQ(namesOf(xyz.arguments), (std::vector<std::string>{"in.d/A.KUV"}));
+  const Parsed csv = parse({"--sheet", "0,1,0,1", "--format", "csv", "--output", "../out.d/BIG", "A"});
+  EXPECT_EQ(csv.arguments.output, "../out.d/BIG.csv");
 }
 
 TEST(BatchArguments, OptionsWithEqualsInAnyOrderAndNumbersAsThePromptReadsThem) {
@@ -177,8 +203,23 @@ TEST(BatchArguments, PlanIsADryRunCheckedAsAConversion) {
   EXPECT_EQ(parse({"--plan", "--sheet", "1,0,0,1", "--output", "O", "A"}).request, BatchRequest::invalidBoundaries);
 }
 
+// An input's name is of any length; the XYZ listing's is held in the 50
+// characters the conversion core holds it in.
+TEST(BatchArguments, InputNamesOfAnyLength) {
+  const std::string fiftyOne(47, 'N');  // with an extension one past 50 characters
+  const std::string longPath = std::string(300, 'D') + "/" + fiftyOne;
+  const Parsed p = parse({"--sheet", "0,1,0,1", "--output", "O", fiftyOne, longPath});
+  ASSERT_EQ(p.request, BatchRequest::convert) << p.message;
+  EXPECT_EQ(namesOf(p.arguments), (std::vector<std::string>{fiftyOne + ".KUV", longPath + ".KUV"}));
+  const Parsed csv = parse({"--sheet", "0,1,0,1", "--format", "csv", "--output", longPath, "A"});
+  EXPECT_EQ(csv.arguments.output, longPath + ".csv");
+  const Parsed xyz = parse({"--sheet", "0,1,0,1", "--output", fiftyOne, "A"});
+  EXPECT_EQ(xyz.request, BatchRequest::usageError);
+  EXPECT_EQ(xyz.message, "file name longer than 50 characters: " + fiftyOne + ".XYZ");
+}
+
 TEST(BatchArguments, UsageErrors) {
-  const std::string fiftyOne(47, 'N');  // with ".KUV" one past a file name's 50 characters
+  const std::string fiftyOne(47, 'N');  // with ".XYZ" one past a file name's 50 characters
   const std::vector<std::vector<std::string_view>> cases = {
       {},
       {"--sheet", "0,1,0,1", "--output", "O"},
@@ -196,7 +237,6 @@ TEST(BatchArguments, UsageErrors) {
       {"--sheet", "0,1,0,1", "--output"},
       {"--sheet"},
       {"--sheet", "0,1,0,1", "--output", "O", "--verbose", "A"},
-      {"--sheet", "0,1,0,1", "--output", "O", fiftyOne},
       {"--sheet", "0,1,0,1", "--output", fiftyOne, "A"},
   };
   for (const auto& args : cases) {

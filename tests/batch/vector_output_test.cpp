@@ -161,6 +161,20 @@ TEST(VectorOutput, ADriverWhoseLayersHoldNoGeometryStopsTheRun) {
   }
 }
 
+// The driver's extension goes by the file's own name, not a folder's "." before it.
+TEST(VectorOutput, AFoldersPointLeavesTheFileItsExtension) {
+  ScratchDir dir;
+  dir.write("OUT.D/KEEP", "");
+  dir.write("IN.D/KEEP", "");
+  copyDemo(dir, "RIDGE.KUV", "IN.D/RIDGE.KUV");
+  const auto r = convert(dir, {"--sheet", "0,1000,0,2000", "--output", "OUT.D/BIG", "--format", "GPKG", "IN.D/RIDGE"});
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  const auto dataset = openVector(dir.file("OUT.D/BIG.gpkg"));
+  ASSERT_TRUE(dataset);
+  ASSERT_NE(dataset->GetLayerByName("points"), nullptr);
+  EXPECT_GT(dataset->GetLayerByName("points")->GetFeatureCount(), 0);
+}
+
 TEST(VectorOutput, AnotherShapefilesFileIsNeverReplaced) {
   ScratchDir dir;
   copyDemo(dir, "RIDGE.KUV");

@@ -305,10 +305,11 @@ TEST(Conversion, HeaderHookMeetsTheFilesTheCheckVisitsInTheSameOrder) {
     std::vector<std::string> visited;
     for (std::size_t i = 0; i < 4; ++i) {
       SurveyHeader header;
-      const InputCheck check = checkInputFile(r.inputNames[i].trimmed(), header, true, [&](const SurveyVisit& v) {
-        visited.push_back(std::string(v.name) + (v.listedIn.empty() ? "" : " in " + std::string(v.listedIn)) +
-                          (v.headerOnly ? " (header only)" : ""));
-      });
+      const InputCheck check =
+          checkInputFile(r.inputNames[i].trimmed(), header, {.refuseGridded = true}, [&](const SurveyVisit& v) {
+            visited.push_back(std::string(v.name) + (v.listedIn.empty() ? "" : " in " + std::string(v.listedIn)) +
+                              (v.headerOnly ? " (header only)" : ""));
+          });
       ASSERT_EQ(check.verdict, InputVerdict::accepted) << r.inputNames[i].trimmed();
     }
     std::vector<std::string> told;

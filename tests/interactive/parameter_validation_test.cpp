@@ -57,6 +57,13 @@ TEST_F(ParameterValidation, InputNameGetsItsExtensionOnlyWithoutAPoint) {
     EXPECT_EQ(visible(dotted.screen), visible(error("File does not exist")));
     EXPECT_TRUE(run.parameters.hasInput()) << "a refusal in another field leaves the accepted input";
 
+    // The file's own name decides, not a folder's "." before it.
+    dir.write("DIR.D/HILL2.KUV", surveyHeader());
+    const Answer inFolder = check(5, "DIR.D/HILL2");
+    EXPECT_TRUE(inFolder.valid) << visible(inFolder.screen);
+    EXPECT_EQ(inFolder.value, "DIR.D/HILL2.KUV");
+    EXPECT_EQ(inFolder.pos, 15);
+
     // A blank name is none: an extension would make a hidden file of it.
     const Answer blank = check(5, "");
     EXPECT_FALSE(blank.valid);

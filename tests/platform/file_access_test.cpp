@@ -191,6 +191,74 @@ TEST_F(FileAccess, ADirectoryIsNamedAsSuch) {
   });
 }
 
+// A folder given as an input is found as a file is: DOS form, any letter
+// case, a link to one followed; anything else under the name is told apart.
+TEST_F(FileAccess, FindsADirectoryAsAFileIsFound) {
+  inScratch([&] {
+    std::filesystem::create_directories("Surveys/1991");
+    writeFile("A.KUV", "x");
+    ASSERT_EQ(symlink("Surveys", "LINKED"), 0);
+    ASSERT_EQ(symlink("NOWHERE", "DANGLING"), 0);
+    struct Case {
+      std::string name;
+      std::string resolved;  // empty: not found
+      int error = 0;
+    };
+    const Case cases[] = {
+        {"Surveys", "Surveys"},
+        {"SURVEYS", "Surveys"},
+        {"surveys/", "Surveys"},
+        {"C:\\SURVEYS\\1991", "Surveys/1991"},
+        {"surveys/1991//", "Surveys/1991"},
+        {"LINKED", "LINKED"},
+        {"C:\\", "."},
+        {"C:", "."},
+        {".", "."},
+        {"A.KUV", "", ENOTDIR},
+        {"a.kuv", "", ENOTDIR},
+        {"NONE", "", ENOENT},
+        {"DANGLING", "", ENOENT},
+        {"", "", ENOENT},
+        {std::string("Surveys\0x", 9), "", ENOENT},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE("name \"" + c.name + "\"");
+      std::string resolved;
+      errno = 0;
+      EXPECT_EQ(findDirectory(c.name, resolved), !c.resolved.empty());
+      if (c.resolved.empty()) {
+        EXPECT_EQ(errno, c.error);
+      } else {
+        EXPECT_EQ(resolved, c.resolved);
+      }
+    }
+  });
+}
+
+// A file found in a listing is opened by the name the listing gave: no DOS
+// form read into a backslash, no trailing blank taken for padding.
+TEST_F(FileAccess, OpensAHostPathAsItStands) {
+  inScratch([&] {
+    writeFile("back\\slash.kuv", "back");
+    writeFile("back/slash.kuv", "folder");
+    writeFile("BLANK.KUV ", "blank");
+    writeFile("BLANK.KUV", "none");
+    std::filesystem::create_directory("DIR");
+    for (const auto& [path, contents] : {std::pair<std::string, std::string>{"back\\slash.kuv", "back"},
+                                         {"BLANK.KUV ", "blank"}}) {
+      const int fd = openPathForRead(path);
+      ASSERT_GE(fd, 0) << path;
+      EXPECT_EQ(readAll(fd), contents);
+      close(fd);
+    }
+    errno = 0;
+    EXPECT_EQ(openPathForRead("blank.kuv"), -1) << "no letter-case search";
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(openPathForRead("DIR"), -1);
+    EXPECT_EQ(errno, EISDIR);
+  });
+}
+
 // A link put where the output is to be created is never followed: the file
 // it points at stays as it was.
 TEST_F(FileAccess, CreateNewNeverFollowsASymbolicLink) {
