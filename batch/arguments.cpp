@@ -9,6 +9,7 @@
 #include <cmath>
 #include <utility>
 
+#include "batch/input_folders.h"
 #include "batch/option_table.h"
 #include "records/data_item.h"
 #include "records/list_directed.h"
@@ -128,16 +129,6 @@ std::string inputName(std::string_view given, std::string_view extension) {
     refuse("input " + quoted(given) + ": " + std::string(refusal));
   }
   return withDefaultExtension(given, extension);
-}
-
-// The XYZ listing's name, held as the conversion core holds it; takeOutput
-// has refused a name that names no file.
-FileName storedName(std::string_view given, std::string_view extension) {
-  const std::string full = withDefaultExtension(given, extension);
-  if (full.size() > static_cast<std::size_t>(FileName::length)) refuse("file name longer than 50 characters: " + full);
-  FileName name;
-  name.assign(full);
-  return name;
 }
 
 // What the options have given so far.
@@ -481,13 +472,16 @@ class Reading {
     arguments.zone = taken_.zone;
     arguments.sheetGiven = taken_.isGiven(BatchOptionId::sheet);
     if (arguments.isXyz()) {
-      arguments.outputName = storedName(arguments.output, ".XYZ");
-      arguments.output = std::string(arguments.outputName.trimmed());
+      arguments.output = withDefaultExtension(arguments.output, ".XYZ");
     } else if (arguments.isCsv()) {
       arguments.output = withDefaultExtension(arguments.output, ".csv");
     }
     arguments.inputNames.clear();
-    for (const std::string& input : inputs) arguments.inputNames.push_back(inputName(input, ".KUV"));
+    for (const std::string& input : inputs) {
+      // A folder is one before any extension could make a file's name of it.
+      std::string folder;
+      arguments.inputNames.push_back(isFolderInput(input, folder) ? input : inputName(input, ".KUV"));
+    }
   }
 
   std::span<const std::string_view> args_;

@@ -26,7 +26,6 @@ struct BatchArguments {
   // The output: as given, until the format's extension is added to it. The
   // XYZ listing's name is held as the conversion core holds it.
   std::string output;
-  FileName outputName;  // xyz: default extension added
   std::optional<AmgGrid> grid;  // both --datum and --zone
   std::optional<AmgDatum> datum;  // each as given, for a settings table to complete
   std::optional<std::int32_t> zone;

@@ -87,7 +87,6 @@ struct RunPlan {
 
   // The main output: the listing, the CSV, or a GIS vector format.
   PlannedOutput output;
-  FileName listingName;  // the XYZ listing's, as the conversion core holds it
   bool formatNamed = false;  // --format given
   bool appending = false;    // --append: to the existing GeoPackage of that name
   std::size_t surveysThere = 0;  // appending: the surveys the output holds already

@@ -2,6 +2,9 @@
 #include "batch/run_planning.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -9,6 +12,7 @@
 
 #include "batch/checks.h"
 #include "convert/messages.h"
+#include "batch/input_folders.h"
 #include "convert/survey_extent.h"
 #include "geodesy/grid_reference_place.h"
 #include "geodesy/operation_chooser.h"
@@ -18,7 +22,9 @@
 #include "outputs/working_copy.h"
 #include "geodesy/sheet_outline.h"
 #include "picture/picture_loader.h"
+#include "platform/file_identity.h"
 #include "platform/letter_case.h"
+#include "platform/seen_files.h"
 #include "platform/stop.h"
 
 namespace karven {
@@ -51,7 +57,6 @@ bool planOutputs(const BatchArguments& arguments, GisLoader& gis, BatchProgress&
   if (arguments.isXyz()) {
     plan.output.kind = OutputKind::listing;
     plan.output.format = kXyzFormat;
-    plan.listingName = arguments.outputName;
   } else if (arguments.isCsv()) {
     plan.output.kind = OutputKind::csv;
     plan.output.format = kCsvFormat;
@@ -119,6 +124,55 @@ std::size_t gridOf(RunPlan& plan, const std::optional<AmgGrid>& grid) {
   return plan.grids.size() - 1;
 }
 
+// A folder's survey files, each checked as an input is, and what of it is
+// not converted said: its other files in a line, a folder met again.
+void planFolder(const BatchArguments& arguments, const std::string& entry, const std::string& folder,
+                SurveyHeader& header, BatchProgress& progress, const HeaderVisit& visit,
+                const std::function<void(const std::string&, std::string)>& refuseInput) {
+  FolderContents contents;
+  if (!readFolder(entry, folder, arguments.recursive, contents)) {
+    refuseInput(entry, entry + ": folder cannot be read - " + std::strerror(errno));
+    return;
+  }
+  for (const UnreadableFolder& unreadable : contents.unreadableFolders) {
+    refuseInput(unreadable.name, unreadable.name + ": folder cannot be read - " + std::strerror(unreadable.error));
+  }
+  for (const std::string& again : contents.foldersMetAgain) {
+    progress.message(again + ": a folder gone into already, not gone into again");
+  }
+  if (contents.skipped > 0) progress.message(skippedLine(entry, contents));
+  if (contents.surveys.empty()) {
+    refuseInput(entry, contents.onlySubfolders
+                           ? entry + ": holds only subfolders; --recursive converts the survey files in them"
+                           : entry + ": holds no survey file");
+    return;
+  }
+  for (const FolderFile& file : contents.surveys) {
+    std::string refused = folderInputRefusal(file.name, file.path, header, visit);
+    if (!refused.empty()) refuseInput(file.name, std::move(refused));
+  }
+}
+
+// In the modern formats a survey file reached twice (named twice, listed and
+// named, through a folder and a list, a link) is converted once: files are
+// told apart by identity, not by name.
+void convertEachFileOnce(BatchProgress& progress, RunPlan& plan) {
+  platform::SeenFiles seen;
+  std::vector<PlannedSurvey> once;
+  for (PlannedSurvey& survey : plan.surveys) {
+    const std::string reached = survey.listedIn.empty() ? survey.name : survey.listedIn + "'s " + survey.name;
+    const std::optional<platform::FileIdentity> identity = platform::identityOf(survey.path);
+    if (identity) {
+      if (const std::string* first = seen.meet(*identity, reached)) {
+        progress.message(*first + ": reached again (as " + reached + "), converted once");
+        continue;
+      }
+    }
+    once.push_back(std::move(survey));
+  }
+  plan.surveys = std::move(once);
+}
+
 // Every input checked before anything is written; each survey file it
 // names planned, its sheet placed as its points will be.
 bool planInputs(const BatchArguments& arguments, const SettingsTable& table, SurveyHeader& header,
@@ -160,22 +214,34 @@ bool planInputs(const BatchArguments& arguments, const SettingsTable& table, Sur
     refusals.clear();
     return !any;
   };
-  if (!plan.keepGoing) {
-    const bool accepted = checkInputs(plan.entries, header, progress, visit);
-    return sayRefusals(false) && accepted;
-  }
-  // Going on, a refused input is skipped with its reason; a refused list
-  // with the files it named before its fault, as the list is what was refused.
+  // Each refusal said; going on, the input skipped, a refused list with the
+  // files it named before its fault, as the list is what was refused.
+  bool accepted = true;
+  const auto refuseInput = [&](const std::string& name, std::string refusal) {
+    if (!plan.keepGoing) {
+      progress.diagnostic(refusal);
+      accepted = false;
+      return;
+    }
+    progress.diagnostic(refusal + "; skipped");
+    plan.skipped.push_back({name, std::move(refusal)});
+  };
   for (const std::string& entry : plan.entries) {
+    std::string folder;
+    if (isFolderInput(entry, folder)) {
+      planFolder(arguments, entry, folder, header, progress, visit, refuseInput);
+      if (!sayRefusals(plan.keepGoing)) accepted = false;
+      continue;
+    }
     const std::size_t before = plan.surveys.size();
     std::string refused = inputRefusal(entry, header, visit);
-    sayRefusals(true);
+    if (!sayRefusals(plan.keepGoing)) accepted = false;
     if (refused.empty()) continue;
-    plan.surveys.resize(before);
-    progress.diagnostic(refused + "; skipped");
-    plan.skipped.push_back({entry, std::move(refused)});
+    if (plan.keepGoing) plan.surveys.resize(before);
+    refuseInput(entry, std::move(refused));
   }
-  return true;
+  if (plan.output.kind != OutputKind::listing) convertEachFileOnce(progress, plan);
+  return accepted;
 }
 
 // A survey file the plan cannot take: the run stops, or going on, leaves it out.

@@ -31,7 +31,7 @@ TEST(BatchArguments, SheetOutputAndInputsWithDefaultExtensions) {
   EXPECT_EQ(p.arguments.sheet.eastBoundary, 500.5f);
   EXPECT_EQ(p.arguments.sheet.southBoundary, -20.0f);
   EXPECT_EQ(p.arguments.sheet.northBoundary, 300.0f);
-  EXPECT_EQ(p.arguments.outputName.trimmed(), "RESULT.XYZ");
+  EXPECT_EQ(p.arguments.output, "RESULT.XYZ");
   EXPECT_EQ(namesOf(p.arguments), (std::vector<std::string>{"A.KUV", "B.DAT", "dir.d/C.KUV", "-D.KUV"}));
 }
 
@@ -58,7 +58,7 @@ TEST(BatchArguments, DefaultExtensionOnlyWhenTheFilesOwnNameHasNoPoint) {
   const Parsed xyz = parse({"--sheet", "0,1,0,1", "--output", "../out.d/BIG", "--picture", "maps.d/MAP", "--grid",
                             "C:\\GRIDS.D\\G", "--cell", "5", "in.d/A"});
   ASSERT_EQ(xyz.request, BatchRequest::convert) << xyz.message;
-  EXPECT_EQ(xyz.arguments.outputName.trimmed(), "../out.d/BIG.XYZ");
+  EXPECT_EQ(xyz.arguments.output, "../out.d/BIG.XYZ");
   EXPECT_EQ(xyz.arguments.pictureFile, "maps.d/MAP.png");
   EXPECT_EQ(xyz.arguments.gridFile, "C:\\GRIDS.D\\G.tif");
   EXPECT_EQ(namesOf(xyz.arguments), (std::vector<std::string>{"in.d/A.KUV"}));
@@ -73,7 +73,7 @@ TEST(BatchArguments, OptionsWithEqualsInAnyOrderAndNumbersAsThePromptReadsThem) 
   EXPECT_EQ(p.arguments.sheet.eastBoundary, 2000.0f);
   EXPECT_EQ(p.arguments.sheet.southBoundary, 10.0f);
   EXPECT_EQ(p.arguments.sheet.northBoundary, 12.0f);
-  EXPECT_EQ(p.arguments.outputName.trimmed(), "OUT.XYZ");
+  EXPECT_EQ(p.arguments.output, "OUT.XYZ");
 }
 
 // The prompt's separators: blanks, or a comma with blanks around it or not.
@@ -138,7 +138,7 @@ TEST(BatchArguments, EverySpellingOfAValue) {
   const Parsed p = parse({"--sheet", "0,1,0,1", "--bearing-correction", "-2.5", "--output", "-O", "-", "--", "--x"});
   ASSERT_EQ(p.request, BatchRequest::convert) << p.message;
   EXPECT_EQ(p.arguments.bearingCorrection, -2.5);
-  EXPECT_EQ(p.arguments.outputName.trimmed(), "-O.XYZ");
+  EXPECT_EQ(p.arguments.output, "-O.XYZ");
   EXPECT_EQ(namesOf(p.arguments), (std::vector<std::string>{"-.KUV", "--x.KUV"}));
 }
 
@@ -197,14 +197,13 @@ TEST(BatchArguments, PlanIsADryRunCheckedAsAConversion) {
   const Parsed plan = parse({"--sheet", "0,1,0,1", "--plan", "--output", "O", "A"});
   ASSERT_EQ(plan.request, BatchRequest::convert) << plan.message;
   EXPECT_TRUE(plan.arguments.planOnly);
-  EXPECT_EQ(plan.arguments.outputName.trimmed(), "O.XYZ");
+  EXPECT_EQ(plan.arguments.output, "O.XYZ");
   EXPECT_FALSE(parse({"--sheet", "0,1,0,1", "--output", "O", "A"}).arguments.planOnly);
   EXPECT_EQ(parse({"--plan", "--output", "O", "A"}).message, "--sheet is required");
   EXPECT_EQ(parse({"--plan", "--sheet", "1,0,0,1", "--output", "O", "A"}).request, BatchRequest::invalidBoundaries);
 }
 
-// An input's name is of any length; the XYZ listing's is held in the 50
-// characters the conversion core holds it in.
+// Names are of any length, the inputs' and the outputs'.
 TEST(BatchArguments, InputNamesOfAnyLength) {
   const std::string fiftyOne(47, 'N');  // with an extension one past 50 characters
   const std::string longPath = std::string(300, 'D') + "/" + fiftyOne;
@@ -213,13 +212,12 @@ TEST(BatchArguments, InputNamesOfAnyLength) {
   EXPECT_EQ(namesOf(p.arguments), (std::vector<std::string>{fiftyOne + ".KUV", longPath + ".KUV"}));
   const Parsed csv = parse({"--sheet", "0,1,0,1", "--format", "csv", "--output", longPath, "A"});
   EXPECT_EQ(csv.arguments.output, longPath + ".csv");
-  const Parsed xyz = parse({"--sheet", "0,1,0,1", "--output", fiftyOne, "A"});
-  EXPECT_EQ(xyz.request, BatchRequest::usageError);
-  EXPECT_EQ(xyz.message, "file name longer than 50 characters: " + fiftyOne + ".XYZ");
+  const Parsed xyz = parse({"--sheet", "0,1,0,1", "--output", longPath, "A"});
+  EXPECT_EQ(xyz.request, BatchRequest::convert) << xyz.message;
+  EXPECT_EQ(xyz.arguments.output, longPath + ".XYZ");
 }
 
 TEST(BatchArguments, UsageErrors) {
-  const std::string fiftyOne(47, 'N');  // with ".XYZ" one past a file name's 50 characters
   const std::vector<std::vector<std::string_view>> cases = {
       {},
       {"--sheet", "0,1,0,1", "--output", "O"},
@@ -237,7 +235,6 @@ TEST(BatchArguments, UsageErrors) {
       {"--sheet", "0,1,0,1", "--output"},
       {"--sheet"},
       {"--sheet", "0,1,0,1", "--output", "O", "--verbose", "A"},
-      {"--sheet", "0,1,0,1", "--output", fiftyOne, "A"},
   };
   for (const auto& args : cases) {
     const Parsed p = parse(args);

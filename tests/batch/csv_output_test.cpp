@@ -78,7 +78,8 @@ TEST(CsvOutput, ParsedBackAsCsvWithItsColumnsNamedAfterTheCrsAxes) {
 TEST(CsvOutput, TheSamePointsAsTheXyzListing) {
   ScratchDir dir;
   for (const char* survey : {"HILL1.KUV", "HILL2.KUV", "CREEK.KUV", "HILLS.LST"}) copyDemo(dir, survey);
-  const std::vector<std::string> inputs = {"HILL1", "CREEK", "HILLS.LST"};
+  // No file twice: the modern formats convert a file reached twice once.
+  const std::vector<std::string> inputs = {"CREEK", "HILLS.LST"};
   std::vector<std::string> xyz = {"--sheet", "0,1000,0,600", "--output", "OUT"};
   std::vector<std::string> csv = {"--sheet", "0,1000,0,600", "--output", "OUT", "--format", "csv", "--readings",
                                   "every-second"};
