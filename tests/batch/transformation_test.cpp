@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -171,6 +173,54 @@ TEST(Transformation, ThePlanNamesTheOperationTheRunUsesAndCreatesNothing) {
   const auto run = convert(dir, ridgeWith(options));
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(linesOf(run.err).at(0), report);
+}
+
+// --operation with the text --plan printed fixes the operation: a survey
+// comes out the same to the bit in a run of two files and in a run of
+// twenty spread over a larger area, whose own choices could differ.
+TEST(Transformation, AnOperationGivenBackMovesASurveyTheSameInEveryRun) {
+  ScratchDir dir;
+  std::vector<std::string> files;
+  for (int i = 0; i < 20; ++i) {
+    const std::string name = "S" + std::to_string(i) + ".KUV";
+    copyDemo(dir, "RIDGE.KUV", name);
+    // Spread 20 km apart from the demo's own place, east and north.
+    std::string text = dir.read(name);
+    const std::string line = "257200.0 5928290.0";
+    char moved[64];
+    std::snprintf(moved, sizeof moved, "%.1f %.1f", 257200.0 + 20000.0 * (i % 5), 5928290.0 + 20000.0 * (i / 5));
+    text.replace(text.find(line), line.size(), moved);
+    std::ofstream(dir.file(name), std::ios::binary | std::ios::trunc) << text;
+    files.push_back(name);
+  }
+  const std::vector<std::string> common = {"--format", "GPKG", "--datum", "AGD66", "--zone", "55", "--to", "EPSG:7855"};
+  std::vector<std::string> plan = common;
+  plan.insert(plan.end(), {"--plan", "--output", "P", files[0], files[1]});
+  const auto planned = convert(dir, plan);
+  ASSERT_EQ(planned.exitStatus, 0) << planned.err;
+  std::string operation;
+  for (const std::string& line : linesOf(planned.out)) {
+    const std::string mark = "  --operation '";
+    if (line.rfind(mark, 0) == 0) operation = line.substr(mark.size(), line.size() - mark.size() - 1);
+  }
+  ASSERT_FALSE(operation.empty()) << planned.out;
+  std::vector<std::string> two = common;
+  two.insert(two.end(), {"--operation", operation, "--output", "TWO", files[0], files[1]});
+  std::vector<std::string> twenty = common;
+  twenty.insert(twenty.end(), {"--operation", operation, "--output", "TWENTY"});
+  twenty.insert(twenty.end(), files.begin(), files.end());
+  const auto a = convert(dir, two);
+  ASSERT_EQ(a.exitStatus, 0) << a.err;
+  const auto b = convert(dir, twenty);
+  ASSERT_EQ(b.exitStatus, 0) << b.err;
+  const std::vector<Position> inTwo = positionsIn(dir.file("TWO.gpkg"));
+  const std::vector<Position> inTwenty = positionsIn(dir.file("TWENTY.gpkg"));
+  ASSERT_EQ(inTwo.size(), 8000u);
+  ASSERT_EQ(inTwenty.size(), 80000u);
+  for (std::size_t i = 0; i < inTwo.size(); ++i) {
+    ASSERT_EQ(inTwo[i].x, inTwenty[i].x) << i;
+    ASSERT_EQ(inTwo[i].y, inTwenty[i].y) << i;
+  }
 }
 
 TEST(Transformation, ABallparkOneIsRefusedUnlessAllowed) {
