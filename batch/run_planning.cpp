@@ -256,6 +256,21 @@ bool leaveOut(RunPlan& plan, BatchProgress& progress, const PlannedSurvey& surve
   return true;
 }
 
+// Surveys beside a zone's edge are often held on its grid rather than the
+// next zone's: a grid reference this near its zone is taken, only one far
+// off (a northing without its millions lands near a pole) is refused.
+constexpr double kZoneMarginDegrees = 1.0;
+
+bool nearZone(const GridReferencePlace& place) {
+  if (!place.zoneArea) return false;
+  GeographicArea widened = *place.zoneArea;
+  widened.west -= kZoneMarginDegrees;
+  widened.east += kZoneMarginDegrees;
+  widened.south -= kZoneMarginDegrees;
+  widened.north += kZoneMarginDegrees;
+  return widened.holds(place.at.longitude, place.at.latitude);
+}
+
 // Every file's grid reference, as the run adjusts it, inside its zone:
 // a legacy northing without its millions lands near a pole. The exit status
 // when the run ends here.
@@ -283,7 +298,7 @@ std::optional<int> checkZones(GisLoader& gis, BatchProgress& progress, RunPlan& 
       const double easting = placed.preciseGridReference[0];
       const double northing = placed.preciseGridReference[1];
       const GridReferencePlace place = gis.library().placeGridReference(*extent, easting, northing);
-      if (!place.placed || !place.inside) {
+      if (!place.placed || !(place.inside || nearZone(place))) {
         const std::string refusal = outsideZoneRefusal(survey.name, easting, northing, grid.crs->name(), place);
         if (leaveOut(plan, progress, survey, refusal)) continue;
         refused = true;
