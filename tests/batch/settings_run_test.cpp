@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -122,6 +123,51 @@ TEST(SettingsTable, EachFileOnItsOwnZoneAndAddsAsAloneOnTheCommandLine) {
   EXPECT_NE(lines[2].find("settings from line 2 of SET.CSV"), std::string::npos) << lines[2];
   EXPECT_NE(lines[3].find("northing add 5000000"), std::string::npos) << lines[3];
   EXPECT_NE(lines[3].find("settings from line 4 of SET.CSV"), std::string::npos) << lines[3];
+}
+
+}  // namespace
+}  // namespace karven
+
+namespace karven {
+namespace {
+
+// A legacy northing without its millions is refused for its file, saying
+// where it lands and which millions would bring it into its zone; the
+// millions given back convert it; going on, the other files are converted.
+TEST(ZoneCheck, ANorthingWithoutItsMillionsIsRefusedWithTheMillionsThatPlaceIt) {
+  ScratchDir dir;
+  copyDemo(dir, "HILL1.KUV");
+  copyDemo(dir, "RIDGE.KUV");
+  const std::vector<std::string> common = {"--format", "csv", "--datum", "AGD66", "--zone", "55", "--to", "EPSG:7855"};
+  const auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> args = common;
+    args.insert(args.end(), more.begin(), more.end());
+    return convert(dir, args);
+  };
+  const auto refused = with({"--output", "A", "HILL1"});
+  EXPECT_EQ(refused.exitStatus, 1);
+  const std::string said = linesOf(refused.err).at(0);
+  EXPECT_EQ(said.rfind("karven-convert: HILL1.KUV: grid reference 412350 123400 on AGD66 / AMG zone 55 lands at "
+                       "88.66 S 111.17 E, outside the zone; adding ",
+                       0),
+            0u)
+      << said;
+  for (const char* at : {"35.03 S 146.04 E", "26.01 S 146.12 E", "16.97 S 146.18 E", "give northing_add"}) {
+    EXPECT_NE(said.find(at), std::string::npos) << at;
+  }
+  EXPECT_EQ(said.find("grid files"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("A.csv")));
+
+  const auto placed = with({"--northing-add", "6000000", "--output", "B", "HILL1"});
+  EXPECT_EQ(placed.exitStatus, 0) << placed.err;
+  EXPECT_EQ(readCsv(dir.file("B.csv")).rows.size(), 960u);
+
+  const auto goingOn = with({"--keep-going", "--output", "C", "HILL1", "RIDGE"});
+  EXPECT_EQ(goingOn.exitStatus, 1) << goingOn.err;
+  const auto rows = readCsv(dir.file("C.csv")).rows;
+  ASSERT_EQ(rows.size(), 4000u);
+  EXPECT_EQ(rows[0][0], "RIDGE.KUV");
+  EXPECT_NE(goingOn.err.find("  skipped: HILL1.KUV: grid reference 412350 123400"), std::string::npos) << goingOn.err;
 }
 
 }  // namespace
