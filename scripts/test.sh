@@ -20,5 +20,5 @@ run "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKARVEN_TESTS=ON -DKARVEN_B
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$root/tests/lsan.supp \
   run "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DKARVEN_SANITIZE=ON -DKARVEN_TESTS=ON
-TSAN_OPTIONS="halt_on_error=1 suppressions=$root/tests/tsan.supp" CTEST_SELECT="-L batch|outputs|gridding|picture" \
+TSAN_OPTIONS="halt_on_error=1 suppressions=$root/tests/tsan.supp" CTEST_SELECT="-L batch|geodesy|outputs|gridding|picture" \
   run "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKARVEN_TSAN=ON -DKARVEN_TESTS=ON
