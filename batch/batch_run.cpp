@@ -8,6 +8,7 @@
 #include "batch/arguments.h"
 #include "batch/background_hashes.h"
 #include "batch/survey_records.h"
+#include "batch/unfinished_append.h"
 #include "batch/run_outputs.h"
 #include "batch/run_plan.h"
 #include "batch/run_planning.h"
@@ -109,7 +110,11 @@ int convert(const BatchArguments& arguments, BatchStream& out, BatchProgress& pr
     progress.message(kAbnormalEndMessage);
     return kExitAbnormal;
   }
-  return carryOut(plan, *records, progress, outputs);
+  try {
+    return carryOut(plan, *records, progress, outputs);
+  } catch (const Stop&) {
+    rethrowSayingWhatIsLeft(plan, outputs);
+  }
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "batch/checks.h"
-#include "outputs/appending_sink.h"
 #include "outputs/csv_sink.h"
 #include "outputs/csv_survey_table.h"
 #include "outputs/survey_tracking.h"
@@ -84,11 +83,12 @@ bool createMain(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, Ru
         auto appending = std::make_unique<AppendingSink>();
         std::string problem;
         if (!appending->open(name, problem)) {
-          progress.diagnostic(problem);
+          progress.diagnostic(name + ": " + problem);
           return false;
         }
         appending->attach(
             gis.library().appendingSink(appending->workingPath(), name, plan.outputCrs(), noteTo(progress)));
+        outputs.appending = appending.get();
         layers = std::move(appending);
       } else {
         auto staged = std::make_unique<StagedSink>(noteTo(progress));

@@ -9,6 +9,7 @@
 #include "convert/sink_tee.h"
 #include "geodesy/transforming_sink.h"
 #include "gis/gis_loader.h"
+#include "outputs/appending_sink.h"
 #include "outputs/staged_sink.h"
 #include "outputs/survey_table.h"
 #include "records/record_file.h"
@@ -24,6 +25,8 @@ struct RunOutputs {
   // Where each survey file's record goes once it is done; null when the
   // format keeps no table of surveys (the listing, single-layer formats).
   SurveyTable* surveys = nullptr;
+  // The main output's own, when the run appends to an existing file.
+  const AppendingSink* appending = nullptr;
   std::unique_ptr<StagedSink> picture;
   std::unique_ptr<StagedSink> grid;
   std::unique_ptr<SinkTee> tee;

@@ -96,7 +96,8 @@ std::string describePlan(const RunPlan& plan) {
   if (plan.output.kind == OutputKind::listing && !plan.transforms()) coordinates = ", on AMG as the headers give it";
   if (plan.appending) {
     add("output " + withControlBytesEscaped(plan.output.name) + " (" + plan.output.format + "), appended to: " +
-        std::to_string(plan.surveysThere) + " surveys in it" + coordinates);
+        std::to_string(plan.surveysThere) + (plan.surveysThere == 1 ? " survey" : " surveys") + " in it" +
+        coordinates);
   } else {
     add(outputLine(plan.output, "output", coordinates));
   }

@@ -387,7 +387,7 @@ std::optional<int> planAppend(const BatchArguments& arguments, GisLoader& gis, B
   std::string problem;
   const std::optional<std::string> path = existingFilePath(name, problem);
   if (!path) {
-    progress.diagnostic(problem);
+    progress.diagnostic(name + ": " + problem);
     return kExitStopped;
   }
   const std::optional<ExistingOutput> existing =

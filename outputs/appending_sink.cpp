@@ -7,6 +7,7 @@ namespace karven {
 
 void AppendingSink::finish() {
   finishWriter();
+  placing_ = true;
   std::string problem;
   if (!copy_.replace(problem)) stopRun(problem);
 }

@@ -23,8 +23,13 @@ class AppendingSink final : public WrappedWriter {
   // The writer finished, then the copy put in the file's place; a failure stops the run.
   void finish() override;
 
+  // Whether a run ending now leaves the file as it was: until the copy is
+  // put in its place. Once that is tried, its failure says what is where.
+  bool fileAsItWas() const { return !placing_; }
+
  private:
   WorkingCopy copy_;
+  bool placing_ = false;
 };
 
 }  // namespace karven

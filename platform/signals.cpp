@@ -16,15 +16,18 @@ namespace karven {
 
 namespace {
 
-std::string describe(int signal) {
+std::string describe(int signal, std::string_view outcome) {
   const char* name = sigabbrev_np(signal);
-  return "ended by " + (name != nullptr ? "SIG" + std::string(name) : "signal " + std::to_string(signal)) +
-         ": the output holds the records of every line converted before it";
+  return "ended by " + (name != nullptr ? "SIG" + std::string(name) : "signal " + std::to_string(signal)) + ": " +
+         std::string(outcome);
 }
 
 }  // namespace
 
-EndingSignal::EndingSignal(int signal) : Stop(describe(signal)), signal_(signal) {}
+EndingSignal::EndingSignal(int signal)
+    : EndingSignal(signal, "the output holds the records of every line converted before it") {}
+
+EndingSignal::EndingSignal(int signal, std::string_view outcome) : Stop(describe(signal, outcome)), signal_(signal) {}
 
 }  // namespace karven
 

@@ -15,6 +15,8 @@
 // A signal the program was started to ignore stays ignored.
 #include <signal.h>
 
+#include <string_view>
+
 #include "platform/stop.h"
 
 namespace karven {
@@ -24,7 +26,10 @@ namespace karven {
 // ends the process by endIfSignalled.
 class EndingSignal : public Stop {
  public:
+  // Said as what the output holds: every line converted before it.
   explicit EndingSignal(int signal);
+  // Said with what became of the output instead, for one that keeps nothing of the run.
+  EndingSignal(int signal, std::string_view outcome);
   int signal() const { return signal_; }
 
  private:

@@ -1,7 +1,7 @@
-// An append ended part-way leaves the GeoPackage as it was, byte for byte:
-// by a signal the run holds (SIGTERM, SIGINT), by one no process can hold
-// (SIGKILL), and by a write that fails (on a full file system, a tmpfs
-// mounted where the test may, and with a file size limit everywhere).
+// karven-convert --append ended part-way leaves the GeoPackage as it was,
+// byte for byte, and says so: by a signal the run holds (SIGTERM, SIGINT),
+// by one no process can hold (SIGKILL), and by a write that fails (with a
+// file size limit everywhere, on a full tmpfs where the test may mount one).
 #include <poll.h>
 #include <signal.h>
 #include <string.h>
@@ -15,63 +15,86 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "tests/batch/appending_runs.h"
 #include "tests/batch/gis_run.h"
-#include "tests/batch/survey_archive.h"
 
 namespace karven {
 namespace {
 
+using test_support::entriesOf;
+using test_support::linesOf;
 using test_support::ScratchDir;
+using test_support::toMga;
 
-constexpr const char* kCrs = "EPSG:28355";
-// Long enough that it is still writing well after its first lines are told.
-constexpr const char* kLines = "3000";
-constexpr const char* kReadings = "100";
+// Enough surveys that the run is still writing well after the first are told done.
+constexpr int kSurveys = 16;
+
+std::string leftAsItWas(const std::string& name) {
+  return name + " is left as it was, none of this run's surveys added";
+}
 
 class InterruptedAppend : public ::testing::Test {
  protected:
   void SetUp() override {
-    GisLoader gis;
-    const auto crs = test_support::crsOf(gis, kCrs);
-    test_support::writeGeoPackage(gis, dir_.file("ARCHIVE.gpkg"), crs.get(),
-                                  {{"RIDGE.KUV", 4, 10, 257200.0, 5928290.0}, {"CREEK.KUV", 2, 5, 258000.0, 5929000.0}});
-    before_ = dir_.read("ARCHIVE.gpkg");
-  }
-  std::vector<std::string> entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
-      names.push_back(entry.path().filename().string());
+    test_support::makeSurvey(dir_, "FIRST.KUV", 3, 200, 1);
+    for (int i = 0; i < kSurveys; ++i) {
+      const std::string name = "P" + std::to_string(10 + i) + ".KUV";
+      test_support::makeSurvey(dir_, name, 50, 200, 10 + i);
+      appended_.push_back(name);
     }
-    std::sort(names.begin(), names.end());
-    return names;
+    const auto made = test_support::convert(dir_, toMga({"--output", "ARCHIVE", "FIRST.KUV"}));
+    ASSERT_EQ(made.exitStatus, 0) << made.err;
+    before_ = dir_.read("ARCHIVE.gpkg");
+    entries_ = entriesOf(dir_.path());
+  }
+  // Every survey appended to the archive named.
+  std::vector<std::string> appendTo(const std::string& archive) const {
+    std::vector<std::string> args = toMga({"--append", "--output", archive});
+    args.insert(args.end(), appended_.begin(), appended_.end());
+    return args;
   }
 
   ScratchDir dir_;
+  std::vector<std::string> appended_;
   std::string before_;
+  std::vector<std::string> entries_;  // after the archive was made
 };
 
-// The probe started on the archive; sig sent once it has told of its 300th
-// line. How it ended.
-int signalledAppend(const std::string& directory, int sig) {
-  const std::string program = test_support::builtProgram("append_probe");
+// A survey file's line: it is done.
+bool toldDone(const std::string& line) { return line.find(".KUV: ") != std::string::npos; }
+
+struct SignalledEnd {
+  int status = 0;
+  std::vector<std::string> lines;  // of standard error
+  bool sent = false;
+};
+
+// karven-convert started with args in the directory; sig sent once two
+// survey files are told done.
+SignalledEnd signalPartWay(const std::string& directory, std::vector<std::string> args, int sig) {
+  const std::string program = test_support::builtProgram("karven-convert");
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  SignalledEnd end;
   int err[2];
-  if (pipe(err) != 0) return -1;
+  if (pipe(err) != 0) return end;
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(err[1], 2);
     close(err[0]);
     close(err[1]);
     if (chdir(directory.c_str()) != 0) _exit(126);
-    execl(program.c_str(), program.c_str(), "ARCHIVE.gpkg", kCrs, kLines, kReadings, nullptr);
+    execv(program.c_str(), argv.data());
     _exit(127);
   }
   close(err[1]);
   std::string text;
-  bool sent = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   for (;;) {
     if (std::chrono::steady_clock::now() > deadline) kill(pid, SIGKILL);
     pollfd p{err[0], POLLIN, 0};
@@ -80,84 +103,116 @@ int signalledAppend(const std::string& directory, int sig) {
     const ssize_t n = read(err[0], buffer, sizeof buffer);
     if (n <= 0) break;
     text.append(buffer, static_cast<std::size_t>(n));
-    if (!sent && text.find("line 300\n") != std::string::npos) {
+    const std::vector<std::string> lines = linesOf(text.substr(0, text.rfind('\n') + 1));
+    if (!end.sent && std::count_if(lines.begin(), lines.end(), toldDone) >= 2) {
       kill(pid, sig);
-      sent = true;
+      end.sent = true;
     }
   }
   close(err[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(sent) << text;
-  return status;
+  waitpid(pid, &end.status, 0);
+  end.lines = linesOf(text);
+  return end;
 }
 
 TEST_F(InterruptedAppend, BySignalTheFileIsAsItWas) {
   for (const int sig : {SIGTERM, SIGINT, SIGKILL}) {
     SCOPED_TRACE(strsignal(sig));
-    const int status = signalledAppend(dir_.path(), sig);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "ended otherwise: " << status;
+    const SignalledEnd end = signalPartWay(dir_.path(), appendTo("ARCHIVE"), sig);
+    ASSERT_TRUE(end.sent) << "the run ended before two files were told done";
+    // It ends by the signal, as a shell sees it (or, failing that, exits with 128 + the signal).
+    EXPECT_TRUE((WIFSIGNALED(end.status) && WTERMSIG(end.status) == sig) ||
+                (sig != SIGKILL && WIFEXITED(end.status) && WEXITSTATUS(end.status) == 128 + sig))
+        << "ended otherwise: " << end.status;
+    const auto told = std::count_if(end.lines.begin(), end.lines.end(), toldDone);
+    EXPECT_LT(told, kSurveys) << "the signal came after the conversion";
     EXPECT_EQ(dir_.read("ARCHIVE.gpkg"), before_);
+    std::vector<std::string> left = entriesOf(dir_.path());
     if (sig != SIGKILL) {
-      EXPECT_EQ(entries(), std::vector<std::string>{"ARCHIVE.gpkg"});
+      ASSERT_FALSE(end.lines.empty());
+      // Not what a new output would say: that it holds every line converted.
+      EXPECT_EQ(end.lines.back(),
+                "karven-convert: ended by SIG" + std::string(sigabbrev_np(sig)) + ": " + leftAsItWas("ARCHIVE.gpkg"));
+      EXPECT_EQ(left, entries_);
     } else {
       // Killed, it could not clear away the copy it worked on; the file is untouched all the same.
-      ASSERT_EQ(entries().size(), 2u);
-      EXPECT_EQ(entries()[0].rfind(".ARCHIVE.gpkg.append-", 0), 0u) << entries()[0];
-      std::filesystem::remove_all(dir_.file(entries()[0]));
+      std::vector<std::string> more;
+      std::set_difference(left.begin(), left.end(), entries_.begin(), entries_.end(), std::back_inserter(more));
+      ASSERT_EQ(more.size(), 1u);
+      EXPECT_TRUE(more[0].starts_with(".ARCHIVE.gpkg.append-")) << more[0];
+      std::filesystem::remove_all(dir_.file(more[0]));
     }
   }
-  // And it opens as the run left it, with its surveys.
+  // And it opens as the first run left it, with its one survey.
   const auto dataset = test_support::openVector(dir_.file("ARCHIVE.gpkg"));
   ASSERT_TRUE(dataset);
-  EXPECT_EQ(dataset->GetLayerByName("surveys")->GetFeatureCount(), 2);
+  EXPECT_EQ(dataset->GetLayerByName("surveys")->GetFeatureCount(), 1);
 }
 
 TEST_F(InterruptedAppend, ByAWriteThatFailsTheFileIsAsItWas) {
   test_support::ChildSetup setup;
   // Room for the copy, not for what the run adds to it.
   setup.fileSizeLimit = before_.size() + 256 * 1024;
-  const auto r = test_support::runProgram(test_support::builtProgram("append_probe"),
-                                          {"ARCHIVE.gpkg", kCrs, kLines, kReadings}, "", dir_.path(), 120, nullptr,
-                                          setup);
+  const auto r = test_support::runProgram(test_support::builtProgram("karven-convert"), appendTo("ARCHIVE"), "",
+                                          dir_.path(), 120, nullptr, setup);
   EXPECT_EQ(r.exitStatus, 2) << r.err;
-  const std::vector<std::string> lines = test_support::linesOf(r.err);
+  const std::vector<std::string> lines = linesOf(r.err);
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back().rfind("ARCHIVE.gpkg: GDAL cannot", 0), 0u) << r.err;
+  EXPECT_TRUE(lines.back().starts_with("karven-convert: ARCHIVE.gpkg: GDAL cannot")) << r.err;
+  EXPECT_TRUE(lines.back().ends_with("; " + leftAsItWas("ARCHIVE.gpkg"))) << r.err;
   EXPECT_EQ(dir_.read("ARCHIVE.gpkg"), before_);
-  EXPECT_EQ(entries(), std::vector<std::string>{"ARCHIVE.gpkg"});
+  EXPECT_EQ(entriesOf(dir_.path()), entries_);
 }
 
 TEST_F(InterruptedAppend, OnAFullDiskTheFileIsAsItWas) {
-  const std::string disk = dir_.file("DISK");
-  std::filesystem::create_directory(disk);
-  // Room for the file and its copy, and little more.
-  const std::string size = "size=" + std::to_string(2 * before_.size() + 64 * 1024);
-  if (mount("tmpfs", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, size.c_str()) != 0) {
-    GTEST_SKIP() << "no tmpfs can be mounted here (" << strerror(errno) << ")";
+  struct Case {
+    const char* what;
+    std::size_t room;  // beyond the file's own size
+    int status;
+    std::string said;  // how the last line of standard error starts
+    std::string ends;  // and ends
+  };
+  const Case cases[] = {
+      {"no room for the copy", 8 * 1024, 1, "karven-convert: DISK/ARCHIVE.gpkg: it cannot be copied: ", ""},
+      {"room for the copy only", before_.size() + 64 * 1024, 2, "karven-convert: DISK/ARCHIVE.gpkg: GDAL cannot",
+       "; " + leftAsItWas("DISK/ARCHIVE.gpkg")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string disk = dir_.file("DISK");
+    std::filesystem::create_directory(disk);
+    const std::string size = "size=" + std::to_string(before_.size() + c.room);
+    if (mount("tmpfs", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, size.c_str()) != 0) {
+      std::filesystem::remove(disk);
+      GTEST_SKIP() << "no tmpfs can be mounted here (" << strerror(errno) << ")";
+    }
+    std::filesystem::copy_file(dir_.file("ARCHIVE.gpkg"), disk + "/ARCHIVE.gpkg");
+    const auto r = test_support::runProgram(test_support::builtProgram("karven-convert"), appendTo("DISK/ARCHIVE"), "",
+                                            dir_.path(), 120);
+    EXPECT_EQ(r.exitStatus, c.status) << r.err;
+    const std::vector<std::string> lines = linesOf(r.err);
+    // A refusal before the conversion is followed by the abnormal end's line.
+    const std::size_t last = c.status == 1 ? 2 : 1;
+    ASSERT_GE(lines.size(), last) << r.err;
+    const std::string& said = lines[lines.size() - last];
+    EXPECT_TRUE(said.starts_with(c.said)) << r.err;
+    EXPECT_TRUE(said.ends_with(c.ends)) << r.err;
+    EXPECT_EQ(dir_.read("DISK/ARCHIVE.gpkg"), before_);
+    const std::vector<std::string> left = entriesOf(disk);
+    umount2(disk.c_str(), MNT_DETACH);
+    std::filesystem::remove(disk);
+    EXPECT_EQ(left, std::vector<std::string>{"ARCHIVE.gpkg"});
   }
-  std::filesystem::copy_file(dir_.file("ARCHIVE.gpkg"), disk + "/ARCHIVE.gpkg");
-  const auto r = test_support::runProgram(test_support::builtProgram("append_probe"),
-                                          {"ARCHIVE.gpkg", kCrs, kLines, kReadings}, "", disk, 120);
-  EXPECT_EQ(r.exitStatus, 2) << r.err;
-  const std::vector<std::string> lines = test_support::linesOf(r.err);
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back().rfind("ARCHIVE.gpkg: GDAL cannot", 0), 0u) << r.err;
-  EXPECT_EQ(dir_.read("DISK/ARCHIVE.gpkg"), before_);
-  const auto left = std::distance(std::filesystem::directory_iterator(disk), {});
-  umount2(disk.c_str(), MNT_DETACH);
-  EXPECT_EQ(left, 1);
 }
 
 TEST_F(InterruptedAppend, UninterruptedItIsAppended) {
-  const auto r = test_support::runProgram(test_support::builtProgram("append_probe"),
-                                          {"ARCHIVE.gpkg", kCrs, "300", "10"}, "", dir_.path(), 120);
+  const auto r = test_support::convert(dir_, appendTo("ARCHIVE"));
   ASSERT_EQ(r.exitStatus, 0) << r.err;
   const auto dataset = test_support::openVector(dir_.file("ARCHIVE.gpkg"));
   ASSERT_TRUE(dataset);
-  EXPECT_EQ(dataset->GetLayerByName("surveys")->GetFeatureCount(), 3);
-  EXPECT_EQ(dataset->GetLayerByName("points")->GetFeatureCount(), 40 + 10 + 3000);
-  EXPECT_EQ(entries(), std::vector<std::string>{"ARCHIVE.gpkg"});
+  EXPECT_EQ(dataset->GetLayerByName("surveys")->GetFeatureCount(), 1 + kSurveys);
+  EXPECT_EQ(dataset->GetLayerByName("points")->GetFeatureCount(), 600 + kSurveys * 10000);
+  EXPECT_EQ(entriesOf(dir_.path()), entries_);
 }
 
 }  // namespace
