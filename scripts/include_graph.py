@@ -8,7 +8,6 @@ with --list each node's floor and what it includes.
   python3 scripts/include_graph.py batch outputs geodesy picture gridding modules
 """
 import os, re, sys
-from functools import lru_cache
 
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 args = [a for a in sys.argv[1:] if not a.startswith('--')]
@@ -33,12 +32,24 @@ for folder in folders:
                     if any(target.startswith(d.rstrip('/') + '/') for d in folders) and node(target) != n:
                         edges[n].add(node(target))
 
-@lru_cache(maxsize=None)
-def floor(n):
-    return 1 + max((floor(t) for t in edges.get(n, ()) if t in edges), default=0)
+# A header and its source as one node can make a cycle where the files make
+# none (a.cpp includes b.h, b.cpp includes a.h): it is named, and counted once.
+cycles = []
+depth = {}
+
+def floor(n, path=()):
+    if n in depth:
+        return depth[n]
+    if n in path:
+        cycles.append(path[path.index(n):] + (n,))
+        return 0
+    depth[n] = 1 + max((floor(t, path + (n,)) for t in edges.get(n, ()) if t in edges), default=0)
+    return depth[n]
 
 arrows = sum(len(t) for t in edges.values())
 print(f"{' '.join(folders)}: {len(edges)} files, {max(map(floor, edges), default=0)} floors, {arrows} arrows")
+for cycle in cycles:
+    print('  cycle: ' + ' -> '.join(cycle))
 if show:
     for n in sorted(edges, key=lambda n: (floor(n), n)):
         print(f"  {floor(n)} {n}: {', '.join(sorted(edges[n]))}")
