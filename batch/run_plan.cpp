@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "outputs/csv_survey_table.h"
 #include "platform/file_access.h"
 #include "records/control_bytes.h"
 
@@ -85,6 +86,9 @@ std::string describePlan(const RunPlan& plan) {
   const auto add = [&text](const std::string& line) { text.append(line).push_back('\n'); };
   add("survey files: " + std::to_string(plan.surveys.size()));
   for (const PlannedSurvey& survey : plan.surveys) add("  " + surveyLine(plan, survey));
+  // Going on past them, the inputs the run will leave out, and why.
+  if (!plan.skipped.empty()) add("skipped: " + std::to_string(plan.skipped.size()));
+  for (const RunPlan::Skipped& skipped : plan.skipped) add("  " + withControlBytesEscaped(skipped.refusal));
   // Each operation once, with the text --operation takes to make it again.
   for (std::size_t i = 0; i < plan.operations.size(); ++i) {
     const Transformation& operation = *plan.operations[i];
@@ -94,6 +98,11 @@ std::string describePlan(const RunPlan& plan) {
   const Crs* crs = plan.outputCrs();
   std::string coordinates = crs != nullptr ? ", CRS " + crs->name() : std::string(", no CRS");
   if (plan.output.kind == OutputKind::listing && !plan.transforms()) coordinates = ", on AMG as the headers give it";
+  if (plan.output.kind == OutputKind::csv) {
+    const std::string table = surveysTableName(plan.output.name);
+    coordinates += "; its table of surveys " + withControlBytesEscaped(table);
+    if (platform::nameIsTaken(table)) coordinates += ", exists already: the run would refuse it";
+  }
   if (plan.appending) {
     add("output " + withControlBytesEscaped(plan.output.name) + " (" + plan.output.format + "), appended to: " +
         std::to_string(plan.surveysThere) + (plan.surveysThere == 1 ? " survey" : " surveys") + " in it" +
