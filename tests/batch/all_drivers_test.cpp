@@ -1,0 +1,115 @@
+// Every format karven-convert lists, run on one survey: each writes what OGR
+// reads back whole, or is refused before anything is created.
+#include <gtest/gtest.h>
+
+#include <ogr_spatialref.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/batch/gis_run.h"
+
+namespace karven {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::convert;
+using test_support::copyDemo;
+using test_support::linesOf;
+using test_support::openVector;
+using test_support::ScratchDir;
+
+constexpr int kRidgePoints = 4000;
+
+// The formats the refusal of an unknown one lists, GDAL's alone.
+std::vector<std::string> listedDrivers() {
+  ScratchDir dir;
+  const auto r = convert(dir, {"--format", "NOSUCH", "--output", "OUT", "RIDGE"});
+  EXPECT_EQ(r.exitStatus, 2);
+  const std::string marker = "the formats are ";
+  const std::size_t at = r.err.find(marker);
+  EXPECT_NE(at, std::string::npos) << r.err;
+  std::string list = r.err.substr(at + marker.size());
+  list = list.substr(0, list.find('\n'));
+  std::vector<std::string> names;
+  for (std::size_t start = 0; start <= list.size();) {
+    std::size_t end = list.find(", ", start);
+    if (end == std::string::npos) end = list.size();
+    names.push_back(list.substr(start, end - start));
+    start = end + 2;
+  }
+  std::erase_if(names, [](const std::string& name) { return name == "xyz" || name == "csv"; });
+  return names;
+}
+
+std::set<std::string> entriesOf(const ScratchDir& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path())) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// The layer of points: "points" where there are several, else the only one.
+OGRLayer* pointsOf(GDALDataset& dataset) {
+  if (OGRLayer* named = dataset.GetLayerByName("points")) return named;
+  return dataset.GetLayerCount() > 0 ? dataset.GetLayer(0) : nullptr;
+}
+
+// The CRS a format gives its layers, where it is not the run's: KML is
+// longitude and latitude by definition.
+const std::map<std::string, int> kOwnCrs = {{"KML", 4326}, {"LIBKML", 4326}};
+
+void checkDriver(const std::string& driver) {
+    ScratchDir dir;
+    copyDemo(dir, "RIDGE.KUV");
+    const std::set<std::string> before = entriesOf(dir);
+    const auto r = convert(dir, {"--datum", "AGD66", "--zone", "55", "--to", "EPSG:7855", "--sheet", "0,1000,0,2000",
+                                 "--format", driver, "--output", "OUT", "RIDGE"});
+    const std::set<std::string> after = entriesOf(dir);
+    if (r.exitStatus == 2) {
+      EXPECT_EQ(after, before) << "refused, but something was left";
+      const std::vector<std::string> lines = linesOf(r.err);
+      ASSERT_EQ(lines.size(), 1u) << r.err;
+      EXPECT_NE(lines[0].find(driver), std::string::npos) << lines[0];
+      return;
+    }
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    std::vector<std::string> made;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(made));
+    ASSERT_FALSE(made.empty());
+    for (const std::string& name : made) EXPECT_EQ(name.rfind("OUT", 0), 0u) << name;
+    // The one that OGR opens as the dataset (a shapefile's .shp, not its .dbf).
+    test_support::Dataset dataset;
+    for (const std::string& name : made) {
+      auto opened = openVector(dir.file(name));
+      if (opened && pointsOf(*opened) != nullptr && pointsOf(*opened)->GetFeatureCount() > 0) {
+        dataset = std::move(opened);
+        break;
+      }
+    }
+    ASSERT_TRUE(dataset) << "OGR opens none of what was written";
+    OGRLayer* const points = pointsOf(*dataset);
+    EXPECT_EQ(points->GetFeatureCount(), kRidgePoints);
+    if (const OGRSpatialReference* crs = points->GetSpatialRef()) {
+      const auto own = kOwnCrs.find(driver);
+      OGRSpatialReference expected;
+      expected.importFromEPSG(own != kOwnCrs.end() ? own->second : 7855);
+      const char* const options[] = {"IGNORE_DATA_AXIS_TO_SRS_AXIS_MAPPING=YES", "CRITERION=EQUIVALENT", nullptr};
+      EXPECT_TRUE(crs->IsSame(&expected, options)) << (crs->GetName() != nullptr ? crs->GetName() : "unnamed");
+    }
+}
+
+TEST(AllDrivers, EachListedFormatWritesEveryPointOrIsRefusedBeforeAnythingIsCreated) {
+  const std::vector<std::string> drivers = listedDrivers();
+  ASSERT_FALSE(drivers.empty());
+  for (const std::string& driver : drivers) {
+    SCOPED_TRACE(driver);
+    checkDriver(driver);
+  }
+}
+
+}  // namespace
+}  // namespace karven
