@@ -69,8 +69,11 @@ class GisLibrary {
   // or when PROJ cannot give them.
   virtual std::optional<GeographicArea> surveyArea(const Crs& crs, const MapBounds& area) = 0;
 
+  // None for a name GDAL has no file-creating vector driver for; a driver
+  // that cannot take the run's layers stops the run with the reason.
   virtual std::optional<VectorFormat> vectorFormat(std::string_view name) = 0;
-  // The short names of every vector driver that can create files, sorted.
+  // The short names of every vector driver that can create files and take
+  // the run's layers, sorted.
   virtual std::vector<std::string> vectorFormats() = 0;
   // A point layer (and, where the driver takes several, a line layer and a
   // layer of the surveys) in a new dataset at path, with crs when one is
@@ -96,7 +99,7 @@ class GisLibrary {
 };
 
 // The interface the module was built against, checked when it is loaded.
-inline constexpr int kGisInterfaceVersion = 8;
+inline constexpr int kGisInterfaceVersion = 9;
 
 // The module's one entry point: a new library, or null for another interface.
 using GisEntryPoint = GisLibrary* (*)(int interfaceVersion);

@@ -4,12 +4,53 @@
 #include <gdal_priv.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/letter_case.h"
+#include "platform/stop.h"
 
 namespace karven::gis {
 
 namespace {
+
+// Drivers that create files but cannot take the points, lines and surveys
+// as they are: named, they are refused with the reason; they are not listed.
+struct Refused {
+  const char* driver;
+  const char* reason;
+};
+constexpr Refused kRefused[] = {
+    {"BAG", "it writes bathymetric grids, not points"},
+    {"DGN", "its layers take no fields, so the points would lose their values"},
+    {"DXF", "its layers take no fields, so the points would lose their values"},
+    {"FITS", "its tables hold no geometry"},
+    {"Geoconcept", "it takes no 64-bit integer fields, as the surveys' ids are"},
+    {"GPSBabel", "it needs the name of a GPSBabel format to write"},
+    {"GPX", "its fixed schema has no room for the points' fields"},
+    {"Interlis 2", "it needs an Interlis model file"},
+    {"ODS", "its sheets hold no geometry, so the points would have no position"},
+    {"PCIDSK", "it keeps the CRS's projection but not its datum"},
+    {"PDS4", "it is for planetary data and writes the Earth as a sphere"},
+    {"S57", "its layers are the fixed object classes of nautical charts"},
+    {"VDV", "its tables hold no geometry, so the points would have no position"},
+    {"WAsP", "it writes contour lines only, not points"},
+    {"XLSX", "its sheets hold no geometry, so the points would have no position"},
+};
+
+// KML cannot add a feature to one layer after another layer's: only the
+// points are written, as for the formats of one layer.
+constexpr const char* kPointsOnly[] = {"KML"};
+
+const Refused* refusalOf(std::string_view driver) {
+  const auto found = std::find_if(std::begin(kRefused), std::end(kRefused),
+                                  [&](const Refused& refused) { return equalsIgnoringCase(refused.driver, driver); });
+  return found == std::end(kRefused) ? nullptr : found;
+}
+
+bool pointsOnly(std::string_view driver) {
+  return std::any_of(std::begin(kPointsOnly), std::end(kPointsOnly),
+                     [&](const char* name) { return equalsIgnoringCase(name, driver); });
+}
 
 bool has(GDALDriver& driver, const char* capability) {
   const char* value = driver.GetMetadataItem(capability);
@@ -28,7 +69,8 @@ std::optional<VectorFormat> formatOf(GDALDriver& driver) {
     }
   }
   if (extension.empty()) return std::nullopt;
-  return VectorFormat{driver.GetDescription(), "." + extension, has(driver, GDAL_DCAP_MULTIPLE_VECTOR_LAYERS)};
+  const std::string name = driver.GetDescription();
+  return VectorFormat{name, "." + extension, has(driver, GDAL_DCAP_MULTIPLE_VECTOR_LAYERS) && !pointsOnly(name)};
 }
 
 }  // namespace
@@ -36,14 +78,21 @@ std::optional<VectorFormat> formatOf(GDALDriver& driver) {
 std::optional<VectorFormat> findVectorFormat(std::string_view name) {
   GDALDriver* const driver = GetGDALDriverManager()->GetDriverByName(std::string(name).c_str());
   if (driver == nullptr) return std::nullopt;
-  return formatOf(*driver);
+  std::optional<VectorFormat> format = formatOf(*driver);
+  if (format) {
+    if (const Refused* refused = refusalOf(format->driver)) {
+      stopRun("--format " + format->driver + ": " + refused->reason);
+    }
+  }
+  return format;
 }
 
 std::vector<std::string> vectorFormatNames() {
   std::vector<std::string> names;
   GDALDriverManager* const manager = GetGDALDriverManager();
   for (int i = 0; i < manager->GetDriverCount(); ++i) {
-    if (const auto format = formatOf(*manager->GetDriver(i))) names.push_back(format->driver);
+    const auto format = formatOf(*manager->GetDriver(i));
+    if (format && refusalOf(format->driver) == nullptr) names.push_back(format->driver);
   }
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return lessIgnoringCase(a, b); });
   return names;

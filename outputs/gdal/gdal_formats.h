@@ -10,9 +10,11 @@
 
 namespace karven::gis {
 
-// By the driver's short name, as GDAL matches it (any letter case).
+// By the driver's short name, as GDAL matches it (any letter case). A driver
+// that cannot take the run's layers stops the run with the reason, before
+// anything is created.
 std::optional<VectorFormat> findVectorFormat(std::string_view name);
-// Sorted, letter case aside.
+// Sorted, letter case aside; those refused are not among them.
 std::vector<std::string> vectorFormatNames();
 
 }  // namespace karven::gis

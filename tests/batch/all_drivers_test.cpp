@@ -58,9 +58,24 @@ OGRLayer* pointsOf(GDALDataset& dataset) {
   return dataset.GetLayerCount() > 0 ? dataset.GetLayer(0) : nullptr;
 }
 
-// The CRS a format gives its layers, where it is not the run's: KML is
-// longitude and latitude by definition.
-const std::map<std::string, int> kOwnCrs = {{"KML", 4326}, {"LIBKML", 4326}};
+// The CRS a format gives its layers, where it is not the run's: KML and
+// GeoJSON sequences are longitude and latitude by definition, vector tiles
+// web Mercator.
+const std::map<std::string, int> kOwnCrs = {
+    {"KML", 4326}, {"LIBKML", 4326}, {"GeoJSONSeq", 4326}, {"MBTiles", 3857}, {"MVT", 3857}};
+
+std::size_t occurrences(const std::string& text, const std::string& what) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
+// A PostgreSQL script, which OGR does not read: a row inserted per point, in the run's CRS.
+void checkSqlScript(const ScratchDir& dir) {
+  const std::string script = dir.read("OUT.sql");
+  EXPECT_EQ(occurrences(script, "INSERT INTO \"public\".\"points\""), std::size_t{kRidgePoints});
+  EXPECT_NE(script.find("AddGeometryColumn('public','points','wkb_geometry',7855,'POINT',2)"), std::string::npos);
+}
 
 void checkDriver(const std::string& driver) {
     ScratchDir dir;
@@ -81,6 +96,7 @@ void checkDriver(const std::string& driver) {
     std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(made));
     ASSERT_FALSE(made.empty());
     for (const std::string& name : made) EXPECT_EQ(name.rfind("OUT", 0), 0u) << name;
+    if (driver == "PGDUMP") return checkSqlScript(dir);
     // The one that OGR opens as the dataset (a shapefile's .shp, not its .dbf).
     test_support::Dataset dataset;
     for (const std::string& name : made) {

@@ -148,17 +148,22 @@ TEST(VectorOutput, TheSurveyIdFitsTheDriversIntegers) {
 }
 
 // A spreadsheet driver makes tables without geometry: refused, not crashed on.
-TEST(VectorOutput, ADriverWhoseLayersHoldNoGeometryStopsTheRun) {
-  for (const std::string format : {"ODS", "XLSX"}) {
+// A spreadsheet's layers are tables without positions: refused when named,
+// before its file is claimed, and not among the formats listed.
+TEST(VectorOutput, ADriverWhoseLayersHoldNoGeometryIsRefusedBeforeAnythingIsCreated) {
+  for (const std::string format : {"ODS", "XLSX", "xlsx"}) {
     ScratchDir dir;
     copyDemo(dir, "RIDGE.KUV");
     const auto r = convert(dir, ridge({"--format", format}));
     EXPECT_EQ(r.exitStatus, 2) << format << ": " << r.err;
-    const std::vector<std::string> lines = linesOf(r.err);
-    ASSERT_FALSE(lines.empty()) << format;
-    EXPECT_EQ(lines.back(), "karven-convert: OUT." + std::string(format == "ODS" ? "ods" : "xlsx") +
-                                ": its layers hold no geometry");
+    EXPECT_EQ(r.err, "karven-convert: --format " + std::string(format == "ODS" ? "ODS" : "XLSX") +
+                         ": its sheets hold no geometry, so the points would have no position\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << format;
   }
+  ScratchDir dir;
+  const auto listed = convert(dir, ridge({"--format", "NOSUCH"}));
+  EXPECT_EQ(listed.err.find("ODS"), std::string::npos) << listed.err;
+  EXPECT_EQ(listed.err.find("XLSX"), std::string::npos) << listed.err;
 }
 
 // The driver's extension goes by the file's own name, not a folder's "." before it.
