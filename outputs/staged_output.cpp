@@ -29,6 +29,11 @@ std::vector<std::string> entriesOf(const std::string& directory) {
   return names;
 }
 
+bool isDirectory(const std::string& path) {
+  struct stat status {};
+  return lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 bool isEmptyFile(const std::string& path) {
   struct stat status {};
   return lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0;
@@ -78,9 +83,16 @@ bool StagedOutput::publish(std::string& problem) {
   for (const std::string& name : entriesOf(staging_)) {
     const std::string from = staging_ + "/" + name;
     const std::string to = directory_ + name;
-    // The claimed name is ours while it is still the empty file made for it.
-    const bool moved = name == base_ && isEmptyFile(to) ? rename(from.c_str(), to.c_str()) == 0
-                                                       : moveWithoutReplacing(from, to);
+    // The claimed name is ours while it is still the empty file made for it;
+    // a folder (a file geodatabase, a tree of tiles) takes its place unless
+    // something else has come there meanwhile.
+    bool moved = false;
+    if (name == base_ && isEmptyFile(to)) {
+      moved = isDirectory(from) ? unlink(to.c_str()) == 0 && moveWithoutReplacing(from, to)
+                                : rename(from.c_str(), to.c_str()) == 0;
+    } else {
+      moved = moveWithoutReplacing(from, to);
+    }
     if (!moved) {
       if (!problem.empty()) problem.append("; ");
       problem.append(to).append(": ").append(std::strerror(errno)).append(", left in ").append(staging_);

@@ -64,6 +64,10 @@ OGRLayer* pointsOf(GDALDataset& dataset) {
 const std::map<std::string, int> kOwnCrs = {
     {"KML", 4326}, {"LIBKML", 4326}, {"GeoJSONSeq", 4326}, {"MBTiles", 3857}, {"MVT", 3857}};
 
+// Where OGR reads a format's output, where that is not what was written:
+// vector tiles one zoom level at a time, the deepest (GDAL's default) holding every point.
+const std::map<std::string, std::string> kReadAt = {{"MVT", "OUT.mvt/5"}};
+
 std::size_t occurrences(const std::string& text, const std::string& what) {
   std::size_t count = 0;
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
@@ -99,6 +103,7 @@ void checkDriver(const std::string& driver) {
     if (driver == "PGDUMP") return checkSqlScript(dir);
     // The one that OGR opens as the dataset (a shapefile's .shp, not its .dbf).
     test_support::Dataset dataset;
+    if (const auto at = kReadAt.find(driver); at != kReadAt.end()) made = {at->second};
     for (const std::string& name : made) {
       auto opened = openVector(dir.file(name));
       if (opened && pointsOf(*opened) != nullptr && pointsOf(*opened)->GetFeatureCount() > 0) {

@@ -63,6 +63,33 @@ TEST(StagedOutput, AnExistingFileIsNeitherClaimedNorReplaced) {
   EXPECT_TRUE(std::filesystem::exists(staging + "/OUT.dbf"));
 }
 
+// A writer whose output is a folder: it takes the claimed name, unless what
+// is there is no longer the empty file claimed.
+TEST(StagedOutput, AFolderTakesTheClaimedNameButNeverAFilesPlace) {
+  for (const bool overwritten : {false, true}) {
+    SCOPED_TRACE(overwritten);
+    ScratchDir dir;
+    std::string staging;
+    {
+      StagedOutput output;
+      ASSERT_TRUE(output.claim(dir.file("OUT.gdb")));
+      staging = output.stagingPath().substr(0, output.stagingPath().rfind('/'));
+      std::filesystem::create_directory(output.stagingPath());
+      writeFile(output.stagingPath() + "/a00000001.gdbtable", "table");
+      if (overwritten) dir.write("OUT.gdb", "someone else's");
+      std::string problem;
+      EXPECT_EQ(output.publish(problem), !overwritten) << problem;
+    }
+    if (overwritten) {
+      EXPECT_EQ(dir.read("OUT.gdb"), "someone else's");
+      EXPECT_TRUE(std::filesystem::exists(staging + "/OUT.gdb/a00000001.gdbtable"));
+    } else {
+      EXPECT_EQ(dir.read("OUT.gdb/a00000001.gdbtable"), "table");
+      EXPECT_EQ(entriesIn(dir), 1u);
+    }
+  }
+}
+
 TEST(StagedOutput, NothingWrittenLeavesNothing) {
   ScratchDir dir;
   {
