@@ -2,8 +2,9 @@
 // A GIS output written where nothing of the user's can be touched. The
 // output's name is claimed first, created empty, so that an existing file is
 // refused before anything is written; GDAL then creates its file (or files:
-// a shapefile has several) in an empty directory of their own beside it, and
-// they are moved into place at the end without ever replacing a file. GDAL
+// a shapefile has several; a file geodatabase is a folder) in an empty
+// directory of their own beside it, and they are moved into place at the end
+// without ever replacing a file. GDAL
 // is thus never in a position to overwrite or append.
 #include <string>
 #include <string_view>
