@@ -8,6 +8,9 @@ struct VectorFormat {
   std::string driver;     // its short name
   std::string extension;  // with its ".", as the driver's files usually have
   bool severalLayers = false;
+  // A layer's features cannot follow another layer's (KML): the lines and
+  // surveys wait on disk until the points are written.
+  bool layersInTurn = false;
 };
 
 }  // namespace karven

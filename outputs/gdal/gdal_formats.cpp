@@ -37,9 +37,8 @@ constexpr Refused kRefused[] = {
     {"XLSX", "its sheets hold no geometry, so the points would have no position"},
 };
 
-// KML cannot add a feature to one layer after another layer's: only the
-// points are written, as for the formats of one layer.
-constexpr const char* kPointsOnly[] = {"KML"};
+// Drivers that cannot add a feature to one layer after another layer's.
+constexpr const char* kLayersInTurn[] = {"KML"};
 
 const Refused* refusalOf(std::string_view driver) {
   const auto found = std::find_if(std::begin(kRefused), std::end(kRefused),
@@ -47,8 +46,8 @@ const Refused* refusalOf(std::string_view driver) {
   return found == std::end(kRefused) ? nullptr : found;
 }
 
-bool pointsOnly(std::string_view driver) {
-  return std::any_of(std::begin(kPointsOnly), std::end(kPointsOnly),
+bool layersInTurn(std::string_view driver) {
+  return std::any_of(std::begin(kLayersInTurn), std::end(kLayersInTurn),
                      [&](const char* name) { return equalsIgnoringCase(name, driver); });
 }
 
@@ -70,7 +69,7 @@ std::optional<VectorFormat> formatOf(GDALDriver& driver) {
   }
   if (extension.empty()) return std::nullopt;
   const std::string name = driver.GetDescription();
-  return VectorFormat{name, "." + extension, has(driver, GDAL_DCAP_MULTIPLE_VECTOR_LAYERS) && !pointsOnly(name)};
+  return VectorFormat{name, "." + extension, has(driver, GDAL_DCAP_MULTIPLE_VECTOR_LAYERS), layersInTurn(name)};
 }
 
 }  // namespace

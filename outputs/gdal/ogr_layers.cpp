@@ -61,10 +61,21 @@ OgrLayers::OgrLayers(const VectorFormat& format, const std::string& path, std::s
   // A spreadsheet's layers are tables: the points would have no position.
   if (pointLayer_->GetLayerDefn()->GetGeomFieldCount() == 0) stopRun(shownAs_ + ": its layers hold no geometry");
   if (format.severalLayers) {
-    lineLayer_ = createLayer(*dataset_, LayerKind::lines, layerCrs, marked, failed);
+    GDALDataset* target = dataset_.get();
+    if (format.layersInTurn) {
+      GDALDriver* const gpkg = GetGDALDriverManager()->GetDriverByName("GPKG");
+      if (gpkg == nullptr) fail("no GDAL driver GPKG");
+      deferredPath_ = path + ".deferred.gpkg";
+      deferred_.reset(gpkg->Create(deferredPath_.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+      if (!deferred_) fail("GDAL cannot create " + deferredPath_);
+      if (layerCrs != nullptr) crs_ = layerCrs->Clone();
+      target = deferred_.get();
+    }
+    lineLayer_ = createLayer(*target, LayerKind::lines, layerCrs, marked, failed);
     if (lineLayer_ == nullptr) fail(failed);
-    surveyLayer_ = createLayer(*dataset_, LayerKind::surveys, layerCrs, marked, failed);
+    surveyLayer_ = createLayer(*target, LayerKind::surveys, layerCrs, marked, failed);
     if (surveyLayer_ == nullptr) fail(failed);
+    if (deferred_ && deferred_->StartTransaction() != OGRERR_NONE) fail("GDAL cannot start a transaction");
   }
   prepareFeatures();
 }
@@ -107,6 +118,37 @@ OgrLayers::~OgrLayers() {
   line_.reset();
   survey_.reset();
   dataset_.reset();
+  dropDeferred();
+}
+
+void OgrLayers::dropDeferred() {
+  if (crs_ != nullptr) crs_->Release();
+  crs_ = nullptr;
+  if (deferredPath_.empty()) return;
+  deferred_.reset();
+  VSIUnlink(deferredPath_.c_str());
+  deferredPath_.clear();
+}
+
+// The lines and surveys, after the points, in layers of their own.
+void OgrLayers::writeDeferredLayers() {
+  if (deferred_->CommitTransaction() != OGRERR_NONE) fail("GDAL cannot commit the features");
+  for (OGRLayer* const source : {lineLayer_, surveyLayer_}) {
+    const LayerKind kind = source == lineLayer_ ? LayerKind::lines : LayerKind::surveys;
+    std::string failed;
+    OGRLayer* const target = createLayer(*dataset_, kind, crs_, false, failed);
+    if (target == nullptr) fail(failed);
+    source->ResetReading();
+    for (const auto& feature : *source) {
+      Feature copy(OGRFeature::CreateFeature(target->GetLayerDefn()));
+      if (copy->SetFrom(feature.get(), TRUE) != OGRERR_NONE) fail("GDAL cannot copy a feature");
+      copy->SetFID(kind == LayerKind::surveys ? feature->GetFID() : OGRNullFID);
+      write(*target, *copy);
+    }
+  }
+  lineLayer_ = nullptr;
+  surveyLayer_ = nullptr;
+  dropDeferred();
 }
 
 void OgrLayers::fail(std::string_view what) {
@@ -195,10 +237,11 @@ void OgrLayers::commit() {
 }
 
 void OgrLayers::finish() {
-  commit();
   point_.reset();
   line_.reset();
   survey_.reset();
+  if (deferred_) writeDeferredLayers();
+  commit();
   // GDAL reports what goes wrong in the close (a spatial index built then,
   // a last write) only through its error handler.
   dataset_.reset();

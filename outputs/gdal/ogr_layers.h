@@ -3,7 +3,9 @@
 // reading index, local position, value and survey id of each point, and,
 // where the driver takes several layers, a line layer with one line string
 // per survey line and a layer of the surveys, one feature each, whose id the
-// points and lines carry. Features are written in large transactions where
+// points and lines carry. A driver that takes layers only in turn gets the
+// lines and surveys after the points, kept meanwhile in a GeoPackage beside
+// its file. Features are written in large transactions where
 // the dataset has them, so that millions of points stay fast.
 #include <cstdint>
 #include <span>
@@ -53,10 +55,16 @@ class OgrLayers final : public SurveyOutput {
   void write(OGRLayer& layer, OGRFeature& feature);
   void startTransaction();
   void commit();
+  void writeDeferredLayers();
+  void dropDeferred();
 
   GdalErrors& errors_;
   std::string shownAs_;
   Dataset dataset_;
+  // Where the lines and surveys wait, for a driver that takes layers in turn.
+  Dataset deferred_;
+  std::string deferredPath_;
+  OGRSpatialReference* crs_ = nullptr;  // the layers', owned; null: none
   OGRLayer* pointLayer_ = nullptr;
   OGRLayer* lineLayer_ = nullptr;
   OGRLayer* surveyLayer_ = nullptr;

@@ -24,6 +24,7 @@ using test_support::openVector;
 using test_support::ScratchDir;
 
 constexpr int kRidgePoints = 4000;
+constexpr int kRidgeLines = 10;
 
 // The formats the refusal of an unknown one lists, GDAL's alone.
 std::vector<std::string> listedDrivers() {
@@ -114,6 +115,10 @@ void checkDriver(const std::string& driver) {
     ASSERT_TRUE(dataset) << "OGR opens none of what was written";
     OGRLayer* const points = pointsOf(*dataset);
     EXPECT_EQ(points->GetFeatureCount(), kRidgePoints);
+    // Where the format takes several layers, one line string per survey line too.
+    if (OGRLayer* const lines = dataset->GetLayerByName("lines")) {
+      EXPECT_EQ(lines->GetFeatureCount(), kRidgeLines);
+    }
     if (const OGRSpatialReference* crs = points->GetSpatialRef()) {
       const auto own = kOwnCrs.find(driver);
       OGRSpatialReference expected;
