@@ -20,6 +20,7 @@ struct PictureRequest {
   std::vector<std::vector<MapPosition>> sheets;
   MapBounds extent;
   std::string crsName;  // or what the coordinates are when there is no CRS
+  std::string crsWkt;   // the CRS as WKT, written beside a PNG; empty without one
   MapColumns columns;
   std::string sheetText;  // --sheet as given; empty when the run has none
 };

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -130,6 +131,61 @@ TEST(Picture, PointsInTheirColoursAtTheirPlacesAndTheRangeFromThePercentiles) {
   const std::array<int, 3> background = pixelAt(*image, column, row);
   EXPECT_TRUE(background[0] == background[1] && background[1] == background[2] && background[0] >= 200)
       << background[0] << " " << background[1] << " " << background[2];
+}
+
+std::vector<double> worldFile(const std::string& text) {
+  std::vector<double> numbers;
+  std::istringstream in(text);
+  for (double number = 0.0; in >> number;) numbers.push_back(number);
+  return numbers;
+}
+
+// The PNG's CRS beside it, read by GDAL with the world file's transform: in
+// a projected CRS and in a geographic one, whose first axis is latitude
+// though the picture's is longitude.
+TEST(Picture, GdalPlacesThePngInTheRunsCrs) {
+  struct Case {
+    std::vector<std::string> options;
+    const char* code;
+    std::vector<int> axes;  // the CRS's axis of the picture's columns, then rows
+  };
+  const Case cases[] = {
+      {{}, "20255", {1, 2}}, {{"--to", "EPSG:7855"}, "7855", {1, 2}}, {{"--to", "EPSG:7844"}, "7844", {2, 1}}};
+  for (const Case& c : cases) {
+    std::vector<std::string> options = {"--picture", "P.png"};
+    options.insert(options.end(), c.options.begin(), c.options.end());
+    RidgeRun run(options);
+    ASSERT_EQ(run.result.exitStatus, 0) << c.code << ": " << run.result.err;
+    ASSERT_TRUE(run.dir.exists("P.png.aux.xml")) << c.code;
+    const Raster image = openRaster(run.dir.file("P.png"));
+    ASSERT_TRUE(image) << c.code;
+    const OGRSpatialReference* crs = image->GetSpatialRef();
+    ASSERT_NE(crs, nullptr) << c.code;
+    EXPECT_STREQ(crs->GetAuthorityCode(nullptr), c.code);
+    EXPECT_EQ(crs->GetDataAxisToSRSAxisMapping(), c.axes) << c.code;
+    double transform[6];
+    ASSERT_EQ(image->GetGeoTransform(transform), CE_None) << c.code;
+    const std::vector<double> world = worldFile(run.dir.read("P.pgw"));
+    ASSERT_EQ(world.size(), 6u);
+    EXPECT_EQ(transform[1], world[0]);
+    EXPECT_EQ(transform[5], world[3]);
+    EXPECT_DOUBLE_EQ(transform[0], world[4] - world[0] / 2);
+    EXPECT_DOUBLE_EQ(transform[3], world[5] - world[3] / 2);
+    // Every point of the run falls inside the picture.
+    for (const Point& p : run.points) {
+      const double column = (p.x - transform[0]) / transform[1];
+      const double row = (p.y - transform[3]) / transform[5];
+      ASSERT_TRUE(column > 0 && column < image->GetRasterXSize() && row > 0 && row < image->GetRasterYSize())
+          << c.code << ": " << p.x << "," << p.y;
+    }
+  }
+  // Without a CRS only the world file: nothing claims a CRS the points are not in.
+  ScratchDir dir;
+  copyDemo(dir, "RIDGE.KUV");
+  const auto r = convert(dir, {"--sheet", "0,1000,0,2000", "--output", "OUT", "--picture", "P.png", "RIDGE"});
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_TRUE(dir.exists("P.pgw"));
+  EXPECT_FALSE(dir.exists("P.png.aux.xml"));
 }
 
 TEST(Picture, TheAskedSizeAndFormats) {
