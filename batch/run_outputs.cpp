@@ -140,6 +140,7 @@ void openBesides(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, R
     request.shownAs = plan.picture->name;
     request.width = plan.pictureWidth;
     request.height = plan.pictureHeight;
+    request.mapOnly = plan.pictureMapOnly;
     // Without a sheet the lines' extents only frame the picture.
     if (plan.sheetGiven) request.sheets = plan.sheets;
     const MapBounds& b = plan.bounds;

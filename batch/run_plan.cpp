@@ -114,7 +114,8 @@ std::string describePlan(const RunPlan& plan) {
     add(outputLine(*plan.picture, "picture",
                    ", " + std::to_string(plan.pictureWidth) + " pixels wide, " +
                        (plan.pictureHeight > 0 ? std::to_string(plan.pictureHeight) + " high"
-                                               : std::string("as high as the map needs"))));
+                                               : std::string("as high as the map needs")) +
+                       (plan.pictureMapOnly ? ", the map alone" : "")));
   }
   if (plan.grid) {
     add(outputLine(*plan.grid, "grid",

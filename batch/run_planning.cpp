@@ -58,6 +58,7 @@ bool planOutputs(const BatchArguments& arguments, GisLoader& gis, BatchProgress&
     std::transform(plan.picture->format.begin(), plan.picture->format.end(), plan.picture->format.begin(), lowerAscii);
     plan.pictureWidth = arguments.pictureWidth;
     plan.pictureHeight = arguments.pictureHeight;
+    plan.pictureMapOnly = arguments.pictureMapOnly;
   }
   if (!arguments.gridFile.empty()) {
     plan.grid = PlannedOutput{OutputKind::grid, arguments.gridFile, "GeoTIFF"};

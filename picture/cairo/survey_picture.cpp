@@ -80,7 +80,8 @@ SurveyPicture::SurveyPicture(const PictureRequest& request) : request_(request),
   cairo_set_line_join(trackPen_.get(), CAIRO_LINE_JOIN_ROUND);
   switch (kindOf(request_.path)) {
     case PageKind::png:
-      page_.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, layout_.width, layout_.height));
+      page_.reset(cairo_image_surface_create(request_.mapOnly ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24,
+                                             layout_.width, layout_.height));
       break;
     case PageKind::svg:
       page_.reset(cairo_svg_surface_create(request_.path.c_str(), layout_.width, layout_.height));
@@ -92,7 +93,7 @@ SurveyPicture::SurveyPicture(const PictureRequest& request) : request_(request),
   pageContext_.reset(cairo_create(page_.get()));
   // The fonts found now, while the run converts, not when it is done.
   textWidth(pageContext_.get(), "0", 14.0, true);
-  drawFrame(pageContext_.get());
+  if (!request_.mapOnly) drawFrame(pageContext_.get());
 }
 
 void SurveyPicture::drawTracks(std::span<const TrackVertex> vertices) {
@@ -396,6 +397,7 @@ void SurveyPicture::drawFrame(cairo_t* cr) {
 
 void SurveyPicture::drawContents(cairo_t* cr, const ValueRange& range) {
   drawMap(cr, range);
+  if (request_.mapOnly) return;
   drawColourBar(cr, range);
   drawTitle(cr, range);
   if (histogram().count() == 0) {
