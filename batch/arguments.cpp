@@ -517,6 +517,7 @@ std::string withDefaultExtension(std::string_view name, std::string_view extensi
 
 BatchRequest parseBatchArguments(std::span<const std::string_view> args, BatchArguments& arguments,
                                  std::string& message) {
+  arguments.commandLine.assign(args.begin(), args.end());
   return Reading(args, arguments).run(message);
 }
 

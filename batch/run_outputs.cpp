@@ -2,12 +2,15 @@
 #include "batch/run_outputs.h"
 
 #include <algorithm>
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "batch/checks.h"
 #include "outputs/csv_sink.h"
 #include "outputs/csv_survey_table.h"
+#include "outputs/file_sha256.h"
+#include "outputs/provenance.h"
 #include "outputs/survey_tracking.h"
 #include "platform/created_file.h"
 #include "platform/letter_case.h"
@@ -24,6 +27,36 @@ constexpr double kPictureMargin = 0.04;
 // A writer's word, said as a diagnostic.
 Note noteTo(BatchProgress& progress) {
   return [&progress](std::string_view text) { progress.diagnostic(text); };
+}
+
+// Where the points came from, for the outputs that hold it: the survey
+// files' hashes are read here, before any of them is converted.
+Provenance provenanceOf(const RunPlan& plan) {
+  Provenance provenance;
+  provenance.program = "karven-convert " KARVEN_VERSION;
+  std::vector<std::string> line = {"karven-convert"};
+  line.insert(line.end(), plan.commandLine.begin(), plan.commandLine.end());
+  provenance.commandLine = commandLineOf(line);
+  for (const PlannedSurvey& survey : plan.surveys) {
+    std::string error;
+    provenance.sources.push_back({survey.name, sha256OfFile(survey.path, error).value_or("")});
+  }
+  for (const std::shared_ptr<Transformation>& operation : plan.operations) {
+    if (!provenance.operation.empty()) provenance.operation += "; ";
+    provenance.operation += describeOperation(*operation);
+  }
+  if (provenance.operation.empty()) {
+    const Crs* crs = plan.outputCrs();
+    provenance.operation = crs != nullptr ? "no transformation: placed on " + crs->name() + " as the headers give it"
+                                          : "no transformation: placed on the AMG grid as the headers give it";
+  }
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  provenance.time = text;
+  return provenance;
 }
 
 void sayNoCrs(const std::string& name, BatchProgress& progress) {
@@ -98,8 +131,8 @@ bool createMain(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, Ru
           return false;
         }
         if (plan.outputCrs() == nullptr) sayNoCrs(name, progress);
-        staged->attach(
-            gis.library().vectorSink(*plan.vector, staged->stagingPath(), name, plan.outputCrs(), noteTo(progress)));
+        staged->attach(gis.library().vectorSink(*plan.vector, staged->stagingPath(), name, plan.outputCrs(),
+                                                provenanceOf(plan), noteTo(progress)));
         layers = std::move(staged);
       }
       auto tracking = std::make_unique<SurveyTracking>(std::move(layers));
@@ -163,6 +196,7 @@ void openBesides(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, R
     request.shownAs = plan.grid->name;
     request.frame = plan.gridFrame;
     request.crs = plan.outputCrs();
+    request.provenance = provenanceOf(plan);
     if (request.crs == nullptr) sayNoCrs(plan.grid->name, progress);
     outputs.grid->attach(gis.library().gridSink(request, noteTo(progress)));
   }
