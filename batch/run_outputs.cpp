@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,9 +31,11 @@ Note noteTo(BatchProgress& progress) {
 }
 
 // Where the points came from, for the outputs that hold it: the survey
-// files' hashes are read here, before any of them is converted.
-Provenance provenanceOf(const RunPlan& plan) {
-  Provenance provenance;
+// files' hashes are read here, before any of them is converted, once for
+// every output that asks (made holds it).
+const Provenance& provenanceOf(const RunPlan& plan, std::optional<Provenance>& made) {
+  if (made) return *made;
+  Provenance& provenance = made.emplace();
   provenance.program = "karven-convert " KARVEN_VERSION;
   std::vector<std::string> line = {"karven-convert"};
   line.insert(line.end(), plan.commandLine.begin(), plan.commandLine.end());
@@ -107,7 +110,8 @@ bool createCsv(const RunPlan& plan, BatchProgress& progress, RunOutputs& outputs
 
 // The main output created new, never over a file that exists (or, appending,
 // the existing one made ready to change as a whole); false after the refusal.
-bool createMain(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, RunOutputs& outputs) {
+bool createMain(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, RunOutputs& outputs,
+                std::optional<Provenance>& provenance) {
   const std::string& name = plan.output.name;
   switch (plan.output.kind) {
     case OutputKind::vector: {
@@ -132,7 +136,7 @@ bool createMain(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, Ru
         }
         if (plan.outputCrs() == nullptr) sayNoCrs(name, progress);
         staged->attach(gis.library().vectorSink(*plan.vector, staged->stagingPath(), name, plan.outputCrs(),
-                                                provenanceOf(plan), noteTo(progress)));
+                                                provenanceOf(plan, provenance), noteTo(progress)));
         layers = std::move(staged);
       }
       auto tracking = std::make_unique<SurveyTracking>(std::move(layers));
@@ -166,7 +170,8 @@ std::string pictureWkt(const RunPlan& plan, GisLoader& gis) {
   return crs ? crs->wkt() : std::string();
 }
 
-void openBesides(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, RunOutputs& outputs) {
+void openBesides(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, RunOutputs& outputs,
+                 std::optional<Provenance>& provenance) {
   if (outputs.picture) {
     PictureRequest request;
     request.path = outputs.picture->stagingPath();
@@ -196,7 +201,7 @@ void openBesides(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, R
     request.shownAs = plan.grid->name;
     request.frame = plan.gridFrame;
     request.crs = plan.outputCrs();
-    request.provenance = provenanceOf(plan);
+    request.provenance = provenanceOf(plan, provenance);
     if (request.crs == nullptr) sayNoCrs(plan.grid->name, progress);
     outputs.grid->attach(gis.library().gridSink(request, noteTo(progress)));
   }
@@ -226,8 +231,9 @@ PointSink* RunOutputs::beside() {
 }
 
 bool createOutputs(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, RunOutputs& outputs) {
-  if (!claimBesides(plan, progress, outputs) || !createMain(plan, gis, progress, outputs)) return false;
-  openBesides(plan, gis, progress, outputs);
+  std::optional<Provenance> provenance;
+  if (!claimBesides(plan, progress, outputs) || !createMain(plan, gis, progress, outputs, provenance)) return false;
+  openBesides(plan, gis, progress, outputs, provenance);
   connect(plan, outputs);
   return true;
 }
