@@ -205,6 +205,16 @@ void takePictureSize(Taken& taken, std::string_view value) {
   }
 }
 
+void takePictureStyle(Taken& taken, std::string_view value) {
+  if (equalsIgnoringCase(value, "map")) {
+    taken.arguments.pictureMapOnly = true;
+  } else if (equalsIgnoringCase(value, "page")) {
+    taken.arguments.pictureMapOnly = false;
+  } else {
+    badOption("--picture-style takes page or map, not " + quoted(value));
+  }
+}
+
 void takeGrid(Taken& taken, std::string_view value) {
   taken.arguments.gridFile = withDefaultExtension(value, ".tif");
 }
@@ -288,6 +298,7 @@ OptionRule ruleOf(BatchOptionId id) {
     case BatchOptionId::bearingCorrection: return {takeBearingCorrection, "--bearing-correction needs a number of degrees"};
     case BatchOptionId::picture: return {takePicture, "--picture needs a file name", true};
     case BatchOptionId::pictureSize: return {takePictureSize, "--picture-size needs WIDTHxHEIGHT"};
+    case BatchOptionId::pictureStyle: return {takePictureStyle, "--picture-style needs page or map"};
     case BatchOptionId::grid: return {takeGrid, "--grid needs a file name", true};
     case BatchOptionId::cell: return {takeCell, "--cell needs a size in output units"};
     case BatchOptionId::readings: return {takeReadings, "--readings needs every or every-second"};
@@ -458,6 +469,9 @@ class Reading {
     if (given(BatchOptionId::pictureSize) && !given(BatchOptionId::picture)) {
       badOption("--picture-size needs --picture");
     }
+    if (given(BatchOptionId::pictureStyle) && !given(BatchOptionId::picture)) {
+      badOption("--picture-style needs --picture");
+    }
     if (given(BatchOptionId::cell) != given(BatchOptionId::grid)) {
       badOption(given(BatchOptionId::cell) ? "--cell needs --grid: the GeoTIFF to write"
                                            : "--grid needs --cell: the cell size");
@@ -503,6 +517,7 @@ std::string withDefaultExtension(std::string_view name, std::string_view extensi
 
 BatchRequest parseBatchArguments(std::span<const std::string_view> args, BatchArguments& arguments,
                                  std::string& message) {
+  arguments.commandLine.assign(args.begin(), args.end());
   return Reading(args, arguments).run(message);
 }
 

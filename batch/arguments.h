@@ -35,6 +35,8 @@ struct BatchArguments {
   std::string pictureFile;  // empty when --picture is not given
   std::int32_t pictureWidth = 1600;
   std::int32_t pictureHeight = 0;  // 0: as the map's shape asks
+  bool pictureMapOnly = false;     // --picture-style map
+  std::vector<std::string> commandLine;  // every argument as given, for the outputs' provenance
   std::string gridFile;     // empty when --grid is not given
   double cell = 0.0;
   std::int32_t threads = 0;  // -j; 0 when not given: the online cores

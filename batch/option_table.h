@@ -16,6 +16,7 @@ enum class BatchOptionId {
   bearingCorrection,
   picture,
   pictureSize,
+  pictureStyle,
   grid,
   cell,
   readings,
@@ -70,6 +71,9 @@ inline constexpr auto kBatchOptions = std::to_array<BatchOption>({
      "also draw the run's points: a map picture, .png (the default), .svg or .pdf; it must not exist yet"},
     {BatchOptionId::pictureSize, "", "--picture-size", "WxH",
      "the picture's size in pixels (default 1600 wide, as high as the map needs), 400x300 to 20000x20000"},
+    {BatchOptionId::pictureStyle, "", "--picture-style", "STYLE",
+     "page (the default: the map with its axes, legend and title) or map (the map alone, transparent where "
+     "no point fell, for laying on a map in a GIS)"},
     {BatchOptionId::grid, "", "--grid", "FILE",
      "also write the mean of the points in each cell as a GeoTIFF (.tif added to a name without a \".\"); a "
      "quick grid, not an interpolation"},

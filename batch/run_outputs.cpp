@@ -2,14 +2,19 @@
 #include "batch/run_outputs.h"
 
 #include <algorithm>
+#include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "batch/checks.h"
 #include "outputs/csv_sink.h"
 #include "outputs/csv_survey_table.h"
+#include "outputs/file_sha256.h"
+#include "outputs/provenance.h"
 #include "outputs/survey_tracking.h"
 #include "platform/created_file.h"
+#include "platform/letter_case.h"
 #include "outputs/xyz_listing.h"
 #include "picture/picture_sink.h"
 
@@ -23,6 +28,38 @@ constexpr double kPictureMargin = 0.04;
 // A writer's word, said as a diagnostic.
 Note noteTo(BatchProgress& progress) {
   return [&progress](std::string_view text) { progress.diagnostic(text); };
+}
+
+// Where the points came from, for the outputs that hold it: the survey
+// files' hashes are read here, before any of them is converted, once for
+// every output that asks (made holds it).
+const Provenance& provenanceOf(const RunPlan& plan, std::optional<Provenance>& made) {
+  if (made) return *made;
+  Provenance& provenance = made.emplace();
+  provenance.program = "karven-convert " KARVEN_VERSION;
+  std::vector<std::string> line = {"karven-convert"};
+  line.insert(line.end(), plan.commandLine.begin(), plan.commandLine.end());
+  provenance.commandLine = commandLineOf(line);
+  for (const PlannedSurvey& survey : plan.surveys) {
+    std::string error;
+    provenance.sources.push_back({survey.name, sha256OfFile(survey.path, error).value_or("")});
+  }
+  for (const std::shared_ptr<Transformation>& operation : plan.operations) {
+    if (!provenance.operation.empty()) provenance.operation += "; ";
+    provenance.operation += describeOperation(*operation);
+  }
+  if (provenance.operation.empty()) {
+    const Crs* crs = plan.outputCrs();
+    provenance.operation = crs != nullptr ? "no transformation: placed on " + crs->name() + " as the headers give it"
+                                          : "no transformation: placed on the AMG grid as the headers give it";
+  }
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  provenance.time = text;
+  return provenance;
 }
 
 void sayNoCrs(const std::string& name, BatchProgress& progress) {
@@ -73,7 +110,8 @@ bool createCsv(const RunPlan& plan, BatchProgress& progress, RunOutputs& outputs
 
 // The main output created new, never over a file that exists (or, appending,
 // the existing one made ready to change as a whole); false after the refusal.
-bool createMain(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, RunOutputs& outputs) {
+bool createMain(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, RunOutputs& outputs,
+                std::optional<Provenance>& provenance) {
   const std::string& name = plan.output.name;
   switch (plan.output.kind) {
     case OutputKind::vector: {
@@ -97,8 +135,8 @@ bool createMain(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, Ru
           return false;
         }
         if (plan.outputCrs() == nullptr) sayNoCrs(name, progress);
-        staged->attach(
-            gis.library().vectorSink(*plan.vector, staged->stagingPath(), name, plan.outputCrs(), noteTo(progress)));
+        staged->attach(gis.library().vectorSink(*plan.vector, staged->stagingPath(), name, plan.outputCrs(),
+                                                provenanceOf(plan, provenance), noteTo(progress)));
         layers = std::move(staged);
       }
       auto tracking = std::make_unique<SurveyTracking>(std::move(layers));
@@ -115,13 +153,32 @@ bool createMain(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, Ru
   }
 }
 
-void openBesides(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, RunOutputs& outputs) {
+// The CRS a PNG picture's points are in, as WKT for the file beside it: the
+// output's, or the one AMG zone of every file, made here when no other
+// output needed it; empty when there is none.
+std::string pictureWkt(const RunPlan& plan, GisLoader& gis) {
+  if (const Crs* crs = plan.outputCrs()) return crs->wkt();
+  if (!endsWithIgnoringCase(plan.picture->name, ".png") || plan.surveys.empty()) return {};
+  const std::size_t first = plan.surveys.front().grid;
+  for (const PlannedSurvey& survey : plan.surveys) {
+    if (survey.grid != first) return {};
+  }
+  const std::optional<AmgGrid>& grid = plan.grids[first].grid;
+  if (!grid) return {};
+  std::string reason;
+  const std::unique_ptr<Crs> crs = gis.library().amgCrs(*grid, reason);
+  return crs ? crs->wkt() : std::string();
+}
+
+void openBesides(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, RunOutputs& outputs,
+                 std::optional<Provenance>& provenance) {
   if (outputs.picture) {
     PictureRequest request;
     request.path = outputs.picture->stagingPath();
     request.shownAs = plan.picture->name;
     request.width = plan.pictureWidth;
     request.height = plan.pictureHeight;
+    request.mapOnly = plan.pictureMapOnly;
     // Without a sheet the lines' extents only frame the picture.
     if (plan.sheetGiven) request.sheets = plan.sheets;
     const MapBounds& b = plan.bounds;
@@ -133,6 +190,7 @@ void openBesides(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, R
     request.extent.maxNorthing += margin;
     const Crs* crs = plan.outputCrs();
     request.crsName = crs != nullptr ? "CRS: " + crs->name() : "AMG grid as the headers give it (no --datum and --zone)";
+    request.crsWkt = pictureWkt(plan, gis);
     if (plan.target) request.columns = plan.target->columns();
     request.sheetText = plan.sheetText;
     outputs.picture->attach(std::make_unique<PictureSink>(request, plan.pictureModule));
@@ -143,6 +201,7 @@ void openBesides(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, R
     request.shownAs = plan.grid->name;
     request.frame = plan.gridFrame;
     request.crs = plan.outputCrs();
+    request.provenance = provenanceOf(plan, provenance);
     if (request.crs == nullptr) sayNoCrs(plan.grid->name, progress);
     outputs.grid->attach(gis.library().gridSink(request, noteTo(progress)));
   }
@@ -172,8 +231,9 @@ PointSink* RunOutputs::beside() {
 }
 
 bool createOutputs(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, RunOutputs& outputs) {
-  if (!claimBesides(plan, progress, outputs) || !createMain(plan, gis, progress, outputs)) return false;
-  openBesides(plan, gis, progress, outputs);
+  std::optional<Provenance> provenance;
+  if (!claimBesides(plan, progress, outputs) || !createMain(plan, gis, progress, outputs, provenance)) return false;
+  openBesides(plan, gis, progress, outputs, provenance);
   connect(plan, outputs);
   return true;
 }

@@ -112,7 +112,8 @@ std::string describePlan(const RunPlan& plan) {
   }
   if (plan.picture) {
     add(outputLine(*plan.picture, "picture",
-                   ", " + std::to_string(plan.pictureWidth) + " pixels wide, " +
+                   std::string(plan.pictureMapOnly ? ", the map alone, at most " : ", ") +
+                       std::to_string(plan.pictureWidth) + " pixels wide, " +
                        (plan.pictureHeight > 0 ? std::to_string(plan.pictureHeight) + " high"
                                                : std::string("as high as the map needs"))));
   }

@@ -94,6 +94,8 @@ struct RunPlan {
   std::optional<PlannedOutput> picture;
   std::int32_t pictureWidth = 0;
   std::int32_t pictureHeight = 0;  // 0: as the map's shape asks
+  bool pictureMapOnly = false;     // the map box alone, for laying on a map
+  std::vector<std::string> commandLine;  // the arguments as given
   std::string pictureModule;       // where the cairo module is
   std::optional<PlannedOutput> grid;
   double cell = 0.0;

@@ -33,6 +33,7 @@ std::string formatList(GisLibrary& library) {
 
 // The outputs' names and formats, and the format's driver; false after the refusal.
 bool planOutputs(const BatchArguments& arguments, GisLoader& gis, BatchProgress& progress, RunPlan& plan) {
+  plan.commandLine = arguments.commandLine;
   plan.formatNamed = arguments.formatGiven;
   plan.output.name = arguments.output;
   if (arguments.isXyz()) {
@@ -58,6 +59,7 @@ bool planOutputs(const BatchArguments& arguments, GisLoader& gis, BatchProgress&
     std::transform(plan.picture->format.begin(), plan.picture->format.end(), plan.picture->format.begin(), lowerAscii);
     plan.pictureWidth = arguments.pictureWidth;
     plan.pictureHeight = arguments.pictureHeight;
+    plan.pictureMapOnly = arguments.pictureMapOnly;
   }
   if (!arguments.gridFile.empty()) {
     plan.grid = PlannedOutput{OutputKind::grid, arguments.gridFile, "GeoTIFF"};

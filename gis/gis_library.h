@@ -21,6 +21,7 @@
 #include "gridding/grid_request.h"
 #include "outputs/existing_output.h"
 #include "outputs/note.h"
+#include "outputs/provenance.h"
 #include "outputs/survey_table.h"
 #include "outputs/vector_format.h"
 
@@ -77,11 +78,12 @@ class GisLibrary {
   virtual std::vector<std::string> vectorFormats() = 0;
   // A point layer (and, where the driver takes several, a line layer and a
   // layer of the surveys) in a new dataset at path, with crs when one is
-  // given; a GeoPackage's layers are marked as karven-convert's. GDAL's
-  // warnings go to note. A failure stops the run, its diagnostic naming the
-  // output as shownAs.
+  // given; a GeoPackage's layers are marked as karven-convert's, and its
+  // metadata (gpkg_metadata) carries the provenance. GDAL's warnings go to note. A failure stops the run, its
+  // diagnostic naming the output as shownAs.
   virtual std::unique_ptr<SurveyOutput> vectorSink(const VectorFormat& format, const std::string& path,
-                                                   std::string_view shownAs, const Crs* crs, Note note) = 0;
+                                                   std::string_view shownAs, const Crs* crs,
+                                                   const Provenance& provenance, Note note) = 0;
   // What the GeoPackage at path holds, read and left as it is, for a run
   // that would append to it in crs (null: none). None, and the reason, when
   // it is not one karven-convert wrote with its layers and fields, or its CRS

@@ -67,9 +67,10 @@ class Library final : public GisLibrary {
   std::optional<VectorFormat> vectorFormat(std::string_view name) override { return findVectorFormat(name); }
   std::vector<std::string> vectorFormats() override { return vectorFormatNames(); }
   std::unique_ptr<SurveyOutput> vectorSink(const VectorFormat& format, const std::string& path,
-                                           std::string_view shownAs, const Crs* crs, Note note) override {
+                                           std::string_view shownAs, const Crs* crs, const Provenance& provenance,
+                                           Note note) override {
     errors_.setNote(std::move(note));
-    return std::make_unique<OgrLayers>(format, path, shownAs, wktOf(crs), errors_);
+    return std::make_unique<OgrLayers>(format, path, shownAs, wktOf(crs), provenance, errors_);
   }
   std::optional<ExistingOutput> existingOutput(const std::string& path, const Crs* crs, std::string& reason,
                                                Note note) override {

@@ -5,6 +5,7 @@
 
 #include "geodesy/crs.h"
 #include "gridding/raster_frame.h"
+#include "outputs/provenance.h"
 
 namespace karven {
 
@@ -13,6 +14,7 @@ struct GridRequest {
   std::string shownAs;
   RasterFrame frame;
   const Crs* crs = nullptr;  // none: no CRS set
+  Provenance provenance;     // written as metadata items
 };
 
 }  // namespace karven

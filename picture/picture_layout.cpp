@@ -18,10 +18,10 @@ PictureLayout PictureLayout::of(const PictureRequest& request) {
   layout.width = request.width;
   layout.scale = std::clamp(request.width / 1600.0, 0.5, 3.0);
   const double s = layout.scale;
-  const double left = 130 * s;
-  const double right = 250 * s;
-  const double top = 100 * s;
-  const double bottom = 140 * s;
+  const double left = request.mapOnly ? 0.0 : 130 * s;
+  const double right = request.mapOnly ? 0.0 : 250 * s;
+  const double top = request.mapOnly ? 0.0 : 100 * s;
+  const double bottom = request.mapOnly ? 0.0 : 140 * s;
   const double across = request.width - left - right;
   const double dx = std::max(request.extent.maxEasting - request.extent.minEasting, 1e-9);
   const double dy = std::max(request.extent.maxNorthing - request.extent.minNorthing, 1e-9);
@@ -54,6 +54,12 @@ PictureLayout PictureLayout::of(const PictureRequest& request) {
       1, static_cast<std::int32_t>((request.extent.maxEasting - request.extent.minEasting) * layout.pixelsPerX));
   layout.map.rows = std::max<std::int32_t>(
       1, static_cast<std::int32_t>((request.extent.maxNorthing - request.extent.minNorthing) * layout.pixelsPerY));
+  if (request.mapOnly) {
+    layout.left = 0;
+    layout.top = 0;
+    layout.width = layout.map.columns;
+    layout.height = layout.map.rows;
+  }
   return layout;
 }
 

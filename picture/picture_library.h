@@ -51,7 +51,7 @@ class PictureLibrary {
 };
 
 // The interface the module was built against, checked when it is loaded.
-inline constexpr int kPictureInterfaceVersion = 2;
+inline constexpr int kPictureInterfaceVersion = 3;
 
 // The module's one entry point: a new library, or null for another interface.
 using PictureEntryPoint = PictureLibrary* (*)(int interfaceVersion);

@@ -15,11 +15,15 @@ struct PictureRequest {
   std::string shownAs;  // its name in diagnostics
   std::int32_t width = 0;
   std::int32_t height = 0;  // 0: as the map's shape asks
+  // The map box alone, its page and pixels the same, transparent where no
+  // point fell, for laying on a map; else the whole page around it.
+  bool mapOnly = false;
   // Each survey file's map sheet as a closed outline in the output
   // coordinates, and what the picture spans: them and a margin.
   std::vector<std::vector<MapPosition>> sheets;
   MapBounds extent;
   std::string crsName;  // or what the coordinates are when there is no CRS
+  std::string crsWkt;   // the CRS as WKT, written beside a PNG; empty without one
   MapColumns columns;
   std::string sheetText;  // --sheet as given; empty when the run has none
 };

@@ -29,6 +29,7 @@ GeotiffGrid::GeotiffGrid(const GridRequest& request, GdalErrors& errors)
     : path_(request.path),
       shownAs_(request.shownAs),
       wkt_(request.crs != nullptr ? request.crs->wkt() : std::string()),
+      provenance_(request.provenance),
       errors_(errors),
       means_(request.frame) {}
 
@@ -75,6 +76,7 @@ void GeotiffGrid::finish() {
   for (const auto& [name, value] : items) {
     if (!value.empty()) grid->SetMetadataItem(name, value.c_str());
   }
+  for (const auto& [name, value] : provenance_.items()) grid->SetMetadataItem(name.c_str(), value.c_str());
   std::vector<float> row(static_cast<std::size_t>(frame.columns));
   for (std::int32_t r = 0; r < frame.rows; ++r) {
     for (std::int32_t c = 0; c < frame.columns; ++c) {

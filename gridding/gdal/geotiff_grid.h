@@ -33,6 +33,7 @@ class GeotiffGrid final : public PointSink {
   std::string path_;
   std::string shownAs_;
   std::string wkt_;
+  Provenance provenance_;
   GdalErrors& errors_;
   BinnedMeans means_;
   ValueHistogram histogram_;

@@ -39,7 +39,7 @@ void setValue(OGRFeature& feature, int field, const SurveyValue& value) {
 }  // namespace
 
 OgrLayers::OgrLayers(const VectorFormat& format, const std::string& path, std::string_view shownAs,
-                     const std::string& wkt, GdalErrors& errors)
+                     const std::string& wkt, const Provenance& provenance, GdalErrors& errors)
     : errors_(errors), shownAs_(shownAs) {
   errors_.clear();
   GDALDriver* const driver = GetGDALDriverManager()->GetDriverByName(format.driver.c_str());
@@ -76,6 +76,11 @@ OgrLayers::OgrLayers(const VectorFormat& format, const std::string& path, std::s
     surveyLayer_ = createLayer(*target, LayerKind::surveys, layerCrs, marked, failed);
     if (surveyLayer_ == nullptr) fail(failed);
     if (deferred_ && deferred_->StartTransaction() != OGRERR_NONE) fail("GDAL cannot start a transaction");
+  }
+  if (marked && !provenance.empty()) {
+    // The dataset's items go to gpkg_metadata; gpkg_contents' descriptions
+    // stay the marks an append recognises the layers by.
+    for (const auto& [name, value] : provenance.items()) dataset_->SetMetadataItem(name.c_str(), value.c_str());
   }
   prepareFeatures();
 }

@@ -14,6 +14,7 @@
 
 #include "outputs/gdal/gdal_errors.h"
 #include "outputs/gdal/gdal_handles.h"
+#include "outputs/provenance.h"
 #include "outputs/survey_table.h"
 #include "outputs/vector_format.h"
 
@@ -24,7 +25,9 @@ class OgrLayers final : public SurveyOutput {
   // A new dataset at path through the format's driver; wkt, when not empty,
   // is the CRS of its layers. A failure stops the run, naming the output
   // as shownAs.
+  // A GeoPackage carries the provenance.
   OgrLayers(const VectorFormat& format, const std::string& path, std::string_view shownAs, const std::string& wkt,
+            const Provenance& provenance,
             GdalErrors& errors);
   // The existing GeoPackage at path, which must be one karven-convert wrote
   // in the CRS of wkt; the run's surveys come after those in it.

@@ -10,7 +10,8 @@
 
 namespace karven::picture {
 
-// False, with errno's reason in reason, when the file cannot be written.
+// An RGB image as RGB, an ARGB one as RGBA. False, with errno's reason in
+// reason, when the file cannot be written.
 bool writePngFile(cairo_surface_t* image, const std::string& path, std::string& reason);
 
 }  // namespace karven::picture

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <numbers>
 #include <system_error>
 #include <thread>
@@ -15,6 +14,7 @@
 
 #include "picture/axis_ticks.h"
 #include "picture/cairo/png_file.h"
+#include "picture/picture_georeference.h"
 #include "picture/colour_map.h"
 #include "platform/letter_case.h"
 #include "platform/stop.h"
@@ -80,7 +80,8 @@ SurveyPicture::SurveyPicture(const PictureRequest& request) : request_(request),
   cairo_set_line_join(trackPen_.get(), CAIRO_LINE_JOIN_ROUND);
   switch (kindOf(request_.path)) {
     case PageKind::png:
-      page_.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, layout_.width, layout_.height));
+      page_.reset(cairo_image_surface_create(request_.mapOnly ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24,
+                                             layout_.width, layout_.height));
       break;
     case PageKind::svg:
       page_.reset(cairo_svg_surface_create(request_.path.c_str(), layout_.width, layout_.height));
@@ -92,7 +93,7 @@ SurveyPicture::SurveyPicture(const PictureRequest& request) : request_(request),
   pageContext_.reset(cairo_create(page_.get()));
   // The fonts found now, while the run converts, not when it is done.
   textWidth(pageContext_.get(), "0", 14.0, true);
-  drawFrame(pageContext_.get());
+  if (!request_.mapOnly) drawFrame(pageContext_.get());
 }
 
 void SurveyPicture::drawTracks(std::span<const TrackVertex> vertices) {
@@ -396,6 +397,7 @@ void SurveyPicture::drawFrame(cairo_t* cr) {
 
 void SurveyPicture::drawContents(cairo_t* cr, const ValueRange& range) {
   drawMap(cr, range);
+  if (request_.mapOnly) return;
   drawColourBar(cr, range);
   drawTitle(cr, range);
   if (histogram().count() == 0) {
@@ -426,16 +428,9 @@ void SurveyPicture::finish(const PictureContents& contents) {
   if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(page_.get());
   if (status != CAIRO_STATUS_SUCCESS) stopRun(request_.shownAs + ": cairo cannot draw it: " + cairo_status_to_string(status));
   if (kind == PageKind::png) {
-    // A world file beside it, so that a GIS lays the picture on the map.
-    const std::string world = request_.path.substr(0, request_.path.size() - 4) + ".pgw";
-    std::ofstream out(world);
-    char text[256];
-    std::snprintf(text, sizeof text, "%.17g\n0\n0\n%.17g\n%.17g\n%.17g\n", 1.0 / layout_.pixelsPerX,
-                  -1.0 / layout_.pixelsPerY, request_.extent.minEasting + (0.5 - layout_.left) / layout_.pixelsPerX,
-                  request_.extent.maxNorthing - (0.5 - layout_.top) / layout_.pixelsPerY);
-    out << text;
-    out.close();
-    if (!out) stopRun(request_.shownAs + ": cannot write its world file " + world);
+    // The files beside it that lay it on the map in a GIS.
+    std::string failed;
+    if (!writePictureGeoreference(request_, layout_, failed)) stopRun(request_.shownAs + ": cannot write " + failed);
   }
 }
 

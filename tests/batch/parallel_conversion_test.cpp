@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <gdal_priv.h>
+
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -17,6 +19,7 @@
 #include "batch/batch_run.h"
 #include "gis/gis_loader.h"
 #include "platform/stop.h"
+#include "tests/batch/gis_run.h"
 #include "tests/support/program_run.h"
 
 namespace karven {
@@ -49,6 +52,30 @@ constexpr std::string_view kSomeLines = "1120,1480,0,1000000";
 constexpr std::string_view kCloseUp = "990,1110,-5,65";
 constexpr std::string_view kLineStart = "# LINE START";
 
+// A grid as GDAL reads it: its transform, its metadata but the run's
+// provenance (its command line names the threads, its time the run), and
+// its cells' bytes.
+std::string gridContents(const std::string& path) {
+  GDALAllRegister();
+  const test_support::Dataset grid(GDALDataset::Open(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY));
+  if (!grid) return {};
+  std::string contents;
+  double transform[6] = {};
+  grid->GetGeoTransform(transform);
+  for (const double value : transform) contents += std::to_string(value) + " ";
+  for (char** item = grid->GetMetadata(); item != nullptr && *item != nullptr; ++item) {
+    if (std::string_view(*item).rfind("KARVEN_", 0) != 0) contents += std::string(*item) + "\n";
+  }
+  const int columns = grid->GetRasterXSize();
+  const int rows = grid->GetRasterYSize();
+  std::string cells(static_cast<std::size_t>(columns) * rows * sizeof(float), '\0');
+  if (grid->GetRasterBand(1)->RasterIO(GF_Read, 0, 0, columns, rows, cells.data(), columns, rows, GDT_Float32, 0, 0) !=
+      CE_None) {
+    return {};
+  }
+  return contents + cells;
+}
+
 // With besides, a picture and a grid are drawn beside the output.
 BatchRun convertWith(const ScratchDir& dir, const std::string& survey, std::string_view sheet, int threads,
                      bool besides = false) {
@@ -75,7 +102,7 @@ BatchRun convertWith(const ScratchDir& dir, const std::string& survey, std::stri
   run.status = runBatchConvert(args, out, progress);
   if (dir.exists(name)) run.xyz = dir.read(name);
   if (dir.exists(pictureName)) run.picture = dir.read(pictureName);
-  if (dir.exists(gridName)) run.grid = dir.read(gridName);
+  if (dir.exists(gridName)) run.grid = gridContents(grid);
   run.err = err.text;
   return run;
 }

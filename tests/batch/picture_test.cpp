@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -130,6 +131,142 @@ TEST(Picture, PointsInTheirColoursAtTheirPlacesAndTheRangeFromThePercentiles) {
   const std::array<int, 3> background = pixelAt(*image, column, row);
   EXPECT_TRUE(background[0] == background[1] && background[1] == background[2] && background[0] >= 200)
       << background[0] << " " << background[1] << " " << background[2];
+}
+
+std::vector<double> worldFile(const std::string& text) {
+  std::vector<double> numbers;
+  std::istringstream in(text);
+  for (double number = 0.0; in >> number;) numbers.push_back(number);
+  return numbers;
+}
+
+// The PNG's CRS beside it, read by GDAL with the world file's transform: in
+// a projected CRS and in a geographic one, whose first axis is latitude
+// though the picture's is longitude.
+TEST(Picture, GdalPlacesThePngInTheRunsCrs) {
+  struct Case {
+    std::vector<std::string> options;
+    const char* code;
+    std::vector<int> axes;  // the CRS's axis of the picture's columns, then rows
+  };
+  const Case cases[] = {
+      {{}, "20255", {1, 2}}, {{"--to", "EPSG:7855"}, "7855", {1, 2}}, {{"--to", "EPSG:7844"}, "7844", {2, 1}}};
+  for (const Case& c : cases) {
+    std::vector<std::string> options = {"--picture", "P.png"};
+    options.insert(options.end(), c.options.begin(), c.options.end());
+    RidgeRun run(options);
+    ASSERT_EQ(run.result.exitStatus, 0) << c.code << ": " << run.result.err;
+    ASSERT_TRUE(run.dir.exists("P.png.aux.xml")) << c.code;
+    const Raster image = openRaster(run.dir.file("P.png"));
+    ASSERT_TRUE(image) << c.code;
+    const OGRSpatialReference* crs = image->GetSpatialRef();
+    ASSERT_NE(crs, nullptr) << c.code;
+    EXPECT_STREQ(crs->GetAuthorityCode(nullptr), c.code);
+    EXPECT_EQ(crs->GetDataAxisToSRSAxisMapping(), c.axes) << c.code;
+    double transform[6];
+    ASSERT_EQ(image->GetGeoTransform(transform), CE_None) << c.code;
+    const std::vector<double> world = worldFile(run.dir.read("P.pgw"));
+    ASSERT_EQ(world.size(), 6u);
+    EXPECT_EQ(transform[1], world[0]);
+    EXPECT_EQ(transform[5], world[3]);
+    EXPECT_DOUBLE_EQ(transform[0], world[4] - world[0] / 2);
+    EXPECT_DOUBLE_EQ(transform[3], world[5] - world[3] / 2);
+    // Every point of the run falls inside the picture.
+    for (const Point& p : run.points) {
+      const double column = (p.x - transform[0]) / transform[1];
+      const double row = (p.y - transform[3]) / transform[5];
+      ASSERT_TRUE(column > 0 && column < image->GetRasterXSize() && row > 0 && row < image->GetRasterYSize())
+          << c.code << ": " << p.x << "," << p.y;
+    }
+  }
+  // Without a CRS only the world file: nothing claims a CRS the points are not in.
+  ScratchDir dir;
+  copyDemo(dir, "RIDGE.KUV");
+  const auto r = convert(dir, {"--sheet", "0,1000,0,2000", "--output", "OUT", "--picture", "P.png", "RIDGE"});
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_TRUE(dir.exists("P.pgw"));
+  EXPECT_FALSE(dir.exists("P.png.aux.xml"));
+}
+
+// The map alone: its pixels the map box's, which spans the lines' extent
+// and its 4% margin, with no title, legend or page around it; transparent
+// where no point fell, each point's pixel opaque in its colour.
+TEST(Picture, TheMapStyleIsTheMapBoxAloneGeoreferencedExactly) {
+  RidgeRun run({"--picture", "M.png", "--picture-style", "map", "--grid", "G.tif", "--cell", "20"}, false);
+  ASSERT_EQ(run.result.exitStatus, 0) << run.result.err;
+  const Raster image = openRaster(run.dir.file("M.png"));
+  const Raster grid = openRaster(run.dir.file("G.tif"));
+  ASSERT_TRUE(image && grid);
+  ASSERT_EQ(image->GetRasterCount(), 4);
+  EXPECT_EQ(image->GetRasterBand(4)->GetColorInterpretation(), GCI_AlphaBand);
+  ASSERT_NE(image->GetSpatialRef(), nullptr);
+  EXPECT_STREQ(image->GetSpatialRef()->GetAuthorityCode(nullptr), "20255");
+
+  double minX = 1e99, maxX = -1e99, minY = 1e99, maxY = -1e99;
+  for (const Point& p : run.points) {
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+  // The lines' extent holds at least the points; the margin is 4% of it.
+  const double margin = 0.04 * std::max(maxX - minX, maxY - minY);
+  double transform[6];
+  ASSERT_EQ(image->GetGeoTransform(transform), CE_None);
+  EXPECT_EQ(transform[2], 0.0);
+  EXPECT_EQ(transform[4], 0.0);
+  const int columns = image->GetRasterXSize();
+  const int rows = image->GetRasterYSize();
+  EXPECT_LE(transform[0], minX - margin + 1e-6);
+  EXPECT_GE(transform[3], maxY + margin - 1e-6);
+  EXPECT_GE(transform[0] + (columns + 1) * transform[1], maxX + margin);
+  EXPECT_LE(transform[3] + (rows + 1) * transform[5], minY - margin);
+  // The same box on the page of the same run: its corner a whole number of
+  // the page's pixels from the page's, in from its margins.
+  RidgeRun page({"--picture", "P.png"}, false);
+  ASSERT_EQ(page.result.exitStatus, 0) << page.result.err;
+  const Raster pageImage = openRaster(page.dir.file("P.png"));
+  ASSERT_TRUE(pageImage);
+  double pageTransform[6];
+  ASSERT_EQ(pageImage->GetGeoTransform(pageTransform), CE_None);
+  const double left = (transform[0] - pageTransform[0]) / pageTransform[1];
+  const double top = (transform[3] - pageTransform[3]) / pageTransform[5];
+  EXPECT_NEAR(left, std::round(left), 1e-6);
+  EXPECT_NEAR(top, std::round(top), 1e-6);
+  EXPECT_GT(left, 50);
+  EXPECT_GT(top, 50);
+  // Fitted to the width asked for (1600), or to the height that allows.
+  EXPECT_TRUE(columns >= 1599 || rows >= 2399) << columns << "x" << rows;
+
+  std::vector<std::uint8_t> alpha(static_cast<std::size_t>(columns) * rows);
+  ASSERT_EQ(image->GetRasterBand(4)->RasterIO(GF_Read, 0, 0, columns, rows, alpha.data(), columns, rows, GDT_Byte, 0,
+                                              0),
+            CE_None);
+  const auto alphaAt = [&](int column, int row) { return alpha[static_cast<std::size_t>(row) * columns + column]; };
+  for (const auto& [column, row] :
+       {std::pair{0, 0}, std::pair{columns - 1, 0}, std::pair{0, rows - 1}, std::pair{columns - 1, rows - 1}}) {
+    EXPECT_EQ(alphaAt(column, row), 0) << column << "," << row;
+  }
+  const ValueRange range{metadataNumber(*grid, "VALUE_P2"), metadataNumber(*grid, "VALUE_P98")};
+  for (std::size_t i = 0; i < run.points.size(); i += 97) {
+    const Point& p = run.points[i];
+    const int column = static_cast<int>(std::floor((p.x - transform[0]) / transform[1]));
+    const int row = static_cast<int>(std::floor((p.y - transform[3]) / transform[5]));
+    ASSERT_TRUE(column >= 0 && column < columns && row >= 0 && row < rows) << i;
+    EXPECT_EQ(alphaAt(column, row), 255) << "point " << i;
+    const std::array<int, 3> rgb = pixelAt(*image, column, row);
+    const std::size_t index = colourIndex(p.value, range);
+    bool matches = false;
+    for (std::size_t near = index == 0 ? 0 : index - 1; near <= std::min(index + 1, kColourMapSize - 1); ++near) {
+      const Rgb colour = viridis()[near];
+      matches = matches || (rgb == std::array<int, 3>{colour.red, colour.green, colour.blue});
+    }
+    EXPECT_TRUE(matches) << "point " << i << " at " << column << "," << row;
+  }
+  // Nothing but the map: no pixel of the page's white or its text's black.
+  std::size_t opaque = 0;
+  for (const std::uint8_t a : alpha) opaque += a == 255;
+  EXPECT_LT(opaque, alpha.size() / 2);
 }
 
 TEST(Picture, TheAskedSizeAndFormats) {
@@ -277,6 +414,8 @@ TEST(PictureAndGrid, BadNamesAndSizesAreRefusedBeforeAnythingIsWritten) {
       {{"--picture", "P", "--picture-size", "-800x500"}, 2, "karven-convert: --picture-size takes WIDTHxHEIGHT"},
       {{"--picture", "P", "--picture-size", "20001x500"}, 2, "karven-convert: --picture-size takes WIDTHxHEIGHT"},
       {{"--picture-size", "800x500"}, 2, "karven-convert: --picture-size needs --picture"},
+      {{"--picture-style", "map"}, 2, "karven-convert: --picture-style needs --picture"},
+      {{"--picture", "P", "--picture-style", "poster"}, 2, "karven-convert: --picture-style takes page or map"},
       {{"--grid", "G", "--cell", "0"}, 2, "karven-convert: --cell takes a size above 0"},
       {{"--grid", "G", "--cell", "-5"}, 2, "karven-convert: --cell takes a size above 0"},
       {{"--grid", "G"}, 2, "karven-convert: --grid needs --cell"},

@@ -57,7 +57,7 @@ std::unique_ptr<Crs> crsOf(GisLoader& gis, const std::string& definition) {
 void writeGeoPackage(GisLoader& gis, const std::string& path, const Crs* crs, const std::vector<TestSurvey>& surveys) {
   const auto format = gis.library().vectorFormat("GPKG");
   ASSERT_TRUE(format);
-  SurveyTracking output(gis.library().vectorSink(*format, path, path, crs, ignoreNote));
+  SurveyTracking output(gis.library().vectorSink(*format, path, path, crs, Provenance{}, ignoreNote));
   for (const TestSurvey& survey : surveys) handOver(output, survey);
   output.finish();
 }
