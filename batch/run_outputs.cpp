@@ -153,21 +153,11 @@ bool createMain(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, Ru
   }
 }
 
-// The CRS a PNG picture's points are in, as WKT for the file beside it: the
-// output's, or the one AMG zone of every file, made here when no other
-// output needed it; empty when there is none.
-std::string pictureWkt(const RunPlan& plan, GisLoader& gis) {
-  if (const Crs* crs = plan.outputCrs()) return crs->wkt();
-  if (!endsWithIgnoringCase(plan.picture->name, ".png") || plan.surveys.empty()) return {};
-  const std::size_t first = plan.surveys.front().grid;
-  for (const PlannedSurvey& survey : plan.surveys) {
-    if (survey.grid != first) return {};
-  }
-  const std::optional<AmgGrid>& grid = plan.grids[first].grid;
-  if (!grid) return {};
-  std::string reason;
-  const std::unique_ptr<Crs> crs = gis.library().amgCrs(*grid, reason);
-  return crs ? crs->wkt() : std::string();
+// The CRS a PNG picture's points are in, as WKT for the file beside it; the
+// plan made it before anything was created. Empty when there is none.
+std::string pictureWkt(const RunPlan& plan) {
+  const Crs* crs = plan.outputCrs();
+  return crs != nullptr && endsWithIgnoringCase(plan.picture->name, ".png") ? crs->wkt() : std::string();
 }
 
 void openBesides(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, RunOutputs& outputs,
@@ -190,7 +180,7 @@ void openBesides(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, R
     request.extent.maxNorthing += margin;
     const Crs* crs = plan.outputCrs();
     request.crsName = crs != nullptr ? "CRS: " + crs->name() : "AMG grid as the headers give it (no --datum and --zone)";
-    request.crsWkt = pictureWkt(plan, gis);
+    request.crsWkt = pictureWkt(plan);
     if (plan.target) request.columns = plan.target->columns();
     request.sheetText = plan.sheetText;
     outputs.picture->attach(std::make_unique<PictureSink>(request, plan.pictureModule));
