@@ -108,7 +108,7 @@ bool createMain(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, Ru
     }
     case OutputKind::listing:
       if (!createOutput(name, outputs.file, progress)) return false;
-      outputs.format = std::make_unique<XyzListing>(outputs.file, plan.formatNamed, noteTo(progress));
+      outputs.format = std::make_unique<XyzListing>(outputs.file, noteTo(progress));
       return true;
     default:
       return createCsv(plan, progress, outputs);

@@ -1,5 +1,4 @@
-// --format csv, and the XYZ listing asked for by name, as a reader of the
-// files sees them.
+// --format csv, and the XYZ listing, as a reader of the files sees them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -127,21 +126,45 @@ TEST(CsvOutput, TheBearingCorrectionIsAddedToTheHeadersBearing) {
   }
 }
 
-TEST(CsvOutput, TheXyzListingByNameSaysHowManyValuesWereWrittenAsAsterisks) {
-  ScratchDir dir;
-  copyDemo(dir, "RIDGE.KUV");
-  const auto named = convert(dir, {"--sheet", "0,1000,0,2000", "--output", "A", "--format", "xyz", "RIDGE"});
-  EXPECT_EQ(named.exitStatus, 0);
-  // Every northing has seven digits.
-  EXPECT_EQ(named.err,
-            "RIDGE.KUV: 10 lines, 2000 points\n"
-            "karven-convert: 2000 values did not fit the XYZ columns and were written as asterisks; --format csv "
-            "keeps them\n"
-            "Program Terminated - Normal end to DORVALE\n");
-  // Without --format the run says what it always has, and the bytes are the same.
-  const auto plain = convert(dir, {"--sheet", "0,1000,0,2000", "--output", "B", "RIDGE"});
-  EXPECT_EQ(plain.err, "RIDGE.KUV: 10 lines, 2000 points\nProgram Terminated - Normal end to DORVALE\n");
-  EXPECT_EQ(dir.read("A.XYZ"), dir.read("B.XYZ"));
+// The listing says how many values it wrote as asterisks exactly when there
+// were some, --format named or not, and its bytes stay the same either way.
+TEST(CsvOutput, TheXyzListingSaysHowManyValuesWereWrittenAsAsterisks) {
+  struct Case {
+    std::string survey;
+    std::vector<std::string> sheet;
+    std::string err;
+  };
+  const Case cases[] = {
+      // Every northing has seven digits.
+      {"RIDGE", {"--sheet", "0,1000,0,2000"},
+       "RIDGE.KUV: 10 lines, 2000 points\n"
+       "karven-convert: 2000 values did not fit the XYZ columns and were written as asterisks; --format csv "
+       "keeps them\n"
+       "Program Terminated - Normal end to DORVALE\n"},
+      // Northings without their millions, as the legacy surveys give them.
+      {"HILL1", {"--sheet", "0,1000,0,600"}, ""},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    copyDemo(dir, c.survey + ".KUV");
+    std::vector<std::string> named = c.sheet, plain = c.sheet;
+    named.insert(named.end(), {"--output", "A", "--format", "xyz", c.survey});
+    plain.insert(plain.end(), {"--output", "B", c.survey});
+    const auto withFormat = convert(dir, named);
+    const auto without = convert(dir, plain);
+    EXPECT_EQ(withFormat.exitStatus, 0) << c.survey;
+    EXPECT_EQ(without.exitStatus, 0) << c.survey;
+    const std::string xyz = dir.read("A.XYZ");
+    EXPECT_EQ(xyz.find('*') != std::string::npos, !c.err.empty()) << c.survey;
+    EXPECT_NE(xyz.find("Line "), std::string::npos) << c.survey;
+    EXPECT_EQ(xyz, dir.read("B.XYZ")) << c.survey;
+    if (c.err.empty()) {
+      EXPECT_EQ(withFormat.err.find("asterisks"), std::string::npos) << withFormat.err;
+    } else {
+      EXPECT_EQ(withFormat.err, c.err);
+    }
+    EXPECT_EQ(without.err, withFormat.err) << c.survey;
+  }
 }
 
 TEST(CsvOutput, AnOutputNameWithoutExtensionTakesTheFormats) {
