@@ -23,6 +23,11 @@ std::string accuracyText(double metres) {
   return metres < 0.0 ? "accuracy unknown" : "accuracy " + number(metres) + " m";
 }
 
+std::string cellText(const RasterFrame& frame) {
+  if (frame.cellWidth == frame.cellHeight) return number(frame.cellWidth);
+  return number(frame.cellWidth) + " by " + number(frame.cellHeight);
+}
+
 std::string gridText(const PlannedGrid& grid) {
   if (!grid.grid) return "grid as the header gives it (no --datum and --zone)";
   return std::string(datumName(grid.grid->datum)) + " AMG zone " + std::to_string(grid.grid->zone);
@@ -118,7 +123,7 @@ std::string describePlan(const RunPlan& plan) {
   }
   if (plan.grid) {
     add(outputLine(*plan.grid, "grid",
-                   ", cells of " + number(plan.cell) + ", " + std::to_string(plan.gridFrame.columns) + " by " +
+                   ", cells of " + cellText(plan.gridFrame) + ", " + std::to_string(plan.gridFrame.columns) + " by " +
                        std::to_string(plan.gridFrame.rows) + " cells"));
   }
   add(plan.sheetGiven ? "sheet: " + withControlBytesEscaped(plan.sheetText)

@@ -19,6 +19,7 @@
 #include "geodesy/map_bounds.h"
 #include "geodesy/map_position.h"
 #include "geodesy/transformation.h"
+#include "gridding/grid_cell.h"
 #include "gridding/raster_frame.h"
 #include "outputs/vector_format.h"
 #include "survey/survey_header.h"
@@ -96,7 +97,7 @@ struct RunPlan {
   std::int32_t pictureHeight = 0;  // 0: as the map's shape asks
   std::string pictureModule;       // where the cairo module is
   std::optional<PlannedOutput> grid;
-  double cell = 0.0;
+  CellSize cell;
   RasterFrame gridFrame;
 
   MapBounds bounds;  // of every sheet in the output coordinates
