@@ -67,7 +67,8 @@ bool planOutputs(const BatchArguments& arguments, GisLoader& gis, BatchProgress&
 // The CRSs the run needs: each grid's AMG zone, when an output carries it or
 // the points are moved from it, and the target; false after the one-line refusal.
 bool readCrs(const BatchArguments& arguments, GisLoader& gis, BatchProgress& progress, RunPlan& plan) {
-  const bool forOutput = plan.vector.has_value() || plan.grid.has_value();
+  // The CSV's is in the .prj beside it.
+  const bool forOutput = plan.vector.has_value() || plan.grid.has_value() || plan.output.kind == OutputKind::csv;
   const bool toTarget = !arguments.targetCrs.empty();
   std::string reason;
   for (PlannedGrid& grid : plan.grids) {

@@ -68,6 +68,9 @@ class GisLibrary {
   // own geographic CRS that operations are chosen for; none for empty bounds
   // or when PROJ cannot give them.
   virtual std::optional<GeographicArea> surveyArea(const Crs& crs, const MapBounds& area) = 0;
+  // The CRS as ESRI WKT, for the .prj beside a file that cannot hold one;
+  // empty when GDAL cannot write it so.
+  virtual std::string esriWkt(const Crs& crs) = 0;
 
   virtual std::optional<VectorFormat> vectorFormat(std::string_view name) = 0;
   // The short names of every vector driver that can create files, sorted.
@@ -96,7 +99,7 @@ class GisLibrary {
 };
 
 // The interface the module was built against, checked when it is loaded.
-inline constexpr int kGisInterfaceVersion = 8;
+inline constexpr int kGisInterfaceVersion = 9;
 
 // The module's one entry point: a new library, or null for another interface.
 using GisEntryPoint = GisLibrary* (*)(int interfaceVersion);

@@ -45,30 +45,30 @@ TEST(CsvOutput, ParsedBackAsCsvWithItsColumnsNamedAfterTheCrsAxes) {
     const auto r = convert(dir, args);
     ASSERT_EQ(r.exitStatus, 0) << r.err;
     const CsvTable table = readCsv(dir.file("OUT.csv"));
-    EXPECT_EQ(table.columns, (std::vector<std::string>{"file", "line", "reading", "local_x", "local_y", c.first,
-                                                       c.second, "value"}));
+    EXPECT_EQ(table.columns, (std::vector<std::string>{c.first, c.second, "value", "line", "reading", "local_x",
+                                                       "local_y", "file"}));
     ASSERT_EQ(table.rows.size(), 4000u) << c.first;
     std::set<std::string> lines;
     for (const auto& row : table.rows) {
       ASSERT_EQ(row.size(), 8u);
-      EXPECT_EQ(row[0], "RIDGE,88.KUV");
-      lines.insert(row[1]);
-      EXPECT_EQ(decimalsOf(row[3]), 3u);
-      EXPECT_EQ(decimalsOf(row[5]), c.decimals);
-      EXPECT_EQ(decimalsOf(row[6]), c.decimals);
-      EXPECT_EQ(decimalsOf(row[7]), 1u);
+      EXPECT_EQ(row[7], "RIDGE,88.KUV");
+      lines.insert(row[3]);
+      EXPECT_EQ(decimalsOf(row[5]), 3u);
+      EXPECT_EQ(decimalsOf(row[0]), c.decimals);
+      EXPECT_EQ(decimalsOf(row[1]), c.decimals);
+      EXPECT_EQ(decimalsOf(row[2]), 1u);
     }
     EXPECT_EQ(lines.size(), 10u);
     // The first reading of the first line, at the grid's origin.
-    EXPECT_EQ(table.rows[0][1], "0.000");
-    EXPECT_EQ(table.rows[0][2], "1");
     EXPECT_EQ(table.rows[0][3], "0.000");
-    EXPECT_EQ(table.rows[0][4], "0.000");
-    EXPECT_EQ(table.rows[0][7], "57440.9");
+    EXPECT_EQ(table.rows[0][4], "1");
+    EXPECT_EQ(table.rows[0][5], "0.000");
+    EXPECT_EQ(table.rows[0][6], "0.000");
+    EXPECT_EQ(table.rows[0][2], "57440.9");
     if (c.options.empty()) {
       // On AMG the origin is the header's grid reference, to the millimetre.
-      EXPECT_EQ(table.rows[0][5], "257200.000");
-      EXPECT_EQ(table.rows[0][6], "5928290.000");
+      EXPECT_EQ(table.rows[0][0], "257200.000");
+      EXPECT_EQ(table.rows[0][1], "5928290.000");
     }
   }
 }
@@ -96,9 +96,9 @@ TEST(CsvOutput, TheSamePointsAsTheXyzListing) {
     // F9.2, F9.2, F7.1: the same value to the tenth; the position within a
     // tenth of a metre, the listing's centimetres, its single precision and
     // its short degree factor (the placement test holds it to the exact bound).
-    EXPECT_EQ(std::stod(points[i].substr(20, 7)), std::stod(table.rows[i][7])) << i;
-    EXPECT_NEAR(std::stod(points[i].substr(0, 9)), std::stod(table.rows[i][5]), 0.1) << i;
-    EXPECT_NEAR(std::stod(points[i].substr(10, 9)), std::stod(table.rows[i][6]), 0.1) << i;
+    EXPECT_EQ(std::stod(points[i].substr(20, 7)), std::stod(table.rows[i][2])) << i;
+    EXPECT_NEAR(std::stod(points[i].substr(0, 9)), std::stod(table.rows[i][0]), 0.1) << i;
+    EXPECT_NEAR(std::stod(points[i].substr(10, 9)), std::stod(table.rows[i][1]), 0.1) << i;
   }
 }
 
@@ -120,8 +120,8 @@ TEST(CsvOutput, TheBearingCorrectionIsAddedToTheHeadersBearing) {
   const CsvTable turnedTable = readCsv(dir.file("B.csv"));
   ASSERT_EQ(corrected.rows.size(), turnedTable.rows.size());
   for (std::size_t i = 0; i < corrected.rows.size(); ++i) {
-    EXPECT_EQ(std::vector<std::string>(corrected.rows[i].begin() + 1, corrected.rows[i].end()),
-              std::vector<std::string>(turnedTable.rows[i].begin() + 1, turnedTable.rows[i].end()))
+    EXPECT_EQ(std::vector<std::string>(corrected.rows[i].begin(), corrected.rows[i].end() - 1),
+              std::vector<std::string>(turnedTable.rows[i].begin(), turnedTable.rows[i].end() - 1))
         << i;
   }
 }
@@ -175,8 +175,9 @@ TEST(CsvOutput, AnOutputNameWithoutExtensionTakesTheFormats) {
   };
   const Case cases[] = {
       {"OUT", "xyz", {"OUT.XYZ"}},
-      {"OUT", "csv", {"OUT.csv", "OUT.surveys.csv"}},
-      {"OUT.TXT", "csv", {"OUT.TXT", "OUT.TXT.surveys.csv"}},
+      // Its CRS and its columns' types beside it, under the names GDAL looks for.
+      {"OUT", "csv", {"OUT.csv", "OUT.surveys.csv", "OUT.prj", "OUT.csvt"}},
+      {"OUT.TXT", "csv", {"OUT.TXT", "OUT.TXT.surveys.csv", "OUT.prj", "OUT.csvt"}},
       {"OUT", "GPKG", {"OUT.gpkg"}},
       {"OUT", "FlatGeobuf", {"OUT.fgb"}},
       {"OUT", "ESRI Shapefile", {"OUT.shp", "OUT.shx", "OUT.dbf", "OUT.prj"}},

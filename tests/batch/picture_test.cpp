@@ -52,7 +52,7 @@ struct RidgeRun {
     args.push_back("RIDGE");
     result = convert(dir, args);
     const CsvTable table = readCsv(dir.file("OUT.csv"));
-    for (const auto& row : table.rows) points.push_back({std::stod(row[5]), std::stod(row[6]), std::stod(row[7])});
+    for (const auto& row : table.rows) points.push_back({std::stod(row[0]), std::stod(row[1]), std::stod(row[2])});
   }
 };
 
