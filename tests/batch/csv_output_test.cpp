@@ -1,9 +1,14 @@
 // --format csv, and the XYZ listing, as a reader of the files sees them.
 #include <gtest/gtest.h>
 
+#include <ogr_spatialref.h>
+
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +17,7 @@
 namespace karven {
 namespace {
 
+using test_support::client;
 using test_support::convert;
 using test_support::copyDemo;
 using test_support::CsvTable;
@@ -70,6 +76,98 @@ TEST(CsvOutput, ParsedBackAsCsvWithItsColumnsNamedAfterTheCrsAxes) {
       EXPECT_EQ(table.rows[0][0], "257200.000");
       EXPECT_EQ(table.rows[0][1], "5928290.000");
     }
+  }
+}
+
+// GMT takes the CSV as it is: every row, the numbers in their columns, the
+// value the one blockmean averages.
+TEST(CsvOutput, GmtReadsItAsWritten) {
+  ScratchDir dir;
+  if (client(dir, {"gmt", "--version"}).exitStatus != 0) GTEST_SKIP() << "GMT is not installed";
+  copyDemo(dir, "RIDGE.KUV");
+  ASSERT_EQ(convert(dir, {"--sheet", "0,1000,0,2000", "--output", "OUT", "--format", "csv", "--datum", "AGD66",
+                          "--zone", "55", "--to", "EPSG:7855", "RIDGE"})
+                .exitStatus,
+            0);
+  const CsvTable table = readCsv(dir.file("OUT.csv"));
+  ASSERT_EQ(table.rows.size(), 4000u);
+  // Each numeric column's least and greatest, as GMT finds them and as written.
+  const auto extremes = client(dir, {"gmt", "info", "-h1", "-C", "OUT.csv"});
+  ASSERT_EQ(extremes.exitStatus, 0) << extremes.err;
+  std::istringstream read(extremes.out);
+  std::vector<double> found{std::istream_iterator<double>(read), std::istream_iterator<double>()};
+  ASSERT_EQ(found.size(), 14u) << extremes.out;
+  for (std::size_t column = 0; column < 7; ++column) {
+    double least = 1e300, greatest = -1e300;
+    for (const auto& row : table.rows) {
+      least = std::min(least, std::stod(row[column]));
+      greatest = std::max(greatest, std::stod(row[column]));
+    }
+    EXPECT_DOUBLE_EQ(found[2 * column], least) << table.columns[column];
+    EXPECT_DOUBLE_EQ(found[2 * column + 1], greatest) << table.columns[column];
+  }
+  const auto region = client(dir, {"gmt", "info", "-h1", "-I100", "OUT.csv"});
+  ASSERT_EQ(region.exitStatus, 0) << region.err;
+  const std::string r = linesOf(region.out).at(0);
+  ASSERT_EQ(r.rfind("-R", 0), 0u) << region.out;
+  // Every point in one block, counted; the means within the values' range.
+  const auto counts = client(dir, {"gmt", "blockmean", "-h1", r, "-I100", "-Sn", "OUT.csv"});
+  ASSERT_EQ(counts.exitStatus, 0) << counts.err;
+  double points = 0;
+  for (const std::string& line : linesOf(counts.out)) {
+    std::istringstream fields(line);
+    double x = 0, y = 0, n = 0;
+    ASSERT_TRUE(fields >> x >> y >> n) << line;
+    points += n;
+  }
+  EXPECT_EQ(points, 4000.0);
+  const auto means = client(dir, {"gmt", "blockmean", "-h1", r, "-I100", "OUT.csv"});
+  ASSERT_EQ(means.exitStatus, 0) << means.err;
+  const std::vector<std::string> blocks = linesOf(means.out);
+  EXPECT_GT(blocks.size(), 100u);
+  for (const std::string& line : blocks) {
+    std::istringstream fields(line);
+    double x = 0, y = 0, value = 0;
+    ASSERT_TRUE(fields >> x >> y >> value) << line;
+    EXPECT_TRUE(value >= found[4] && value <= found[5]) << line;
+  }
+}
+
+// GDAL opens the CSV as points in the run's CRS, from the .prj and the .csvt
+// beside it.
+TEST(CsvOutput, GdalReadsItsPointsInTheRunsCrs) {
+  for (const int code : {7855, 7844, 20255}) {
+    ScratchDir dir;
+    copyDemo(dir, "RIDGE.KUV");
+    std::vector<std::string> args = {"--sheet", "0,1000,0,2000", "--output", "OUT", "--format", "csv",
+                                     "--datum", "AGD66", "--zone", "55"};
+    // AGD66 / AMG zone 55 itself, without --to.
+    if (code != 20255) args.insert(args.end(), {"--to", "EPSG:" + std::to_string(code)});
+    args.push_back("RIDGE");
+    const auto run = convert(dir, args);
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const CsvTable table = readCsv(dir.file("OUT.csv"));
+    const auto csv = test_support::openVector(dir.file("OUT.csv"));
+    ASSERT_TRUE(csv) << code;
+    OGRLayer* const layer = csv->GetLayer(0);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->GetFeatureCount(), 4000) << code;
+    const OGRSpatialReference* crs = layer->GetSpatialRef();
+    ASSERT_NE(crs, nullptr) << code;
+    OGRSpatialReference expected;
+    ASSERT_EQ(expected.importFromEPSG(code), OGRERR_NONE);
+    const char* const criteria[] = {"CRITERION=EQUIVALENT_EXCEPT_AXIS_ORDER_GEOGCRS", nullptr};
+    EXPECT_TRUE(crs->IsSame(&expected, criteria)) << code;
+    // The geometry is the first two columns, east first.
+    std::size_t i = 0;
+    for (const auto& feature : *layer) {
+      const OGRPoint* const point = feature->GetGeometryRef()->toPoint();
+      EXPECT_EQ(point->getX(), std::stod(table.rows[i][0])) << code << " " << i;
+      EXPECT_EQ(point->getY(), std::stod(table.rows[i][1])) << code << " " << i;
+      EXPECT_STREQ(feature->GetFieldAsString("file"), "RIDGE.KUV");
+      ++i;
+    }
+    EXPECT_EQ(i, 4000u);
   }
 }
 
