@@ -265,6 +265,48 @@ TEST(CsvOutput, TheXyzListingSaysHowManyValuesWereWrittenAsAsterisks) {
   }
 }
 
+// Any one of the files beside the CSV taken refuses the run before it writes
+// (and --plan says it would): none of them is left, the one that was there as
+// it was.
+TEST(CsvOutput, AFileBesideItThatExistsRefusesTheRun) {
+  const std::vector<std::string> args = {"--sheet", "0,1000,0,2000", "--output", "OUT", "--format", "csv",
+                                         "--datum", "AGD66", "--zone", "55", "RIDGE"};
+  for (const std::string taken : {"OUT.csv", "OUT.surveys.csv", "OUT.csvt", "OUT.prj"}) {
+    ScratchDir dir;
+    copyDemo(dir, "RIDGE.KUV");
+    dir.write(taken, "the user's");
+    std::vector<std::string> planned = args;
+    planned.insert(planned.begin(), "--plan");
+    const auto plan = convert(dir, planned);
+    EXPECT_EQ(plan.exitStatus, 0) << plan.err;
+    // The output's line, a part per file: the taken one's, and only it, says so.
+    std::string line;
+    for (const std::string& said : linesOf(plan.out)) {
+      if (said.rfind("output ", 0) == 0) line = said;
+    }
+    std::size_t parts = 0;
+    for (std::size_t start = 0; start <= line.size(); ++parts) {
+      const std::size_t end = std::min(line.find("; ", start), line.size());
+      const std::string part = line.substr(start, end - start);
+      const std::size_t at = part.find(" " + taken);
+      const std::size_t after = at + 1 + taken.size();
+      const bool named = at != std::string::npos && (after == part.size() || part[after] == ' ' || part[after] == ',');
+      EXPECT_EQ(part.find(", exists already: the run would refuse it") != std::string::npos, named) << line;
+      start = end + 2;
+    }
+    EXPECT_EQ(parts, 4u) << line;
+    const auto r = convert(dir, args);
+    EXPECT_EQ(r.exitStatus, 1) << taken << ": " << r.err;
+    EXPECT_NE(r.err.find(taken + ": File cannot be created"), std::string::npos) << r.err;
+    EXPECT_EQ(dir.read(taken), "the user's");
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      files.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(files, (std::set<std::string>{"RIDGE.KUV", taken})) << taken;
+  }
+}
+
 TEST(CsvOutput, AnOutputNameWithoutExtensionTakesTheFormats) {
   struct Case {
     std::string output;
