@@ -220,11 +220,9 @@ void takeGrid(Taken& taken, std::string_view value) {
 }
 
 void takeCell(Taken& taken, std::string_view value) {
-  double cell = 0.0;
-  if (!readNumber(value, cell) || !std::isfinite(cell) || !(cell > 0.0)) {
-    badOption("--cell takes a size above 0 in output units, not " + quoted(value));
-  }
-  taken.arguments.cell = cell;
+  std::optional<CellSize> cell = readCellSize(value);
+  if (!cell) badOption("--cell takes a size above 0 in output units, or with m, km or deg, not " + quoted(value));
+  taken.arguments.cell = std::move(*cell);
 }
 
 void takeJobs(Taken& taken, std::string_view value) {

@@ -10,6 +10,7 @@
 #include "convert/file_name.h"
 #include "convert/map_sheet.h"
 #include "geodesy/amg_grid.h"
+#include "gridding/grid_cell.h"
 #include "platform/letter_case.h"
 
 namespace karven {
@@ -38,7 +39,7 @@ struct BatchArguments {
   bool pictureMapOnly = false;     // --picture-style map
   std::vector<std::string> commandLine;  // every argument as given, for the outputs' provenance
   std::string gridFile;     // empty when --grid is not given
-  double cell = 0.0;
+  CellSize cell;  // --cell
   std::int32_t threads = 0;  // -j; 0 when not given: the online cores
   bool planOnly = false;     // --plan: print the plan, create nothing
   bool sheetGiven = false;   // without one a modern format keeps every reading

@@ -77,7 +77,7 @@ inline constexpr auto kBatchOptions = std::to_array<BatchOption>({
     {BatchOptionId::grid, "", "--grid", "FILE",
      "also write the mean of the points in each cell as a GeoTIFF (.tif added to a name without a \".\"); a "
      "quick grid, not an interpolation"},
-    {BatchOptionId::cell, "", "--cell", "SIZE", "the grid's cell size in output units"},
+    {BatchOptionId::cell, "", "--cell", "SIZE", "the grid's cell size in output units, or with m, km or deg"},
     {BatchOptionId::readings, "", "--readings", "WHICH",
      "every (the default in csv and the GIS formats) or every-second, the readings the XYZ listing takes"},
     {BatchOptionId::settings, "", "--settings", "FILE",

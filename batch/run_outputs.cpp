@@ -83,23 +83,37 @@ bool claimBesides(const RunPlan& plan, BatchProgress& progress, RunOutputs& outp
   return true;
 }
 
-// The CSV and its table of surveys beside it, both new, or neither.
-bool createCsv(const RunPlan& plan, BatchProgress& progress, RunOutputs& outputs) {
+// The CSV and what goes beside it: its table of surveys, its columns' types
+// (.csvt) and its CRS (.prj, when it has one), all new, or none of them.
+bool createCsv(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, RunOutputs& outputs) {
   const std::string& name = plan.output.name;
   const std::string tableName = surveysTableName(name);
-  std::optional<platform::CreatedFile> points = platform::CreatedFile::create(name);
-  if (!points) {
-    refuseOutput(name, progress);
-    return false;
+  const Crs* crs = plan.outputCrs();
+  const std::string esriWkt = crs != nullptr ? gis.library().esriWkt(*crs) : std::string();
+  struct Beside {
+    std::string name;
+    std::string text;  // the one record of a file written here and now
+  };
+  std::vector<Beside> besides = {{name, {}}, {tableName, {}}, {besideCsvName(name, ".csvt"), csvColumnTypes()}};
+  if (!esriWkt.empty()) besides.push_back({besideCsvName(name, ".prj"), esriWkt});
+  std::vector<platform::CreatedFile> created;
+  for (const Beside& beside : besides) {
+    std::optional<platform::CreatedFile> file = platform::CreatedFile::create(beside.name);
+    if (!file) {
+      refuseOutput(beside.name, progress);
+      for (const platform::CreatedFile& made : created) made.removeIfUnwritten();
+      return false;
+    }
+    created.push_back(std::move(*file));
   }
-  std::optional<platform::CreatedFile> table = platform::CreatedFile::create(tableName);
-  if (!table) {
-    refuseOutput(tableName, progress);
-    points->removeIfUnwritten();
-    return false;
+  for (std::size_t i = 2; i < besides.size(); ++i) {
+    RecordFile file;
+    file.writeInto(std::move(created[i]), besides[i].name);
+    file.writeRecord(besides[i].text);
+    file.close();
   }
-  outputs.file.writeInto(std::move(*points), name);
-  outputs.surveysFile.writeInto(std::move(*table), tableName);
+  outputs.file.writeInto(std::move(created[0]), name);
+  outputs.surveysFile.writeInto(std::move(created[1]), tableName);
   const MapColumns columns = plan.target ? plan.target->columns() : MapColumns{};
   auto tracking = std::make_unique<SurveyTracking>(std::make_unique<CsvSurveyTable>(
       std::make_unique<CsvSink>(outputs.file, columns), outputs.surveysFile, columns));
@@ -146,10 +160,10 @@ bool createMain(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, Ru
     }
     case OutputKind::listing:
       if (!createOutput(name, outputs.file, progress)) return false;
-      outputs.format = std::make_unique<XyzListing>(outputs.file, plan.formatNamed, noteTo(progress));
+      outputs.format = std::make_unique<XyzListing>(outputs.file, noteTo(progress));
       return true;
     default:
-      return createCsv(plan, progress, outputs);
+      return createCsv(plan, gis, progress, outputs);
   }
 }
 

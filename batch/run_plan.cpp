@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
+#include "outputs/csv_sink.h"
 #include "outputs/csv_survey_table.h"
 #include "platform/file_access.h"
 #include "records/control_bytes.h"
@@ -21,6 +23,11 @@ std::string number(double value) {
 
 std::string accuracyText(double metres) {
   return metres < 0.0 ? "accuracy unknown" : "accuracy " + number(metres) + " m";
+}
+
+std::string cellText(const RasterFrame& frame) {
+  if (frame.cellWidth == frame.cellHeight) return number(frame.cellWidth);
+  return number(frame.cellWidth) + " by " + number(frame.cellHeight);
 }
 
 std::string gridText(const PlannedGrid& grid) {
@@ -98,17 +105,25 @@ std::string describePlan(const RunPlan& plan) {
   const Crs* crs = plan.outputCrs();
   std::string coordinates = crs != nullptr ? ", CRS " + crs->name() : std::string(", no CRS");
   if (plan.output.kind == OutputKind::listing && !plan.transforms()) coordinates = ", on AMG as the headers give it";
+  // After the CSV's own word on its name, so that each note follows the file it is about.
+  std::string besidesText;
   if (plan.output.kind == OutputKind::csv) {
-    const std::string table = surveysTableName(plan.output.name);
-    coordinates += "; its table of surveys " + withControlBytesEscaped(table);
-    if (platform::nameIsTaken(table)) coordinates += ", exists already: the run would refuse it";
+    const std::pair<std::string, std::string> besides[] = {
+        {"its table of surveys", surveysTableName(plan.output.name)},
+        {"its column types", besideCsvName(plan.output.name, ".csvt")},
+        {"its CRS", crs != nullptr ? besideCsvName(plan.output.name, ".prj") : std::string()}};
+    for (const auto& [what, name] : besides) {
+      if (name.empty()) continue;
+      besidesText += "; " + what + " " + withControlBytesEscaped(name);
+      if (platform::nameIsTaken(name)) besidesText += ", exists already: the run would refuse it";
+    }
   }
   if (plan.appending) {
     add("output " + withControlBytesEscaped(plan.output.name) + " (" + plan.output.format + "), appended to: " +
         std::to_string(plan.surveysThere) + (plan.surveysThere == 1 ? " survey" : " surveys") + " in it" +
-        coordinates);
+        coordinates + besidesText);
   } else {
-    add(outputLine(plan.output, "output", coordinates));
+    add(outputLine(plan.output, "output", coordinates) + besidesText);
   }
   if (plan.picture) {
     add(outputLine(*plan.picture, "picture",
@@ -119,7 +134,7 @@ std::string describePlan(const RunPlan& plan) {
   }
   if (plan.grid) {
     add(outputLine(*plan.grid, "grid",
-                   ", cells of " + number(plan.cell) + ", " + std::to_string(plan.gridFrame.columns) + " by " +
+                   ", cells of " + cellText(plan.gridFrame) + ", " + std::to_string(plan.gridFrame.columns) + " by " +
                        std::to_string(plan.gridFrame.rows) + " cells"));
   }
   add(plan.sheetGiven ? "sheet: " + withControlBytesEscaped(plan.sheetText)

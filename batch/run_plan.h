@@ -19,6 +19,7 @@
 #include "geodesy/map_bounds.h"
 #include "geodesy/map_position.h"
 #include "geodesy/transformation.h"
+#include "gridding/grid_cell.h"
 #include "gridding/raster_frame.h"
 #include "outputs/vector_format.h"
 #include "survey/survey_header.h"
@@ -98,7 +99,7 @@ struct RunPlan {
   std::vector<std::string> commandLine;  // the arguments as given
   std::string pictureModule;       // where the cairo module is
   std::optional<PlannedOutput> grid;
-  double cell = 0.0;
+  CellSize cell;
   RasterFrame gridFrame;
 
   MapBounds bounds;  // of every sheet in the output coordinates

@@ -10,6 +10,7 @@
 #include "batch/plan_steps.h"
 #include "convert/messages.h"
 #include "convert/survey_extent.h"
+#include "gridding/grid_cell.h"
 #include "picture/picture_loader.h"
 #include "platform/letter_case.h"
 #include "platform/stop.h"
@@ -17,9 +18,6 @@
 namespace karven {
 
 namespace {
-
-// A grid larger than this a side is refused: a cell size meant in other units.
-constexpr double kLargestGrid = 20000.0;
 
 // GDAL's own CSV driver goes by the name the tool's CSV has taken.
 std::string formatList(GisLibrary& library) {
@@ -71,9 +69,9 @@ bool planOutputs(const BatchArguments& arguments, GisLoader& gis, BatchProgress&
 // The CRSs the run needs: each grid's AMG zone, when an output carries it or
 // the points are moved from it, and the target; false after the one-line refusal.
 bool readCrs(const BatchArguments& arguments, GisLoader& gis, BatchProgress& progress, RunPlan& plan) {
-  // A PNG picture carries its CRS in the file beside it.
-  const bool forOutput =
-      plan.vector.has_value() || plan.grid.has_value() || (plan.picture && plan.picture->format == "png");
+  // A PNG picture carries its CRS in the file beside it, a CSV in its .prj.
+  const bool forOutput = plan.vector.has_value() || plan.grid.has_value() || plan.output.kind == OutputKind::csv ||
+                         (plan.picture && plan.picture->format == "png");
   const bool toTarget = !arguments.targetCrs.empty();
   std::string reason;
   for (PlannedGrid& grid : plan.grids) {
@@ -100,25 +98,14 @@ bool readCrs(const BatchArguments& arguments, GisLoader& gis, BatchProgress& pro
 // The cells of the grid: whole multiples of the cell size that cover the sheets.
 bool frameGrid(BatchProgress& progress, RunPlan& plan) {
   if (!plan.grid) return true;
-  const MapBounds& bounds = plan.bounds;
-  const double cell = plan.cell;
-  const double west = std::floor(bounds.minEasting / cell) * cell;
-  const double south = std::floor(bounds.minNorthing / cell) * cell;
-  const double columns = std::floor((bounds.maxEasting - west) / cell) + 1.0;
-  const double rows = std::floor((bounds.maxNorthing - south) / cell) + 1.0;
-  if (!(columns <= kLargestGrid && rows <= kLargestGrid)) {
-    progress.diagnostic("--cell " + std::to_string(cell) + ": the grid over the map sheet would be " +
-                        std::to_string(static_cast<long long>(std::min(columns, 1e15))) + " by " +
-                        std::to_string(static_cast<long long>(std::min(rows, 1e15))) +
-                        " cells; at most 20000 a side");
+  const Crs* crs = plan.outputCrs();
+  std::string reason;
+  std::optional<RasterFrame> frame = gridFrameOver(plan.bounds, plan.cell, crs != nullptr && crs->columns().degrees, reason);
+  if (!frame) {
+    progress.diagnostic(reason);
     return false;
   }
-  RasterFrame& frame = plan.gridFrame;
-  frame.west = west;
-  frame.north = south + rows * cell;
-  frame.cellWidth = frame.cellHeight = cell;
-  frame.columns = static_cast<std::int32_t>(columns);
-  frame.rows = static_cast<std::int32_t>(rows);
+  plan.gridFrame = *frame;
   return true;
 }
 

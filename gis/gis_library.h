@@ -69,6 +69,9 @@ class GisLibrary {
   // own geographic CRS that operations are chosen for; none for empty bounds
   // or when PROJ cannot give them.
   virtual std::optional<GeographicArea> surveyArea(const Crs& crs, const MapBounds& area) = 0;
+  // The CRS as ESRI WKT, for the .prj beside a file that cannot hold one;
+  // empty when GDAL cannot write it so.
+  virtual std::string esriWkt(const Crs& crs) = 0;
 
   // None for a name GDAL has no file-creating vector driver for; a driver
   // that cannot take the run's layers stops the run with the reason.
@@ -101,7 +104,7 @@ class GisLibrary {
 };
 
 // The interface the module was built against, checked when it is loaded.
-inline constexpr int kGisInterfaceVersion = 10;
+inline constexpr int kGisInterfaceVersion = 11;
 
 // The module's one entry point: a new library, or null for another interface.
 using GisEntryPoint = GisLibrary* (*)(int interfaceVersion);

@@ -15,6 +15,7 @@
 #include "geodesy/proj/proj_transformation.h"
 #include "gis/gis_library.h"
 #include "gridding/gdal/geotiff_grid.h"
+#include "outputs/gdal/esri_wkt.h"
 #include "outputs/gdal/existing_layers.h"
 #include "outputs/gdal/gdal_errors.h"
 #include "outputs/gdal/gdal_formats.h"
@@ -63,6 +64,7 @@ class Library final : public GisLibrary {
   std::optional<GeographicArea> surveyArea(const Crs& crs, const MapBounds& area) override {
     return gis::surveyArea(static_cast<const ProjCrs&>(crs), area);
   }
+  std::string esriWkt(const Crs& crs) override { return esriWktOf(crs.wkt()); }
 
   std::optional<VectorFormat> vectorFormat(std::string_view name) override { return findVectorFormat(name); }
   std::vector<std::string> vectorFormats() override { return vectorFormatNames(); }

@@ -1,8 +1,8 @@
 #pragma once
 // The CSV output: a header row, then one row per point (RFC 4180, CR LF
-// ended): file, line, reading, local x and y, the two map coordinates named
-// after their axes, and the value. Metres get 3 decimals, degrees 9, values
-// 1, whatever their size.
+// ended): the two map coordinates named after their axes, the value, line,
+// reading, local x and y, and the file last, numbers before text as GMT reads
+// them. Metres get 3 decimals, degrees 9, values 1, whatever their size.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -30,10 +30,18 @@ class CsvSink final : public PointSink {
  private:
   RecordFile& output_;
   std::int32_t mapDecimals_;
-  std::string file_;    // the file's field, quoted when it must be
-  std::string lineId_;  // the line's field
+  std::string file_;    // the file's field with its comma, quoted when it must be
+  std::string lineId_;  // the line's field with its comma
   std::vector<char> row_;
 };
+
+// The .csvt beside the CSV: its columns' types as GDAL and QGIS read them,
+// the map coordinates as the point's.
+std::string csvColumnTypes();
+
+// Where a file beside the CSV goes: its name with the extension in place of
+// the CSV's own, as GDAL looks for a .prj and a .csvt.
+std::string besideCsvName(std::string_view csvName, std::string_view extension);
 
 // A CSV field: as it is, or in double quotes with its quotes doubled when it
 // holds a comma, a quote, a CR or an LF.

@@ -1,7 +1,6 @@
 #pragma once
-// The XYZ listing as the batch tool writes it: the legacy records, and, when
-// the format was asked for by name, a word on standard error about the values
-// that did not fit their columns.
+// The XYZ listing as the batch tool writes it: the legacy records, and a word
+// on standard error about the values that did not fit their columns.
 #include <span>
 #include <string_view>
 #include <utility>
@@ -13,8 +12,7 @@ namespace karven {
 
 class XyzListing final : public PointSink {
  public:
-  XyzListing(RecordFile& output, bool noteOverflow, Note note)
-      : records_(output), noteOverflow_(noteOverflow), note_(std::move(note)) {}
+  XyzListing(RecordFile& output, Note note) : records_(output), note_(std::move(note)) {}
 
   void fileStarted(std::string_view name) override { records_.fileStarted(name); }
   void lineStarted(float lineId) override { records_.lineStarted(lineId); }
@@ -27,7 +25,6 @@ class XyzListing final : public PointSink {
 
  private:
   XyzSink records_;
-  bool noteOverflow_;
   Note note_;
 };
 

@@ -10,10 +10,11 @@ set -euo pipefail
 # fuzzer runtime, PROJ, GDAL, cairo and libpng for karven-convert's map outputs,
 # CLI11 for its options, OpenSSL's libcrypto for the survey files' SHA-256 and
 # Boost.Geometry for their footprints; python3 for the check of the folders'
-# includes, and GDAL's Python samples for the GeoPackage validator the tests run.
+# includes, GDAL's Python samples for the GeoPackage validator the tests run,
+# and GMT, whose reading of the CSV they check.
 karven_packages=(g++ cmake libgtest-dev libbenchmark-dev tmux clang libclang-rt-14-dev
                  libproj-dev proj-bin proj-data libgdal-dev gdal-bin libcairo2-dev libpng-dev
-                 libcli11-dev libssl-dev libboost-dev python3 python3-gdal)
+                 libcli11-dev libssl-dev libboost-dev python3 python3-gdal gmt)
 
 karven_setup() {
   if ! command -v dpkg-query >/dev/null 2>&1; then

@@ -1,10 +1,14 @@
-// --format csv, and the XYZ listing asked for by name, as a reader of the
-// files sees them.
+// --format csv, and the XYZ listing, as a reader of the files sees them.
 #include <gtest/gtest.h>
 
+#include <ogr_spatialref.h>
+
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +17,7 @@
 namespace karven {
 namespace {
 
+using test_support::client;
 using test_support::convert;
 using test_support::copyDemo;
 using test_support::CsvTable;
@@ -46,31 +51,123 @@ TEST(CsvOutput, ParsedBackAsCsvWithItsColumnsNamedAfterTheCrsAxes) {
     const auto r = convert(dir, args);
     ASSERT_EQ(r.exitStatus, 0) << r.err;
     const CsvTable table = readCsv(dir.file("OUT.csv"));
-    EXPECT_EQ(table.columns, (std::vector<std::string>{"file", "line", "reading", "local_x", "local_y", c.first,
-                                                       c.second, "value"}));
+    EXPECT_EQ(table.columns, (std::vector<std::string>{c.first, c.second, "value", "line", "reading", "local_x",
+                                                       "local_y", "file"}));
     ASSERT_EQ(table.rows.size(), 4000u) << c.first;
     std::set<std::string> lines;
     for (const auto& row : table.rows) {
       ASSERT_EQ(row.size(), 8u);
-      EXPECT_EQ(row[0], "RIDGE,88.KUV");
-      lines.insert(row[1]);
-      EXPECT_EQ(decimalsOf(row[3]), 3u);
-      EXPECT_EQ(decimalsOf(row[5]), c.decimals);
-      EXPECT_EQ(decimalsOf(row[6]), c.decimals);
-      EXPECT_EQ(decimalsOf(row[7]), 1u);
+      EXPECT_EQ(row[7], "RIDGE,88.KUV");
+      lines.insert(row[3]);
+      EXPECT_EQ(decimalsOf(row[5]), 3u);
+      EXPECT_EQ(decimalsOf(row[0]), c.decimals);
+      EXPECT_EQ(decimalsOf(row[1]), c.decimals);
+      EXPECT_EQ(decimalsOf(row[2]), 1u);
     }
     EXPECT_EQ(lines.size(), 10u);
     // The first reading of the first line, at the grid's origin.
-    EXPECT_EQ(table.rows[0][1], "0.000");
-    EXPECT_EQ(table.rows[0][2], "1");
     EXPECT_EQ(table.rows[0][3], "0.000");
-    EXPECT_EQ(table.rows[0][4], "0.000");
-    EXPECT_EQ(table.rows[0][7], "57440.9");
+    EXPECT_EQ(table.rows[0][4], "1");
+    EXPECT_EQ(table.rows[0][5], "0.000");
+    EXPECT_EQ(table.rows[0][6], "0.000");
+    EXPECT_EQ(table.rows[0][2], "57440.9");
     if (c.options.empty()) {
       // On AMG the origin is the header's grid reference, to the millimetre.
-      EXPECT_EQ(table.rows[0][5], "257200.000");
-      EXPECT_EQ(table.rows[0][6], "5928290.000");
+      EXPECT_EQ(table.rows[0][0], "257200.000");
+      EXPECT_EQ(table.rows[0][1], "5928290.000");
     }
+  }
+}
+
+// GMT takes the CSV as it is: every row, the numbers in their columns, the
+// value the one blockmean averages.
+TEST(CsvOutput, GmtReadsItAsWritten) {
+  ScratchDir dir;
+  if (client(dir, {"gmt", "--version"}).exitStatus != 0) GTEST_SKIP() << "GMT is not installed";
+  copyDemo(dir, "RIDGE.KUV");
+  ASSERT_EQ(convert(dir, {"--sheet", "0,1000,0,2000", "--output", "OUT", "--format", "csv", "--datum", "AGD66",
+                          "--zone", "55", "--to", "EPSG:7855", "RIDGE"})
+                .exitStatus,
+            0);
+  const CsvTable table = readCsv(dir.file("OUT.csv"));
+  ASSERT_EQ(table.rows.size(), 4000u);
+  // Each numeric column's least and greatest, as GMT finds them and as written.
+  const auto extremes = client(dir, {"gmt", "info", "-h1", "-C", "OUT.csv"});
+  ASSERT_EQ(extremes.exitStatus, 0) << extremes.err;
+  std::istringstream read(extremes.out);
+  std::vector<double> found{std::istream_iterator<double>(read), std::istream_iterator<double>()};
+  ASSERT_EQ(found.size(), 14u) << extremes.out;
+  for (std::size_t column = 0; column < 7; ++column) {
+    double least = 1e300, greatest = -1e300;
+    for (const auto& row : table.rows) {
+      least = std::min(least, std::stod(row[column]));
+      greatest = std::max(greatest, std::stod(row[column]));
+    }
+    EXPECT_DOUBLE_EQ(found[2 * column], least) << table.columns[column];
+    EXPECT_DOUBLE_EQ(found[2 * column + 1], greatest) << table.columns[column];
+  }
+  const auto region = client(dir, {"gmt", "info", "-h1", "-I100", "OUT.csv"});
+  ASSERT_EQ(region.exitStatus, 0) << region.err;
+  const std::string r = linesOf(region.out).at(0);
+  ASSERT_EQ(r.rfind("-R", 0), 0u) << region.out;
+  // Every point in one block, counted; the means within the values' range.
+  const auto counts = client(dir, {"gmt", "blockmean", "-h1", r, "-I100", "-Sn", "OUT.csv"});
+  ASSERT_EQ(counts.exitStatus, 0) << counts.err;
+  double points = 0;
+  for (const std::string& line : linesOf(counts.out)) {
+    std::istringstream fields(line);
+    double x = 0, y = 0, n = 0;
+    ASSERT_TRUE(fields >> x >> y >> n) << line;
+    points += n;
+  }
+  EXPECT_EQ(points, 4000.0);
+  const auto means = client(dir, {"gmt", "blockmean", "-h1", r, "-I100", "OUT.csv"});
+  ASSERT_EQ(means.exitStatus, 0) << means.err;
+  const std::vector<std::string> blocks = linesOf(means.out);
+  EXPECT_GT(blocks.size(), 100u);
+  for (const std::string& line : blocks) {
+    std::istringstream fields(line);
+    double x = 0, y = 0, value = 0;
+    ASSERT_TRUE(fields >> x >> y >> value) << line;
+    EXPECT_TRUE(value >= found[4] && value <= found[5]) << line;
+  }
+}
+
+// GDAL opens the CSV as points in the run's CRS, from the .prj and the .csvt
+// beside it.
+TEST(CsvOutput, GdalReadsItsPointsInTheRunsCrs) {
+  for (const int code : {7855, 7844, 20255}) {
+    ScratchDir dir;
+    copyDemo(dir, "RIDGE.KUV");
+    std::vector<std::string> args = {"--sheet", "0,1000,0,2000", "--output", "OUT", "--format", "csv",
+                                     "--datum", "AGD66", "--zone", "55"};
+    // AGD66 / AMG zone 55 itself, without --to.
+    if (code != 20255) args.insert(args.end(), {"--to", "EPSG:" + std::to_string(code)});
+    args.push_back("RIDGE");
+    const auto run = convert(dir, args);
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const CsvTable table = readCsv(dir.file("OUT.csv"));
+    const auto csv = test_support::openVector(dir.file("OUT.csv"));
+    ASSERT_TRUE(csv) << code;
+    OGRLayer* const layer = csv->GetLayer(0);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->GetFeatureCount(), 4000) << code;
+    const OGRSpatialReference* crs = layer->GetSpatialRef();
+    ASSERT_NE(crs, nullptr) << code;
+    OGRSpatialReference expected;
+    ASSERT_EQ(expected.importFromEPSG(code), OGRERR_NONE);
+    const char* const criteria[] = {"CRITERION=EQUIVALENT_EXCEPT_AXIS_ORDER_GEOGCRS", nullptr};
+    EXPECT_TRUE(crs->IsSame(&expected, criteria)) << code;
+    // The geometry is the first two columns, east first.
+    std::size_t i = 0;
+    for (const auto& feature : *layer) {
+      const OGRPoint* const point = feature->GetGeometryRef()->toPoint();
+      EXPECT_EQ(point->getX(), std::stod(table.rows[i][0])) << code << " " << i;
+      EXPECT_EQ(point->getY(), std::stod(table.rows[i][1])) << code << " " << i;
+      EXPECT_STREQ(feature->GetFieldAsString("file"), "RIDGE.KUV");
+      ++i;
+    }
+    EXPECT_EQ(i, 4000u);
   }
 }
 
@@ -97,9 +194,9 @@ TEST(CsvOutput, TheSamePointsAsTheXyzListing) {
     // F9.2, F9.2, F7.1: the same value to the tenth; the position within a
     // tenth of a metre, the listing's centimetres, its single precision and
     // its short degree factor (the placement test holds it to the exact bound).
-    EXPECT_EQ(std::stod(points[i].substr(20, 7)), std::stod(table.rows[i][7])) << i;
-    EXPECT_NEAR(std::stod(points[i].substr(0, 9)), std::stod(table.rows[i][5]), 0.1) << i;
-    EXPECT_NEAR(std::stod(points[i].substr(10, 9)), std::stod(table.rows[i][6]), 0.1) << i;
+    EXPECT_EQ(std::stod(points[i].substr(20, 7)), std::stod(table.rows[i][2])) << i;
+    EXPECT_NEAR(std::stod(points[i].substr(0, 9)), std::stod(table.rows[i][0]), 0.1) << i;
+    EXPECT_NEAR(std::stod(points[i].substr(10, 9)), std::stod(table.rows[i][1]), 0.1) << i;
   }
 }
 
@@ -121,27 +218,93 @@ TEST(CsvOutput, TheBearingCorrectionIsAddedToTheHeadersBearing) {
   const CsvTable turnedTable = readCsv(dir.file("B.csv"));
   ASSERT_EQ(corrected.rows.size(), turnedTable.rows.size());
   for (std::size_t i = 0; i < corrected.rows.size(); ++i) {
-    EXPECT_EQ(std::vector<std::string>(corrected.rows[i].begin() + 1, corrected.rows[i].end()),
-              std::vector<std::string>(turnedTable.rows[i].begin() + 1, turnedTable.rows[i].end()))
+    EXPECT_EQ(std::vector<std::string>(corrected.rows[i].begin(), corrected.rows[i].end() - 1),
+              std::vector<std::string>(turnedTable.rows[i].begin(), turnedTable.rows[i].end() - 1))
         << i;
   }
 }
 
-TEST(CsvOutput, TheXyzListingByNameSaysHowManyValuesWereWrittenAsAsterisks) {
-  ScratchDir dir;
-  copyDemo(dir, "RIDGE.KUV");
-  const auto named = convert(dir, {"--sheet", "0,1000,0,2000", "--output", "A", "--format", "xyz", "RIDGE"});
-  EXPECT_EQ(named.exitStatus, 0);
-  // Every northing has seven digits.
-  EXPECT_EQ(named.err,
-            "RIDGE.KUV: 10 lines, 2000 points\n"
-            "karven-convert: 2000 values did not fit the XYZ columns and were written as asterisks; --format csv "
-            "keeps them\n"
-            "Program Terminated - Normal end to DORVALE\n");
-  // Without --format the run says what it always has, and the bytes are the same.
-  const auto plain = convert(dir, {"--sheet", "0,1000,0,2000", "--output", "B", "RIDGE"});
-  EXPECT_EQ(plain.err, "RIDGE.KUV: 10 lines, 2000 points\nProgram Terminated - Normal end to DORVALE\n");
-  EXPECT_EQ(dir.read("A.XYZ"), dir.read("B.XYZ"));
+// The listing says how many values it wrote as asterisks exactly when there
+// were some, --format named or not, and its bytes stay the same either way.
+TEST(CsvOutput, TheXyzListingSaysHowManyValuesWereWrittenAsAsterisks) {
+  struct Case {
+    std::string survey;
+    std::vector<std::string> sheet;
+    std::string err;
+  };
+  const Case cases[] = {
+      // Every northing has seven digits.
+      {"RIDGE", {"--sheet", "0,1000,0,2000"},
+       "RIDGE.KUV: 10 lines, 2000 points\n"
+       "karven-convert: 2000 values did not fit the XYZ columns and were written as asterisks; --format csv "
+       "keeps them\n"
+       "Program Terminated - Normal end to DORVALE\n"},
+      // Northings without their millions, as the legacy surveys give them.
+      {"HILL1", {"--sheet", "0,1000,0,600"}, ""},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    copyDemo(dir, c.survey + ".KUV");
+    std::vector<std::string> named = c.sheet, plain = c.sheet;
+    named.insert(named.end(), {"--output", "A", "--format", "xyz", c.survey});
+    plain.insert(plain.end(), {"--output", "B", c.survey});
+    const auto withFormat = convert(dir, named);
+    const auto without = convert(dir, plain);
+    EXPECT_EQ(withFormat.exitStatus, 0) << c.survey;
+    EXPECT_EQ(without.exitStatus, 0) << c.survey;
+    const std::string xyz = dir.read("A.XYZ");
+    EXPECT_EQ(xyz.find('*') != std::string::npos, !c.err.empty()) << c.survey;
+    EXPECT_NE(xyz.find("Line "), std::string::npos) << c.survey;
+    EXPECT_EQ(xyz, dir.read("B.XYZ")) << c.survey;
+    if (c.err.empty()) {
+      EXPECT_EQ(withFormat.err.find("asterisks"), std::string::npos) << withFormat.err;
+    } else {
+      EXPECT_EQ(withFormat.err, c.err);
+    }
+    EXPECT_EQ(without.err, withFormat.err) << c.survey;
+  }
+}
+
+// Any one of the files beside the CSV taken refuses the run before it writes
+// (and --plan says it would): none of them is left, the one that was there as
+// it was.
+TEST(CsvOutput, AFileBesideItThatExistsRefusesTheRun) {
+  const std::vector<std::string> args = {"--sheet", "0,1000,0,2000", "--output", "OUT", "--format", "csv",
+                                         "--datum", "AGD66", "--zone", "55", "RIDGE"};
+  for (const std::string taken : {"OUT.csv", "OUT.surveys.csv", "OUT.csvt", "OUT.prj"}) {
+    ScratchDir dir;
+    copyDemo(dir, "RIDGE.KUV");
+    dir.write(taken, "the user's");
+    std::vector<std::string> planned = args;
+    planned.insert(planned.begin(), "--plan");
+    const auto plan = convert(dir, planned);
+    EXPECT_EQ(plan.exitStatus, 0) << plan.err;
+    // The output's line, a part per file: the taken one's, and only it, says so.
+    std::string line;
+    for (const std::string& said : linesOf(plan.out)) {
+      if (said.rfind("output ", 0) == 0) line = said;
+    }
+    std::size_t parts = 0;
+    for (std::size_t start = 0; start <= line.size(); ++parts) {
+      const std::size_t end = std::min(line.find("; ", start), line.size());
+      const std::string part = line.substr(start, end - start);
+      const std::size_t at = part.find(" " + taken);
+      const std::size_t after = at + 1 + taken.size();
+      const bool named = at != std::string::npos && (after == part.size() || part[after] == ' ' || part[after] == ',');
+      EXPECT_EQ(part.find(", exists already: the run would refuse it") != std::string::npos, named) << line;
+      start = end + 2;
+    }
+    EXPECT_EQ(parts, 4u) << line;
+    const auto r = convert(dir, args);
+    EXPECT_EQ(r.exitStatus, 1) << taken << ": " << r.err;
+    EXPECT_NE(r.err.find(taken + ": File cannot be created"), std::string::npos) << r.err;
+    EXPECT_EQ(dir.read(taken), "the user's");
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      files.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(files, (std::set<std::string>{"RIDGE.KUV", taken})) << taken;
+  }
 }
 
 TEST(CsvOutput, AnOutputNameWithoutExtensionTakesTheFormats) {
@@ -152,8 +315,9 @@ TEST(CsvOutput, AnOutputNameWithoutExtensionTakesTheFormats) {
   };
   const Case cases[] = {
       {"OUT", "xyz", {"OUT.XYZ"}},
-      {"OUT", "csv", {"OUT.csv", "OUT.surveys.csv"}},
-      {"OUT.TXT", "csv", {"OUT.TXT", "OUT.TXT.surveys.csv"}},
+      // Its CRS and its columns' types beside it, under the names GDAL looks for.
+      {"OUT", "csv", {"OUT.csv", "OUT.surveys.csv", "OUT.prj", "OUT.csvt"}},
+      {"OUT.TXT", "csv", {"OUT.TXT", "OUT.TXT.surveys.csv", "OUT.prj", "OUT.csvt"}},
       {"OUT", "GPKG", {"OUT.gpkg"}},
       {"OUT", "FlatGeobuf", {"OUT.fgb"}},
       {"OUT", "ESRI Shapefile", {"OUT.shp", "OUT.shx", "OUT.dbf", "OUT.prj"}},

@@ -4,6 +4,8 @@
 #include <cpl_string.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace karven::test_support {
@@ -34,11 +36,24 @@ Dataset openVector(const std::string& path) {
 
 CsvTable readCsv(const std::string& path) {
   GDALAllRegister();
-  // Every field as the text it holds: no types guessed, no columns taken for geometry.
+  // Every field as the text it holds: no types guessed, no columns taken for
+  // geometry, nor any from a .csvt beside it: the CSV alone, copied in memory.
+  const std::string alone = "/vsimem/readCsv/" + std::filesystem::path(path).filename().string();
+  CsvTable table;
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in && !in.eof()) return table;
+  VSILFILE* const memory = VSIFileFromMemBuffer(alone.c_str(), reinterpret_cast<GByte*>(text.data()),
+                                                static_cast<vsi_l_offset>(text.size()), FALSE);
+  if (memory == nullptr) return table;
+  VSIFCloseL(memory);
   const char* const drivers[] = {"CSV", nullptr};
   const char* const options[] = {"AUTODETECT_TYPE=NO", "HEADERS=YES", nullptr};
-  const Dataset csv(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, options));
-  CsvTable table;
+  struct Copy {
+    const std::string& path;
+    ~Copy() { VSIUnlink(path.c_str()); }
+  } const copy{alone};
+  const Dataset csv(GDALDataset::Open(alone.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, options));
   if (!csv || csv->GetLayerCount() != 1) return table;
   OGRLayer* const layer = csv->GetLayer(0);
   const OGRFeatureDefn* const definition = layer->GetLayerDefn();

@@ -12,5 +12,5 @@ mkdir "$work/surveys" && cp "$root/demo/RIDGE.KUV" "$work/surveys/"
 cd "$work/surveys"
 "$work/prefix/bin/karven-convert" --sheet 0,2000,0,2000 --datum AGD66 --zone 55 --to EPSG:7855 \
   --format csv --output RIDGE RIDGE 2>/dev/null
-test "$(head -1 RIDGE.csv)" = $'file,line,reading,local_x,local_y,easting,northing,value\r'
+test "$(head -1 RIDGE.csv)" = $'easting,northing,value,line,reading,local_x,local_y,file\r'
 test "$(wc -l < RIDGE.csv)" -eq 4001

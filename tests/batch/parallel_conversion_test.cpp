@@ -93,7 +93,9 @@ BatchRun convertWith(const ScratchDir& dir, const std::string& survey, std::stri
   const std::string input = dir.file(survey);
   std::vector<std::string_view> args = {"--sheet", sheet, "--output", output, "-j", jobs, input};
   if (besides) {
-    args.insert(args.end(), {"--picture", picture, "--picture-size", "400x300", "--grid", grid, "--cell", "2500"});
+    // At least 2 cells a side over the close-up too.
+    const std::string_view cell = sheet == kCloseUp ? "10" : "2500";
+    args.insert(args.end(), {"--picture", picture, "--picture-size", "400x300", "--grid", grid, "--cell", cell});
   }
   StringStream out;
   StringStream err;

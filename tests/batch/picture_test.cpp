@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <span>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -52,7 +53,7 @@ struct RidgeRun {
     args.push_back("RIDGE");
     result = convert(dir, args);
     const CsvTable table = readCsv(dir.file("OUT.csv"));
-    for (const auto& row : table.rows) points.push_back({std::stod(row[5]), std::stod(row[6]), std::stod(row[7])});
+    for (const auto& row : table.rows) points.push_back({std::stod(row[0]), std::stod(row[1]), std::stod(row[2])});
   }
 };
 
@@ -446,6 +447,86 @@ TEST(PictureAndGrid, BadNamesAndSizesAreRefusedBeforeAnythingIsWritten) {
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++entries;
     EXPECT_EQ(entries, left.size()) << c.options[0];
+  }
+}
+
+// A cell in the other units, or one that makes fewer than 2 cells a side, is
+// refused in one line before anything is created; a cell with a unit is taken
+// in it, metres in degrees at the sheet's middle latitude.
+TEST(Grid, ACellThatMakesNoSenseIsRefusedAndOneWithAUnitIsTakenInIt) {
+  const std::vector<std::string> geographic = {"--datum", "AGD66", "--zone", "55", "--to", "EPSG:7844"};
+  struct Case {
+    std::vector<std::string> options;
+    std::string refusal;            // empty: the grid is written
+    double width = 0, height = 0;   // its cells on the ground, in metres
+    double inUnits = 0;             // else its cells in the CRS's own units
+  };
+  const Case cases[] = {
+      {{"--cell", "20"}, "karven-convert: --cell 20: the CRS's coordinates are degrees, and cells of a degree or more "
+                         "are plainly metres: write 20m"},
+      {{"--cell", "0.5"}, "karven-convert: --cell 0.500000: the grid over the map sheet would be 1 by 1 cells; at "
+                          "least 2 a side"},
+      {{"--cell", "20m"}, "", 20.0, 20.0},
+      {{"--cell", "0.02KM"}, "", 20.0, 20.0},
+      {{"--cell", "0.0002deg"}, "", 0, 0, 0.0002},
+      {{"--cell", "0.0002"}, "", 0, 0, 0.0002},
+  };
+  const Case onAmg[] = {
+      {{"--cell", "0.0002"}, "karven-convert: --cell 0.0002: the CRS's coordinates are metres, and cells under a "
+                             "centimetre are plainly degrees: give the cell in metres"},
+      {{"--cell", "0.0002deg"}, "karven-convert: --cell 0.0002deg: the CRS's coordinates are metres: give the cell "
+                                "in metres"},
+      {{"--cell", "5000"}, "karven-convert: --cell 5000.000000: the grid over the map sheet would be 1 by 2 cells; at "
+                           "least 2 a side"},
+      {{"--cell", "20 m"}, "karven-convert: --cell takes a size above 0 in output units, or with m, km or deg, not "
+                           "\"20 m\""},
+      {{"--cell", "m"}, "karven-convert: --cell takes a size above 0"},
+      {{"--cell", "0.025km"}, "", 25.0, 25.0},
+  };
+  for (const bool inDegrees : {true, false}) {
+    for (const Case& c : inDegrees ? std::span<const Case>(cases) : std::span<const Case>(onAmg)) {
+      ScratchDir dir;
+      copyDemo(dir, "RIDGE.KUV");
+      std::vector<std::string> args = {"--sheet", "0,1000,0,2000", "--output", "OUT", "--grid", "G"};
+      if (inDegrees) args.insert(args.end(), geographic.begin(), geographic.end());
+      args.insert(args.end(), c.options.begin(), c.options.end());
+      args.push_back("RIDGE");
+      const auto r = convert(dir, args);
+      const std::string label = c.options[1] + (inDegrees ? " in degrees" : " on AMG");
+      if (!c.refusal.empty()) {
+        EXPECT_EQ(r.exitStatus, 2) << label << ": " << r.err;
+        const std::vector<std::string> lines = linesOf(r.err);
+        // After the transformation chosen, the one line.
+        ASSERT_FALSE(lines.empty()) << label;
+        EXPECT_EQ(lines.back().substr(0, c.refusal.size()), c.refusal) << label << ": " << r.err;
+        std::size_t entries = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++entries;
+        EXPECT_EQ(entries, 1u) << label;
+        continue;
+      }
+      ASSERT_EQ(r.exitStatus, 0) << label << ": " << r.err;
+      const Raster grid = openRaster(dir.file("G.tif"));
+      ASSERT_TRUE(grid) << label;
+      double transform[6];
+      ASSERT_EQ(grid->GetGeoTransform(transform), CE_None);
+      EXPECT_GE(grid->GetRasterXSize(), 2) << label;
+      EXPECT_GE(grid->GetRasterYSize(), 2) << label;
+      if (c.inUnits > 0) {
+        EXPECT_EQ(transform[1], c.inUnits) << label;
+        EXPECT_EQ(-transform[5], c.inUnits) << label;
+        continue;
+      }
+      double metresPerX = 1.0, metresPerY = 1.0;
+      if (inDegrees) {
+        // A degree on the ground at the sheet's middle latitude, on a sphere:
+        // near enough to hold the cell to a few centimetres.
+        const double latitude = (transform[3] + transform[5] * grid->GetRasterYSize() / 2.0) * M_PI / 180.0;
+        metresPerY = 6371008.8 * M_PI / 180.0;
+        metresPerX = metresPerY * std::cos(latitude);
+      }
+      EXPECT_NEAR(transform[1] * metresPerX, c.width, c.width * 0.01) << label;
+      EXPECT_NEAR(-transform[5] * metresPerY, c.height, c.height * 0.01) << label;
+    }
   }
 }
 

@@ -36,7 +36,7 @@ void ridgeAt(const ScratchDir& dir, const std::string& name, const std::string& 
 // Each file's rows of the CSV: easting and northing.
 std::map<std::string, std::vector<std::pair<double, double>>> positionsByFile(const std::string& path) {
   std::map<std::string, std::vector<std::pair<double, double>>> positions;
-  for (const auto& row : readCsv(path).rows) positions[row[0]].emplace_back(std::stod(row[5]), std::stod(row[6]));
+  for (const auto& row : readCsv(path).rows) positions[row[7]].emplace_back(std::stod(row[0]), std::stod(row[1]));
   return positions;
 }
 
@@ -166,7 +166,7 @@ TEST(ZoneCheck, ANorthingWithoutItsMillionsIsRefusedWithTheMillionsThatPlaceIt) 
   EXPECT_EQ(goingOn.exitStatus, 1) << goingOn.err;
   const auto rows = readCsv(dir.file("C.csv")).rows;
   ASSERT_EQ(rows.size(), 4000u);
-  EXPECT_EQ(rows[0][0], "RIDGE.KUV");
+  EXPECT_EQ(rows[0][7], "RIDGE.KUV");
   EXPECT_NE(goingOn.err.find("  skipped: HILL1.KUV: grid reference 412350 123400"), std::string::npos) << goingOn.err;
 }
 

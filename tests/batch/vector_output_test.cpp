@@ -74,14 +74,14 @@ TEST(VectorOutput, AGeoPackageReadBackThroughOgr) {
     const auto& row = table.rows[i++];
     EXPECT_STREQ(feature->GetFieldAsString("file"), "RIDGE.KUV");
     EXPECT_EQ(feature->GetFieldAsInteger64("survey_fid"), 1);
-    EXPECT_EQ(feature->GetFieldAsDouble("line"), std::stod(row[1]));
-    EXPECT_EQ(feature->GetFieldAsInteger("reading"), std::stoi(row[2]));
-    EXPECT_NEAR(feature->GetFieldAsDouble("local_x"), std::stod(row[3]), 0.0005);
-    EXPECT_NEAR(feature->GetFieldAsDouble("local_y"), std::stod(row[4]), 0.0005);
-    EXPECT_EQ(feature->GetFieldAsDouble("value"), std::stod(row[7]));
+    EXPECT_EQ(feature->GetFieldAsDouble("line"), std::stod(row[3]));
+    EXPECT_EQ(feature->GetFieldAsInteger("reading"), std::stoi(row[4]));
+    EXPECT_NEAR(feature->GetFieldAsDouble("local_x"), std::stod(row[5]), 0.0005);
+    EXPECT_NEAR(feature->GetFieldAsDouble("local_y"), std::stod(row[6]), 0.0005);
+    EXPECT_EQ(feature->GetFieldAsDouble("value"), std::stod(row[2]));
     const OGRPoint* const position = feature->GetGeometryRef()->toPoint();
-    EXPECT_NEAR(position->getX(), std::stod(row[5]), 0.0005) << i;
-    EXPECT_NEAR(position->getY(), std::stod(row[6]), 0.0005) << i;
+    EXPECT_NEAR(position->getX(), std::stod(row[0]), 0.0005) << i;
+    EXPECT_NEAR(position->getY(), std::stod(row[1]), 0.0005) << i;
   }
   EXPECT_EQ(i, table.rows.size());
 
@@ -90,9 +90,9 @@ TEST(VectorOutput, AGeoPackageReadBackThroughOgr) {
   for (const auto& feature : *lines) {
     const OGRLineString* const line = feature->GetGeometryRef()->toLineString();
     ASSERT_EQ(line->getNumPoints(), 400);
-    EXPECT_EQ(feature->GetFieldAsDouble("line"), std::stod(table.rows[first][1]));
-    EXPECT_NEAR(line->getX(0), std::stod(table.rows[first][5]), 0.0005);
-    EXPECT_NEAR(line->getY(399), std::stod(table.rows[first + 399][6]), 0.0005);
+    EXPECT_EQ(feature->GetFieldAsDouble("line"), std::stod(table.rows[first][3]));
+    EXPECT_NEAR(line->getX(0), std::stod(table.rows[first][0]), 0.0005);
+    EXPECT_NEAR(line->getY(399), std::stod(table.rows[first + 399][1]), 0.0005);
     first += 400;
   }
 }

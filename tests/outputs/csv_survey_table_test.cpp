@@ -106,7 +106,7 @@ TEST(CsvSurveyTable, ARowPerSurveyInTheRunsOrder) {
       "File cannot be read - No such file or directory,\r\n"
       "3,EMPTY.KUV,,,,,,,,,,,,,,,,,,,,,,,,0,,,,,,0,0,0,faulted,a line record cannot be read,\r\n";
   EXPECT_EQ(dir.read("OUT.surveys.csv"), expected);
-  EXPECT_EQ(dir.read("OUT.csv").substr(0, 50), "file,line,reading,local_x,local_y,easting,northing");
+  EXPECT_EQ(dir.read("OUT.csv").substr(0, 56), "easting,northing,value,line,reading,local_x,local_y,file");
 
   // Every row as many fields as the header, the quoted ones whole.
   const auto r = test_support::runProgram(
