@@ -23,7 +23,11 @@ using test_support::linesOf;
 using test_support::openVector;
 using test_support::ScratchDir;
 
-constexpr int kRidgePoints = 4000;
+// The sheet takes the first 200 m of each line: 41 readings of 10 lines, enough to
+// show every field and layer while the slowest drivers (LIBKML) stay quick
+// under the sanitizers too.
+constexpr const char* kSheet = "0,1000,0,200";
+constexpr int kRidgePoints = 410;
 constexpr int kRidgeLines = 10;
 
 // The formats the refusal of an unknown one lists, GDAL's alone.
@@ -86,7 +90,7 @@ void checkDriver(const std::string& driver) {
     ScratchDir dir;
     copyDemo(dir, "RIDGE.KUV");
     const std::set<std::string> before = entriesOf(dir);
-    const auto r = convert(dir, {"--datum", "AGD66", "--zone", "55", "--to", "EPSG:7855", "--sheet", "0,1000,0,2000",
+    const auto r = convert(dir, {"--datum", "AGD66", "--zone", "55", "--to", "EPSG:7855", "--sheet", kSheet,
                                  "--format", driver, "--output", "OUT", "RIDGE"});
     const std::set<std::string> after = entriesOf(dir);
     if (r.exitStatus == 2) {
