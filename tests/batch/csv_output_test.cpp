@@ -133,6 +133,50 @@ TEST(CsvOutput, GmtReadsItAsWritten) {
   }
 }
 
+// GMT reads the XYZ listing with its "Line" records as segment headers: every
+// reading a record, every line a segment, the columns' ranges as written.
+TEST(CsvOutput, GmtReadsTheXyzListingWithItsLinesAsSegments) {
+  ScratchDir dir;
+  if (client(dir, {"gmt", "--version"}).exitStatus != 0) GTEST_SKIP() << "GMT is not installed";
+  copyDemo(dir, "HILL1.KUV");
+  ASSERT_EQ(convert(dir, {"--sheet", "0,1000,0,600", "--output", "OUT", "HILL1"}).exitStatus, 0);
+  std::size_t segments = 0;
+  std::vector<std::vector<double>> records;
+  for (const std::string& record : linesOf(dir.read("OUT.XYZ"))) {
+    if (record.rfind("Line ", 0) == 0) {
+      ++segments;
+      continue;
+    }
+    std::istringstream fields(record);
+    std::vector<double> row{std::istream_iterator<double>(fields), std::istream_iterator<double>()};
+    ASSERT_EQ(row.size(), 3u) << record;
+    records.push_back(row);
+  }
+  ASSERT_GT(segments, 1u);
+  ASSERT_FALSE(records.empty());
+  const auto summary = client(dir, {"gmt", "info", "--IO_SEGMENT_MARKER=L", "OUT.XYZ"});
+  ASSERT_EQ(summary.exitStatus, 0) << summary.err;
+  EXPECT_NE(summary.out.find("N = " + std::to_string(records.size()) + "\t"), std::string::npos) << summary.out;
+  const auto extremes = client(dir, {"gmt", "info", "--IO_SEGMENT_MARKER=L", "-C", "OUT.XYZ"});
+  ASSERT_EQ(extremes.exitStatus, 0) << extremes.err;
+  std::istringstream read(extremes.out);
+  std::vector<double> found{std::istream_iterator<double>(read), std::istream_iterator<double>()};
+  ASSERT_EQ(found.size(), 6u) << extremes.out;
+  for (std::size_t column = 0; column < 3; ++column) {
+    double least = 1e300, greatest = -1e300;
+    for (const auto& row : records) {
+      least = std::min(least, row[column]);
+      greatest = std::max(greatest, row[column]);
+    }
+    EXPECT_DOUBLE_EQ(found[2 * column], least) << column;
+    EXPECT_DOUBLE_EQ(found[2 * column + 1], greatest) << column;
+  }
+  // One range per segment: as many as the listing has lines.
+  const auto perSegment = client(dir, {"gmt", "info", "--IO_SEGMENT_MARKER=L", "-As", "-C", "OUT.XYZ"});
+  ASSERT_EQ(perSegment.exitStatus, 0) << perSegment.err;
+  EXPECT_EQ(linesOf(perSegment.out).size(), segments) << perSegment.out;
+}
+
 // GDAL opens the CSV as points in the run's CRS, from the .prj and the .csvt
 // beside it.
 TEST(CsvOutput, GdalReadsItsPointsInTheRunsCrs) {
