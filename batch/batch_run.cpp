@@ -63,12 +63,19 @@ int carryOut(const RunPlan& plan, Records& records, BatchProgress& progress, Run
   if (outputs.surveys != nullptr) {
     for (const RunPlan::Skipped& skipped : plan.skipped) outputs.surveys->surveyEnded(skippedRecord(skipped));
     std::vector<std::string> paths;
-    for (const PlannedSurvey& survey : plan.surveys) paths.push_back(survey.sha256.empty() ? survey.path : std::string());
+    // Only the files whose hash is not known yet are read for it.
+    const auto known = [&](std::size_t i) {
+      return !plan.surveys[i].sha256.empty() || (i < outputs.hashes.size() && !outputs.hashes[i].empty());
+    };
+    for (std::size_t i = 0; i < plan.surveys.size(); ++i) paths.push_back(known(i) ? std::string() : plan.surveys[i].path);
     hashes = std::make_unique<BackgroundHashes>(std::move(paths));
     progress.onFileDone([&plan, &outputs, &hashes](const BatchProgress::FileDone& done) {
       if (done.index >= plan.surveys.size()) return;
       const PlannedSurvey& survey = plan.surveys[done.index];
-      std::string sha = survey.sha256.empty() ? hashes->hashOf(done.index) : survey.sha256;
+      std::string sha = !survey.sha256.empty()               ? survey.sha256
+                        : done.index < outputs.hashes.size() ? outputs.hashes[done.index]
+                                                             : std::string();
+      if (sha.empty()) sha = hashes->hashOf(done.index);
       outputs.surveys->surveyEnded(doneRecord(survey, done, std::move(sha)));
     });
   }

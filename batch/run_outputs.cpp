@@ -31,8 +31,8 @@ Note noteTo(BatchProgress& progress) {
 }
 
 // Where the points came from, for the outputs that hold it: the survey
-// files' hashes are read here, before any of them is converted, once for
-// every output that asks (made holds it).
+// files' hashes are read here (where the plan has none already), before any
+// of them is converted, once for every output that asks (made holds it).
 const Provenance& provenanceOf(const RunPlan& plan, std::optional<Provenance>& made) {
   if (made) return *made;
   Provenance& provenance = made.emplace();
@@ -42,7 +42,8 @@ const Provenance& provenanceOf(const RunPlan& plan, std::optional<Provenance>& m
   provenance.commandLine = commandLineOf(line);
   for (const PlannedSurvey& survey : plan.surveys) {
     std::string error;
-    provenance.sources.push_back({survey.name, sha256OfFile(survey.path, error).value_or("")});
+    provenance.sources.push_back(
+        {survey.name, survey.sha256.empty() ? sha256OfFile(survey.path, error).value_or("") : survey.sha256});
   }
   for (const std::shared_ptr<Transformation>& operation : plan.operations) {
     if (!provenance.operation.empty()) provenance.operation += "; ";
@@ -238,6 +239,10 @@ bool createOutputs(const RunPlan& plan, GisLoader& gis, BatchProgress& progress,
   std::optional<Provenance> provenance;
   if (!claimBesides(plan, progress, outputs) || !createMain(plan, gis, progress, outputs, provenance)) return false;
   openBesides(plan, gis, progress, outputs, provenance);
+  // The table of surveys takes the hashes read already rather than reading the files again.
+  if (provenance) {
+    for (const auto& source : provenance->sources) outputs.hashes.push_back(source.sha256);
+  }
   connect(plan, outputs);
   return true;
 }

@@ -2,6 +2,8 @@
 // The run's outputs as its plan names them: claimed and created, then
 // connected behind the sink the conversion hands its points to.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "batch/progress.h"
 #include "batch/run_plan.h"
@@ -25,6 +27,9 @@ struct RunOutputs {
   // Where each survey file's record goes once it is done; null when the
   // format keeps no table of surveys (the listing, single-layer formats).
   SurveyTable* surveys = nullptr;
+  // Each survey file's SHA-256 in the plan's order, where the provenance
+  // read them before the run; empty otherwise.
+  std::vector<std::string> hashes;
   // The main output's own, when the run appends to an existing file.
   const AppendingSink* appending = nullptr;
   std::unique_ptr<StagedSink> picture;

@@ -88,7 +88,6 @@ struct RunPlan {
 
   // The main output: the listing, the CSV, or a GIS vector format.
   PlannedOutput output;
-  bool formatNamed = false;  // --format given
   bool appending = false;    // --append: to the existing GeoPackage of that name
   std::size_t surveysThere = 0;  // appending: the surveys the output holds already
   std::optional<VectorFormat> vector;

@@ -32,7 +32,6 @@ std::string formatList(GisLibrary& library) {
 // The outputs' names and formats, and the format's driver; false after the refusal.
 bool planOutputs(const BatchArguments& arguments, GisLoader& gis, BatchProgress& progress, RunPlan& plan) {
   plan.commandLine = arguments.commandLine;
-  plan.formatNamed = arguments.formatGiven;
   plan.output.name = arguments.output;
   if (arguments.isXyz()) {
     plan.output.kind = OutputKind::listing;
