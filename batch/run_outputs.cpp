@@ -140,7 +140,8 @@ bool createMain(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, Ru
           return false;
         }
         appending->attach(
-            gis.library().appendingSink(appending->workingPath(), name, plan.outputCrs(), noteTo(progress)));
+            gis.library().appendingSink(appending->workingPath(), name, plan.outputCrs(),
+                                        provenanceOf(plan, provenance), noteTo(progress)));
         outputs.appending = appending.get();
         layers = std::move(appending);
       } else {

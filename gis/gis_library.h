@@ -97,14 +97,15 @@ class GisLibrary {
   // opened for the run's surveys to be added after those in it, their ids
   // after its greatest. A failure stops the run, naming it as shownAs.
   virtual std::unique_ptr<SurveyOutput> appendingSink(const std::string& path, std::string_view shownAs,
-                                                      const Crs* crs, Note note) = 0;
+                                                      const Crs* crs, const Provenance& provenance,
+                                                      Note note) = 0;
   // The binned means of the run as a single-band GeoTIFF, written through
   // GDAL when the run finishes.
   virtual std::unique_ptr<PointSink> gridSink(const GridRequest& request, Note note) = 0;
 };
 
 // The interface the module was built against, checked when it is loaded.
-inline constexpr int kGisInterfaceVersion = 11;
+inline constexpr int kGisInterfaceVersion = 12;
 
 // The module's one entry point: a new library, or null for another interface.
 using GisEntryPoint = GisLibrary* (*)(int interfaceVersion);

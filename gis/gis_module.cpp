@@ -82,9 +82,9 @@ class Library final : public GisLibrary {
     return existingOutputOf(*dataset);
   }
   std::unique_ptr<SurveyOutput> appendingSink(const std::string& path, std::string_view shownAs, const Crs* crs,
-                                              Note note) override {
+                                              const Provenance& provenance, Note note) override {
     errors_.setNote(std::move(note));
-    return std::make_unique<OgrLayers>(OgrLayers::Appending{}, path, shownAs, wktOf(crs), errors_);
+    return std::make_unique<OgrLayers>(OgrLayers::Appending{}, path, shownAs, wktOf(crs), provenance, errors_);
   }
   std::unique_ptr<PointSink> gridSink(const GridRequest& request, Note note) override {
     errors_.setNote(std::move(note));

@@ -36,14 +36,16 @@ std::string commandLineOf(const std::vector<std::string>& arguments) {
   return line;
 }
 
-std::vector<std::pair<std::string, std::string>> Provenance::items() const {
-  std::vector<std::pair<std::string, std::string>> items = {{"KARVEN_PROGRAM", program},
-                                                            {"KARVEN_COMMAND_LINE", commandLine}};
+std::string appendPrefix(int n) { return "KARVEN_APPEND_" + std::to_string(n) + "_"; }
+
+std::vector<std::pair<std::string, std::string>> Provenance::items(const std::string& prefix) const {
+  std::vector<std::pair<std::string, std::string>> items = {{prefix + "PROGRAM", program},
+                                                            {prefix + "COMMAND_LINE", commandLine}};
   for (std::size_t i = 0; i < sources.size(); ++i) {
-    items.emplace_back("KARVEN_SOURCE_" + std::to_string(i + 1), sourceText(sources[i]));
+    items.emplace_back(prefix + "SOURCE_" + std::to_string(i + 1), sourceText(sources[i]));
   }
-  items.emplace_back("KARVEN_OPERATION", operation);
-  items.emplace_back("KARVEN_RUN_TIME", time);
+  items.emplace_back(prefix + "OPERATION", operation);
+  items.emplace_back(prefix + "RUN_TIME", time);
   return items;
 }
 

@@ -22,9 +22,13 @@ struct Provenance {
 
   bool empty() const { return program.empty(); }
   // Name and value pairs: KARVEN_PROGRAM, KARVEN_COMMAND_LINE, KARVEN_SOURCE_1..n
-  // ("NAME sha256:HEX"), KARVEN_OPERATION, KARVEN_RUN_TIME.
-  std::vector<std::pair<std::string, std::string>> items() const;
+  // ("NAME sha256:HEX"), KARVEN_OPERATION, KARVEN_RUN_TIME; an append's
+  // own under KARVEN_APPEND_<n>_, beside those of the run that made the file.
+  std::vector<std::pair<std::string, std::string>> items(const std::string& prefix = "KARVEN_") const;
 };
+
+// The prefix of the nth append's items (from 1).
+std::string appendPrefix(int n);
 
 // The arguments as one line a shell would split back into them.
 std::string commandLineOf(const std::vector<std::string>& arguments);

@@ -86,7 +86,7 @@ OgrLayers::OgrLayers(const VectorFormat& format, const std::string& path, std::s
 }
 
 OgrLayers::OgrLayers(Appending, const std::string& path, std::string_view shownAs, const std::string& wkt,
-                     GdalErrors& errors)
+                     const Provenance& provenance, GdalErrors& errors)
     : errors_(errors), shownAs_(shownAs), appending_(true) {
   std::string reason;
   dataset_ = openExistingLayers(path, wkt, true, errors_, reason);
@@ -95,6 +95,13 @@ OgrLayers::OgrLayers(Appending, const std::string& path, std::string_view shownA
   lineLayer_ = dataset_->GetLayerByName(layerName(LayerKind::lines));
   surveyLayer_ = dataset_->GetLayerByName(layerName(LayerKind::surveys));
   nextSurveyId_ = nextSurveyId(*dataset_);
+  if (!provenance.empty()) {
+    int n = 1;
+    while (dataset_->GetMetadataItem((appendPrefix(n) + "PROGRAM").c_str()) != nullptr) ++n;
+    for (const auto& [name, value] : provenance.items(appendPrefix(n))) {
+      dataset_->SetMetadataItem(name.c_str(), value.c_str());
+    }
+  }
   prepareFeatures();
 }
 

@@ -32,7 +32,9 @@ class OgrLayers final : public SurveyOutput {
   // The existing GeoPackage at path, which must be one karven-convert wrote
   // in the CRS of wkt; the run's surveys come after those in it.
   struct Appending {};
-  OgrLayers(Appending, const std::string& path, std::string_view shownAs, const std::string& wkt, GdalErrors& errors);
+  // The append's provenance goes beside that of the runs before it.
+  OgrLayers(Appending, const std::string& path, std::string_view shownAs, const std::string& wkt,
+            const Provenance& provenance, GdalErrors& errors);
   // A run stopped part-way: what was written is committed and the dataset
   // closed; when appending, it is rolled back instead (its file is thrown away).
   ~OgrLayers() override;

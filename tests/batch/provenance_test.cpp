@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/batch/appending_runs.h"
 #include "tests/batch/gis_run.h"
 
 namespace karven {
@@ -86,6 +87,36 @@ TEST(Provenance, TheGeoPackageAndTheGridNameTheRunsFilesAndOperation) {
       EXPECT_LE(at, after) << name;
     }
   }
+}
+
+// Each append adds its own items beside the first run's, which stay.
+TEST(Provenance, EachAppendAddsItsOwnBesideTheFirstRuns) {
+  ScratchDir dir;
+  test_support::makeSurvey(dir, "A.KUV", 3, 200, 1);
+  test_support::makeSurvey(dir, "B.KUV", 4, 150, 2);
+  test_support::makeSurvey(dir, "C.KUV", 2, 300, 3);
+  auto run = convert(dir, test_support::toMga({"--output", "ARCHIVE", "A.KUV"}));
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  for (const char* file : {"B.KUV", "C.KUV"}) {
+    run = convert(dir, test_support::toMga({"--append", "--output", "ARCHIVE", file}));
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+  }
+  auto source = [&](const char* file) {
+    const auto sum = client(dir, {"sha256sum", file});
+    return std::string(file) + " sha256:" + sum.out.substr(0, 64);
+  };
+  GDALAllRegister();
+  const Dataset archive = test_support::openVector(dir.file("ARCHIVE.gpkg"));
+  ASSERT_TRUE(archive);
+  EXPECT_EQ(item(*archive, "KARVEN_SOURCE_1"), source("A.KUV"));
+  EXPECT_EQ(item(*archive, "KARVEN_APPEND_1_SOURCE_1"), source("B.KUV"));
+  EXPECT_EQ(item(*archive, "KARVEN_APPEND_2_SOURCE_1"), source("C.KUV"));
+  EXPECT_EQ(item(*archive, "KARVEN_APPEND_3_PROGRAM"), "");
+  EXPECT_NE(item(*archive, "KARVEN_APPEND_2_COMMAND_LINE").find("--append"), std::string::npos);
+  EXPECT_EQ(item(*archive, "KARVEN_APPEND_2_PROGRAM"), "karven-convert " KARVEN_VERSION);
+  EXPECT_NE(item(*archive, "KARVEN_APPEND_2_OPERATION").find("accuracy"), std::string::npos);
+  EXPECT_GE(utcSeconds(item(*archive, "KARVEN_APPEND_2_RUN_TIME")),
+            utcSeconds(item(*archive, "KARVEN_APPEND_1_RUN_TIME")));
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ void appendToGeoPackage(GisLoader& gis, const std::string& path, const Crs* crs,
   auto appending = std::make_unique<AppendingSink>();
   std::string problem;
   ASSERT_TRUE(appending->open(path, problem)) << problem;
-  appending->attach(gis.library().appendingSink(appending->workingPath(), path, crs, ignoreNote));
+  appending->attach(gis.library().appendingSink(appending->workingPath(), path, crs, Provenance{}, ignoreNote));
   SurveyTracking output(std::move(appending));
   for (const TestSurvey& survey : surveys) handOver(output, survey);
   output.finish();

@@ -260,7 +260,7 @@ TEST(Appending, ARunStoppedPartWayLeavesTheFileAsItWas) {
     auto appending = std::make_unique<AppendingSink>();
     std::string problem;
     ASSERT_TRUE(appending->open(dir.file("ARCHIVE.gpkg"), problem)) << problem;
-    appending->attach(gis.library().appendingSink(appending->workingPath(), "ARCHIVE.gpkg", crs.get(), {}));
+    appending->attach(gis.library().appendingSink(appending->workingPath(), "ARCHIVE.gpkg", crs.get(), Provenance{}, {}));
     SurveyTracking output(std::move(appending));
     test_support::handOver(output, {"SPUR.KUV", 3, 6, 259000.0, 5930000.0});
     output.fileStarted("HALF.KUV");
@@ -276,7 +276,7 @@ TEST(Appending, ARunStoppedPartWayLeavesTheFileAsItWas) {
   std::string problem;
   ASSERT_TRUE(appending->open(dir.file("ARCHIVE.gpkg"), problem)) << problem;
   try {
-    appending->attach(gis.library().appendingSink(appending->workingPath(), "ARCHIVE.gpkg", other.get(), {}));
+    appending->attach(gis.library().appendingSink(appending->workingPath(), "ARCHIVE.gpkg", other.get(), Provenance{}, {}));
     ADD_FAILURE() << "appended in another CRS";
   } catch (const Stop& stop) {
     EXPECT_EQ(std::string(stop.what()).rfind("ARCHIVE.gpkg: its CRS (GDA94 / MGA zone 55) is not the run's", 0), 0u)
