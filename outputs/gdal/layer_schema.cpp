@@ -58,6 +58,14 @@ std::vector<Field> fieldsOf(LayerKind kind) {
   return fields;
 }
 
+}  // namespace
+
+int firstFieldIndex(OGRLayer& layer, LayerKind kind) {
+  return layer.GetLayerDefn()->GetFieldIndex(fieldsOf(kind).front().name.c_str());
+}
+
+namespace {
+
 // Integer64 where the driver takes it, else Integer: every count and id of a
 // run fits either.
 OGRFieldType creatable(GDALDataset& dataset, OGRFieldType type) {

@@ -17,6 +17,10 @@ enum LineField { kLineFile, kLineLine, kLineSurvey };
 
 const char* layerName(LayerKind kind);
 
+// Where the kind's first field sits in the layer: a driver may put fields of
+// its own before ours (KML's Name and Description); -1 when it is missing.
+int firstFieldIndex(OGRLayer& layer, LayerKind kind);
+
 // A new layer in dataset, its fields made, with crs (null: none); marked as
 // karven-convert's where the driver keeps a layer's description. Null, and
 // what failed, when GDAL cannot make it.

@@ -106,6 +106,14 @@ OgrLayers::OgrLayers(Appending, const std::string& path, std::string_view shownA
 }
 
 void OgrLayers::prepareFeatures() {
+  pointBase_ = firstFieldIndex(*pointLayer_, LayerKind::points);
+  if (pointBase_ < 0) fail("its points layer lost its fields");
+  if (lineLayer_ != nullptr && (lineBase_ = firstFieldIndex(*lineLayer_, LayerKind::lines)) < 0) {
+    fail("its lines layer lost its fields");
+  }
+  if (surveyLayer_ != nullptr && (surveyBase_ = firstFieldIndex(*surveyLayer_, LayerKind::surveys)) < 0) {
+    fail("its surveys layer lost its fields");
+  }
   point_.reset(OGRFeature::CreateFeature(pointLayer_->GetLayerDefn()));
   point_->SetGeometryDirectly(new OGRPoint(0.0, 0.0));
   if (lineLayer_ != nullptr) {
@@ -129,6 +137,14 @@ OgrLayers::~OgrLayers() {
   point_.reset();
   line_.reset();
   survey_.reset();
+  // Stopped part-way, the lines and surveys that waited go in after the
+  // points, as at the finish, so that what is kept holds them too.
+  if (deferred_ && !appending_) {
+    try {
+      writeDeferredLayers();
+    } catch (const Stop&) {
+    }
+  }
   dataset_.reset();
   dropDeferred();
 }
@@ -170,14 +186,14 @@ void OgrLayers::fail(std::string_view what) {
 void OgrLayers::fileStarted(std::string_view name) {
   file_ = std::string(name);
   surveyId_ = nextSurveyId_++;
-  point_->SetField(kPointSurvey, static_cast<GIntBig>(surveyId_));
-  if (line_) line_->SetField(kLineSurvey, static_cast<GIntBig>(surveyId_));
+  point_->SetField(pointBase_ + kPointSurvey, static_cast<GIntBig>(surveyId_));
+  if (line_) line_->SetField(lineBase_ + kLineSurvey, static_cast<GIntBig>(surveyId_));
 }
 
 void OgrLayers::lineStarted(float lineId) {
   lineId_ = asWritten(lineId);
-  point_->SetField(kFile, file_.c_str());
-  point_->SetField(kLine, lineId_);
+  point_->SetField(pointBase_ + kFile, file_.c_str());
+  point_->SetField(pointBase_ + kLine, lineId_);
   if (line_) line_->GetGeometryRef()->toLineString()->empty();
 }
 
@@ -185,10 +201,10 @@ void OgrLayers::points(std::span<const SurveyPoint> points) {
   OGRPoint* const position = point_->GetGeometryRef()->toPoint();
   OGRLineString* const line = line_ ? line_->GetGeometryRef()->toLineString() : nullptr;
   for (const SurveyPoint& point : points) {
-    point_->SetField(kReading, point.reading);
-    point_->SetField(kLocalX, point.localX);
-    point_->SetField(kLocalY, point.localY);
-    point_->SetField(kValue, asWritten(point.value));
+    point_->SetField(pointBase_ + kReading, point.reading);
+    point_->SetField(pointBase_ + kLocalX, point.localX);
+    point_->SetField(pointBase_ + kLocalY, point.localY);
+    point_->SetField(pointBase_ + kValue, asWritten(point.value));
     position->setX(point.mapX);
     position->setY(point.mapY);
     // A new feature each time, not the one written before.
@@ -202,8 +218,8 @@ void OgrLayers::lineEnded() {
   if (!line_) return;
   // A line string needs two points; a line with one inside the sheet has only its point.
   if (line_->GetGeometryRef()->toLineString()->getNumPoints() < 2) return;
-  line_->SetField(kLineFile, file_.c_str());
-  line_->SetField(kLineLine, lineId_);
+  line_->SetField(lineBase_ + kLineFile, file_.c_str());
+  line_->SetField(lineBase_ + kLineLine, lineId_);
   line_->SetFID(OGRNullFID);
   write(*lineLayer_, *line_);
 }
@@ -213,7 +229,7 @@ void OgrLayers::surveyEnded(const SurveyRecord& survey) {
   surveyId_ = 0;
   if (!survey_) return;
   const std::vector<SurveyValue> values = surveyValues(survey);
-  for (std::size_t i = 0; i < values.size(); ++i) setValue(*survey_, static_cast<int>(i), values[i]);
+  for (std::size_t i = 0; i < values.size(); ++i) setValue(*survey_, surveyBase_ + static_cast<int>(i), values[i]);
   if (survey.footprint.empty()) {
     survey_->SetGeometryDirectly(nullptr);
   } else {

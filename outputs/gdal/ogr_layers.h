@@ -76,6 +76,10 @@ class OgrLayers final : public SurveyOutput {
   Feature point_;
   Feature line_;
   Feature survey_;
+  // Where each layer's own fields begin.
+  int pointBase_ = 0;
+  int lineBase_ = 0;
+  int surveyBase_ = 0;
   bool appending_ = false;
   bool transactions_ = false;
   bool inTransaction_ = false;

@@ -5,9 +5,12 @@
 #include <ogr_spatialref.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -86,6 +89,55 @@ void checkSqlScript(const ScratchDir& dir) {
   EXPECT_NE(script.find("AddGeometryColumn('public','points','wkb_geometry',7855,'POINT',2)"), std::string::npos);
 }
 
+// The points as line, reading and value, each at most once.
+using PointKey = std::tuple<double, long long, double>;
+
+// Those of the run's CSV, the reference every format's fields are held to.
+std::vector<PointKey> csvPoints(const ScratchDir& dir) {
+  std::vector<PointKey> points;
+  const std::vector<std::string> rows = linesOf(dir.read("REF.csv"));
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    std::vector<std::string> cells;
+    std::stringstream row(rows[i]);
+    for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
+    if (cells.size() < 5) continue;
+    points.emplace_back(std::stod(cells[3]), std::stoll(cells[4]), std::stod(cells[2]));
+  }
+  std::sort(points.begin(), points.end());
+  return points;
+}
+
+// The names OGR reads the line, reading and value back under, where they
+// are not their own: Interlis 1 without its model numbers the fields.
+const std::map<std::string, std::array<const char*, 3>> kReadAs = {{"Interlis 1", {"Field05", "Field06", "Field09"}}};
+
+// Each point's fields under their own names, not shifted onto others'
+// (KML puts a Name and Description of its own before them).
+void checkFields(const std::string& driver, OGRLayer& points, const std::vector<PointKey>& expected) {
+  std::array<const char*, 3> names = {"line", "reading", "value"};
+  if (const auto at = kReadAs.find(driver); at != kReadAs.end()) names = at->second;
+  const OGRFeatureDefn* const definition = points.GetLayerDefn();
+  const int line = definition->GetFieldIndex(names[0]);
+  const int reading = definition->GetFieldIndex(names[1]);
+  const int value = definition->GetFieldIndex(names[2]);
+  ASSERT_TRUE(line >= 0 && reading >= 0 && value >= 0) << "a field is missing";
+  std::vector<PointKey> read;
+  points.ResetReading();
+  for (const auto& feature : points) {
+    read.emplace_back(feature->GetFieldAsDouble(line), feature->GetFieldAsInteger64(reading),
+                      feature->GetFieldAsDouble(value));
+  }
+  std::sort(read.begin(), read.end());
+  ASSERT_EQ(read.size(), expected.size());
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    EXPECT_EQ(std::get<0>(read[i]), std::get<0>(expected[i])) << i;
+    EXPECT_EQ(std::get<1>(read[i]), std::get<1>(expected[i])) << i;
+    // Some formats keep single precision.
+    EXPECT_NEAR(std::get<2>(read[i]), std::get<2>(expected[i]), 0.01) << i;
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
 void checkDriver(const std::string& driver) {
     ScratchDir dir;
     copyDemo(dir, "RIDGE.KUV");
@@ -119,6 +171,10 @@ void checkDriver(const std::string& driver) {
     ASSERT_TRUE(dataset) << "OGR opens none of what was written";
     OGRLayer* const points = pointsOf(*dataset);
     EXPECT_EQ(points->GetFeatureCount(), kRidgePoints);
+    const auto reference = convert(dir, {"--datum", "AGD66", "--zone", "55", "--to", "EPSG:7855", "--sheet", kSheet,
+                                         "--format", "csv", "--output", "REF", "RIDGE"});
+    ASSERT_EQ(reference.exitStatus, 0) << reference.err;
+    checkFields(driver, *points, csvPoints(dir));
     // Where the format takes several layers, one line string per survey line too.
     if (OGRLayer* const lines = dataset->GetLayerByName("lines")) {
       EXPECT_EQ(lines->GetFeatureCount(), kRidgeLines);

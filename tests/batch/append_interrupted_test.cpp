@@ -16,6 +16,7 @@
 #include <chrono>
 #include <filesystem>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,37 @@ TEST_F(InterruptedAppend, BySignalTheFileIsAsItWas) {
   const auto dataset = test_support::openVector(dir_.file("ARCHIVE.gpkg"));
   ASSERT_TRUE(dataset);
   EXPECT_EQ(dataset->GetLayerByName("surveys")->GetFeatureCount(), 1);
+}
+
+// A new KML's lines wait in a GeoPackage of their own in its staging
+// folder. Stopped part-way, the KML kept holds the lines converted with
+// their points, and nothing else is left behind.
+TEST_F(InterruptedAppend, ANewKmlStoppedPartWayKeepsItsLines) {
+  std::vector<std::string> args = {"--datum", "AGD66", "--zone", "55", "--to", "EPSG:7855", "--format", "KML",
+                                   "--output", "K"};
+  args.insert(args.end(), appended_.begin(), appended_.end());
+  const SignalledEnd end = signalPartWay(dir_.path(), args, SIGTERM);
+  ASSERT_TRUE(end.sent) << "the run ended before two files were told done:\n" << testing::PrintToString(end.lines);
+  EXPECT_TRUE(WIFSIGNALED(end.status) && WTERMSIG(end.status) == SIGTERM) << "ended otherwise: " << end.status;
+  std::vector<std::string> expected = entries_;
+  expected.push_back("K.kml");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(entriesOf(dir_.path()), expected);
+  const auto kml = test_support::openVector(dir_.file("K.kml"));
+  ASSERT_TRUE(kml);
+  OGRLayer* const points = kml->GetLayerByName("points");
+  OGRLayer* const lines = kml->GetLayerByName("lines");
+  ASSERT_TRUE(points != nullptr && lines != nullptr);
+  // Every line whose points were all written, and at most the one cut off.
+  std::set<std::string> pointLines;
+  for (const auto& feature : *points) {
+    pointLines.insert(std::string(feature->GetFieldAsString("file")) + " " +
+                      std::to_string(feature->GetFieldAsDouble("line")));
+  }
+  const GIntBig written = lines->GetFeatureCount();
+  EXPECT_GE(written, 2 * 50);
+  EXPECT_LE(static_cast<std::size_t>(written), pointLines.size());
+  EXPECT_GE(static_cast<std::size_t>(written) + 1, pointLines.size());
 }
 
 TEST_F(InterruptedAppend, ByAWriteThatFailsTheFileIsAsItWas) {
