@@ -1,6 +1,9 @@
-// The README's "Using the outputs" recipes, run as written on the demo output.
+// The README's "Using the outputs" recipes, taken from the README and run
+// as written on the demo output.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +19,41 @@ using test_support::copyDemo;
 using test_support::linesOf;
 using test_support::ScratchDir;
 
+// The README's section "Using the outputs", the fenced block after the line
+// that starts with label, its lines; empty when there is none.
+std::string readmeRecipe(const std::string& label) {
+  std::ifstream readme(std::string(KARVEN_SOURCE_DIR) + "/README.md");
+  std::string line;
+  bool inSection = false;
+  bool labelled = false;
+  bool inBlock = false;
+  std::string block;
+  while (std::getline(readme, line)) {
+    if (line.starts_with("#")) {
+      if (inSection) break;
+      inSection = line == "### Using the outputs";
+      continue;
+    }
+    if (!inSection) continue;
+    if (!labelled) {
+      labelled = line.starts_with(label);
+      continue;
+    }
+    if (line.starts_with("```")) {
+      if (inBlock) return block;
+      inBlock = true;
+      continue;
+    }
+    if (inBlock) block += line + "\n";
+  }
+  return "";
+}
+
+// The directory of the built karven-convert, for the recipes' PATH.
+std::string programDirectory() {
+  return std::filesystem::path(test_support::builtProgram("karven-convert")).parent_path().string();
+}
+
 const std::vector<std::string> kRidge = {"--sheet", "0,1000,0,2000", "--datum", "AGD66", "--zone", "55",
                                          "--to",    "EPSG:7855",     "--output", "RIDGE"};
 
@@ -27,25 +65,20 @@ TEST(UsingTheOutputs, TheGmtRecipe) {
   std::vector<std::string> csv = kRidge;
   csv.insert(csv.end(), {"--format", "csv", "RIDGE"});
   ASSERT_EQ(convert(dir, csv).exitStatus, 0);
-  ASSERT_EQ(convert(dir, {"--sheet", "0,1000,0,600", "--output", "HILL1", "HILL1"}).exitStatus, 0);
 
-  const auto info = client(dir, {"gmt", "info", "-h1", "RIDGE.csv"});
-  ASSERT_EQ(info.exitStatus, 0) << info.err;
-  EXPECT_EQ(info.out.rfind("RIDGE.csv: N = 4000\t", 0), 0u) << info.out;
-
-  const auto surface = client(dir, {"sh", "-c",
-                                    "gmt blockmean -h1 $(gmt info -h1 -I100 RIDGE.csv) -I100 RIDGE.csv"
-                                    " | gmt surface $(gmt info -h1 -I100 RIDGE.csv) -I100 -GRIDGE.nc"});
-  ASSERT_EQ(surface.exitStatus, 0) << surface.err;
+  const std::string recipe = readmeRecipe("GMT 6:");
+  ASSERT_NE(recipe.find("gmt info -h1 RIDGE.csv"), std::string::npos) << recipe;
+  const auto run = client(dir, {"sh", "-ec", "PATH=\"$0:$PATH\"\n" + recipe, programDirectory()});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  // The CSV's points, read as numbers first and the file's name last.
+  EXPECT_NE(run.out.find("RIDGE.csv: N = 4000\t"), std::string::npos) << run.out;
   const auto grid = client(dir, {"gmt", "grdinfo", "-C", "RIDGE.nc"});
   ASSERT_EQ(grid.exitStatus, 0) << grid.err;
   EXPECT_NE(grid.out.find("RIDGE.nc"), std::string::npos) << grid.out;
-
-  const auto listing = client(dir, {"gmt", "info", "--IO_SEGMENT_MARKER=L", "HILL1.XYZ"});
-  ASSERT_EQ(listing.exitStatus, 0) << listing.err;
+  // The listing's readings, a segment a line.
   std::size_t readings = 0;
   for (const std::string& record : linesOf(dir.read("HILL1.XYZ"))) readings += record.rfind("Line ", 0) != 0;
-  EXPECT_EQ(listing.out.rfind("HILL1.XYZ: N = " + std::to_string(readings) + "\t", 0), 0u) << listing.out;
+  EXPECT_NE(run.out.find("HILL1.XYZ: N = " + std::to_string(readings) + "\t"), std::string::npos) << run.out;
 }
 
 TEST(UsingTheOutputs, ThePythonRecipe) {
@@ -63,11 +96,8 @@ TEST(UsingTheOutputs, ThePythonRecipe) {
   std::vector<std::string> gpkg = kRidge;
   gpkg.insert(gpkg.end(), {"--format", "GPKG", "RIDGE"});
   ASSERT_EQ(convert(dir, gpkg).exitStatus, 0);
-  const std::string script =
-      "from osgeo import ogr\n"
-      "ds = ogr.Open(\"RIDGE.gpkg\")\n"
-      "points = ds.GetLayerByName(\"points\")\n"
-      "print(points.GetFeatureCount(), points.GetSpatialRef().GetAuthorityCode(None))\n";
+  const std::string script = readmeRecipe("Python with GDAL");
+  ASSERT_NE(script.find("RIDGE.gpkg"), std::string::npos) << script;
   const auto run = client(dir, {python, "-"}, script);
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(run.out, "4000 7855\n");
