@@ -107,11 +107,12 @@ std::string layerMismatch(OGRLayer& layer, LayerKind kind) {
 const char* layerName(LayerKind kind) { return layerOf(kind).name; }
 
 OGRLayer* createLayer(GDALDataset& dataset, LayerKind kind, OGRSpatialReference* crs, bool marked,
-                      std::string& failed) {
+                      std::string& failed, const std::string& option) {
   const Layer& spec = layerOf(kind);
-  const std::string description = std::string("DESCRIPTION=") + spec.mark;
+  const std::string description = marked ? std::string("DESCRIPTION=") + spec.mark : option;
   const char* const options[] = {description.c_str(), nullptr};
-  OGRLayer* const layer = dataset.CreateLayer(spec.name, crs, spec.geometry, marked ? const_cast<char**>(options) : nullptr);
+  OGRLayer* const layer =
+      dataset.CreateLayer(spec.name, crs, spec.geometry, description.empty() ? nullptr : const_cast<char**>(options));
   if (layer == nullptr) {
     failed = std::string("GDAL cannot create the ") + spec.name + " layer";
     return nullptr;

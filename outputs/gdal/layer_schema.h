@@ -22,10 +22,11 @@ const char* layerName(LayerKind kind);
 int firstFieldIndex(OGRLayer& layer, LayerKind kind);
 
 // A new layer in dataset, its fields made, with crs (null: none); marked as
-// karven-convert's where the driver keeps a layer's description. Null, and
-// what failed, when GDAL cannot make it.
+// karven-convert's where the driver keeps a layer's description, else given
+// option ("NAME=value", empty: none). Null, and what failed, when GDAL cannot
+// make it.
 OGRLayer* createLayer(GDALDataset& dataset, LayerKind kind, OGRSpatialReference* crs, bool marked,
-                      std::string& failed);
+                      std::string& failed, const std::string& option = "");
 
 // Why dataset is not a GeoPackage karven-convert wrote, with its layers and
 // fields (a user's fields after them are no matter), in the CRS of wkt (empty:

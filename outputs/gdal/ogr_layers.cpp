@@ -10,6 +10,7 @@
 #include "outputs/as_written.h"
 #include "outputs/gdal/existing_layers.h"
 #include "outputs/gdal/layer_schema.h"
+#include "outputs/gdal/provenance_options.h"
 #include "outputs/survey_columns.h"
 #include "platform/stop.h"
 
@@ -44,7 +45,12 @@ OgrLayers::OgrLayers(const VectorFormat& format, const std::string& path, std::s
   errors_.clear();
   GDALDriver* const driver = GetGDALDriverManager()->GetDriverByName(format.driver.c_str());
   if (driver == nullptr) fail("no GDAL driver " + format.driver);
-  dataset_.reset(driver->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+  const bool marked = EQUAL(format.driver.c_str(), kMarkedDriver);
+  // A GeoPackage keeps the provenance as metadata items, set below.
+  const ProvenanceOptions described = marked ? ProvenanceOptions{} : provenanceOptions(*driver, provenance);
+  const char* const datasetOptions[] = {described.dataset.c_str(), nullptr};
+  dataset_.reset(driver->Create(path.c_str(), 0, 0, 0, GDT_Unknown,
+                                described.dataset.empty() ? nullptr : const_cast<char**>(datasetOptions)));
   if (!dataset_) fail("GDAL cannot create it");
   OGRSpatialReference crs;
   OGRSpatialReference* layerCrs = nullptr;
@@ -54,9 +60,8 @@ OgrLayers::OgrLayers(const VectorFormat& format, const std::string& path, std::s
     crs.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
     layerCrs = &crs;
   }
-  const bool marked = EQUAL(format.driver.c_str(), kMarkedDriver);
   std::string failed;
-  pointLayer_ = createLayer(*dataset_, LayerKind::points, layerCrs, marked, failed);
+  pointLayer_ = createLayer(*dataset_, LayerKind::points, layerCrs, marked, failed, described.layer);
   if (pointLayer_ == nullptr) fail(failed);
   // A spreadsheet's layers are tables: the points would have no position.
   if (pointLayer_->GetLayerDefn()->GetGeomFieldCount() == 0) stopRun(shownAs_ + ": its layers hold no geometry");

@@ -89,6 +89,56 @@ TEST(Provenance, TheGeoPackageAndTheGridNameTheRunsFilesAndOperation) {
   }
 }
 
+// A format with no metadata items but a description of its own carries the
+// same items in it, one a line: read back through GDAL where GDAL reads it,
+// else found in the file.
+TEST(Provenance, FormatsWithADescriptionCarryItThere) {
+  struct Case {
+    std::string driver;
+    std::string file;   // what is opened or read
+    std::string layer;  // whose DESCRIPTION item GDAL gives; empty: the dataset's
+    std::string item;   // of the dataset; empty: the file is read as text
+  };
+  const Case cases[] = {
+      {"GeoJSON", "OUT.json", "points", "DESCRIPTION"},
+      {"GML", "OUT.gml", "", "DESCRIPTION"},
+      {"MBTiles", "OUT.mbtiles", "", "description"},
+      {"MapInfo File", "OUT.tab", "OUT", "DESCRIPTION"},
+      {"LIBKML", "OUT.kml", "", ""},
+      {"PGDUMP", "OUT.sql", "", ""},
+      {"MVT", "OUT.mvt/metadata.json", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.driver);
+    ScratchDir dir;
+    copyDemo(dir, "RIDGE.KUV");
+    const auto run = convert(dir, {"--datum", "AGD66", "--zone", "55", "--to", "EPSG:7855", "--sheet", "0,1000,0,200",
+                                   "--format", c.driver, "--output", "OUT", "RIDGE"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const auto sum = client(dir, {"sha256sum", "RIDGE.KUV"});
+    const std::string source = "KARVEN_SOURCE_1=RIDGE.KUV sha256:" + sum.out.substr(0, 64);
+    std::string text;
+    if (c.item.empty()) {
+      text = dir.read(c.file);
+    } else {
+      GDALAllRegister();
+      const Dataset dataset = test_support::openVector(dir.file(c.file));
+      ASSERT_TRUE(dataset);
+      if (c.layer.empty()) {
+        text = item(*dataset, c.item);
+      } else {
+        OGRLayer* const layer = dataset->GetLayerByName(c.layer.c_str());
+        ASSERT_TRUE(layer != nullptr);
+        const char* const value = layer->GetMetadataItem(c.item.c_str());
+        text = value != nullptr ? value : "";
+      }
+    }
+    EXPECT_NE(text.find(source), std::string::npos) << text.substr(0, 2000);
+    EXPECT_NE(text.find("KARVEN_PROGRAM=karven-convert " KARVEN_VERSION), std::string::npos);
+    EXPECT_NE(text.find("KARVEN_OPERATION="), std::string::npos);
+  }
+}
+
 // Each append adds its own items beside the first run's, which stay.
 TEST(Provenance, EachAppendAddsItsOwnBesideTheFirstRuns) {
   ScratchDir dir;
