@@ -1,6 +1,8 @@
 // The provenance as a description option, where the driver lists one.
 #include "outputs/gdal/provenance_options.h"
 
+#include <cpl_string.h>
+
 #include <string_view>
 
 namespace karven::gis {
@@ -39,6 +41,12 @@ ProvenanceOptions provenanceOptions(GDALDriver& driver, const Provenance& proven
     options.dataset = "SUBJECT=" + textOf(provenance);  // a PDF's
   } else if (lists(driver, GDAL_DS_LAYER_CREATIONOPTIONLIST, "DESCRIPTION")) {
     options.layer = "DESCRIPTION=" + textOf(provenance);
+  } else if (lists(driver, GDAL_DS_LAYER_CREATIONOPTIONLIST, "DOCUMENTATION")) {
+    // A file geodatabase's layer documentation, an XML metadata document.
+    char* const escaped = CPLEscapeString(textOf(provenance).c_str(), -1, CPLES_XML);
+    options.layer = std::string("DOCUMENTATION=<metadata xml:lang=\"en\"><dataIdInfo><idAbs>") + escaped +
+                    "</idAbs></dataIdInfo></metadata>";
+    CPLFree(escaped);
   }
   return options;
 }

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,7 @@ TEST(Provenance, FormatsWithADescriptionCarryItThere) {
       {"LIBKML", "OUT.kml", "", ""},
       {"PGDUMP", "OUT.sql", "", ""},
       {"MVT", "OUT.mvt/metadata.json", "", ""},
+      {"OpenFileGDB", "OUT.gdb", "", ""},  // its layers' documentation, in one of its tables
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.driver);
@@ -119,7 +121,13 @@ TEST(Provenance, FormatsWithADescriptionCarryItThere) {
     const std::string source = "KARVEN_SOURCE_1=RIDGE.KUV sha256:" + sum.out.substr(0, 64);
     std::string text;
     if (c.item.empty()) {
-      text = dir.read(c.file);
+      if (std::filesystem::is_directory(dir.file(c.file))) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir.file(c.file))) {
+          text += dir.read(c.file + "/" + entry.path().filename().string());
+        }
+      } else {
+        text = dir.read(c.file);
+      }
     } else {
       GDALAllRegister();
       const Dataset dataset = test_support::openVector(dir.file(c.file));
