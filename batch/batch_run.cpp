@@ -16,6 +16,7 @@
 #include "batch/version.h"
 #include "convert/input_conversion.h"
 #include "convert/messages.h"
+#include "platform/signals.h"
 #include "platform/stop.h"
 #include "survey/line_buffer.h"
 #include "survey/survey_header.h"
@@ -112,6 +113,10 @@ int convert(const BatchArguments& arguments, BatchStream& out, BatchProgress& pr
     for (const RunPlan::Skipped& s : plan.skipped) skipped.push_back(s.refusal);
     progress.summarise(std::move(skipped));
   }
+  // From the first name claimed, a signal only marks the run: it ends
+  // through the conversion's stop, which clears what was staged, never
+  // between a claim and its staging folder.
+  const platform::EndingSignalsHeld held;
   RunOutputs outputs;
   if (!createOutputs(plan, gis, progress, outputs)) {
     progress.message(kAbnormalEndMessage);

@@ -172,15 +172,17 @@ void installSignalHandlers() {
   install(SIGCONT, onContinue);
 }
 
+// Holds nest: the batch run holds from before its outputs are created, the
+// conversion inside it again; only the outermost starts with no mark.
 EndingSignalsHeld::EndingSignalsHeld() {
   installSignalHandlers();
-  gSignals.pending.store(0);
-  gSignals.holding.store(1);
+  if (gSignals.holding.load() == 0) gSignals.pending.store(0);
+  gSignals.holding.fetch_add(1);
 }
 
 // A signal marked stays marked for endIfSignalled: the main acts on it once
 // everything the run holds (the output above all) has been closed.
-EndingSignalsHeld::~EndingSignalsHeld() { gSignals.holding.store(0); }
+EndingSignalsHeld::~EndingSignalsHeld() { gSignals.holding.fetch_sub(1); }
 
 void stopIfSignalled() {
   if (gSignals.holding.load() == 0) return;
