@@ -87,7 +87,7 @@ double metadataNumber(GDALDataset& dataset, const char* name) {
 }
 
 TEST(Picture, PointsInTheirColoursAtTheirPlacesAndTheRangeFromThePercentiles) {
-  RidgeRun run({"--picture", "RIDGE.png", "--grid", "RIDGE.tif", "--cell", "20"});
+  RidgeRun run({"--picture", "RIDGE.png", "--picture-style", "points", "--grid", "RIDGE.tif", "--cell", "20"});
   ASSERT_EQ(run.result.exitStatus, 0) << run.result.err;
   ASSERT_EQ(run.points.size(), 4000u);
   const Raster grid = openRaster(run.dir.file("RIDGE.tif"));
@@ -190,10 +190,10 @@ TEST(Picture, GdalPlacesThePngInTheRunsCrs) {
 }
 
 // The map alone: its pixels the map box's, which spans the lines' extent
-// and its 4% margin, with no title, legend or page around it; transparent
-// where no point fell, each point's pixel opaque in its colour.
+// and its 4% margin, with no title, legend or page around it; in the points'
+// picture transparent where no point fell, each point's pixel opaque in its colour.
 TEST(Picture, TheMapStyleIsTheMapBoxAloneGeoreferencedExactly) {
-  RidgeRun run({"--picture", "M.png", "--picture-style", "map", "--grid", "G.tif", "--cell", "20"}, false);
+  RidgeRun run({"--picture", "M.png", "--picture-style", "map,points", "--grid", "G.tif", "--cell", "20"}, false);
   ASSERT_EQ(run.result.exitStatus, 0) << run.result.err;
   const Raster image = openRaster(run.dir.file("M.png"));
   const Raster grid = openRaster(run.dir.file("G.tif"));
@@ -224,7 +224,7 @@ TEST(Picture, TheMapStyleIsTheMapBoxAloneGeoreferencedExactly) {
   EXPECT_LE(transform[3] + (rows + 1) * transform[5], minY - margin);
   // The same box on the page of the same run: its corner a whole number of
   // the page's pixels from the page's, in from its margins.
-  RidgeRun page({"--picture", "P.png"}, false);
+  RidgeRun page({"--picture", "P.png", "--picture-style", "points"}, false);
   ASSERT_EQ(page.result.exitStatus, 0) << page.result.err;
   const Raster pageImage = openRaster(page.dir.file("P.png"));
   ASSERT_TRUE(pageImage);
