@@ -86,7 +86,7 @@ SurveyPicture::SurveyPicture(const PictureRequest& request) : request_(request),
     cairo_set_line_width(trackPen_.get(), 1.2);
   } else {
     // Thin over the surface, dark enough to read on its yellows.
-    cairo_set_source_rgba(trackPen_.get(), 0.08, 0.08, 0.08, 0.6);
+    cairo_set_source_rgba(trackPen_.get(), 0.08, 0.08, 0.08, 0.7);
     cairo_set_line_width(trackPen_.get(), 0.7 * std::max(1.0, layout_.scale));
   }
   cairo_set_line_join(trackPen_.get(), CAIRO_LINE_JOIN_ROUND);
