@@ -18,21 +18,23 @@ std::string lineLabelText(float lineId) {
 
 namespace {
 
+constexpr double kTolerated = 1.0 / 3.0;
+
 // The boxes placed so far, bucketed by where they lie, so that a survey of
 // many lines is checked in the boxes about each one rather than in all.
 class Boxes {
  public:
   explicit Boxes(double bucket) : bucket_(std::max(bucket, 1.0)) {}
 
-  bool overlaps(const PlacedLabel& box) const {
+  // The most of box, or of one placed, that one covers of the other, as a fraction of its area.
+  double overlap(const PlacedLabel& box) const {
+    double most = 0.0;
     for (const std::uint64_t key : keysOf(box)) {
       const auto found = buckets_.find(key);
       if (found == buckets_.end()) continue;
-      for (const std::size_t i : found->second) {
-        if (!apart(placed_[i], box)) return true;
-      }
+      for (const std::size_t i : found->second) most = std::max(most, covered(placed_[i], box));
     }
-    return false;
+    return most;
   }
   void add(PlacedLabel box) {
     for (const std::uint64_t key : keysOf(box)) buckets_[key].push_back(placed_.size());
@@ -41,9 +43,13 @@ class Boxes {
   std::vector<PlacedLabel> take() { return std::move(placed_); }
 
  private:
-  static bool apart(const PlacedLabel& a, const PlacedLabel& b) {
-    return std::fabs(a.centreColumn - b.centreColumn) * 2.0 >= a.width + b.width ||
-           std::fabs(a.centreRow - b.centreRow) * 2.0 >= a.height + b.height;
+  static double covered(const PlacedLabel& a, const PlacedLabel& b) {
+    const double across = std::min(a.centreColumn + a.width / 2, b.centreColumn + b.width / 2) -
+                          std::max(a.centreColumn - a.width / 2, b.centreColumn - b.width / 2);
+    const double down = std::min(a.centreRow + a.height / 2, b.centreRow + b.height / 2) -
+                        std::max(a.centreRow - a.height / 2, b.centreRow - b.height / 2);
+    if (across <= 0.0 || down <= 0.0) return 0.0;
+    return across * down / std::min(a.width * a.height, b.width * b.height);
   }
   // The buckets the box touches.
   std::vector<std::uint64_t> keysOf(const PlacedLabel& box) const {
@@ -104,20 +110,20 @@ std::vector<PlacedLabel> placeLineLabels(std::span<const LineEnds> ends, const L
   }
   Boxes boxes(2.0 * style.height);
   std::vector<bool> labelled(ends.size(), false);
-  for (const bool first : {true, false}) {
-    for (std::size_t i = 0; i < ends.size(); ++i) {
-      PlacedLabel box = boxAt(ends[i], first, texts[i], widths[i], style, columns, rows);
-      box.line = i;
-      if (boxes.overlaps(box)) continue;
-      boxes.add(std::move(box));
-      labelled[i] = true;
-    }
-  }
-  for (std::size_t i = 0; i < ends.size(); ++i) {
-    if (labelled[i]) continue;
-    PlacedLabel box = boxAt(ends[i], true, texts[i], widths[i], style, columns, rows);
+  const auto place = [&](std::size_t i, bool first, double tolerated) {
+    PlacedLabel box = boxAt(ends[i], first, texts[i], widths[i], style, columns, rows);
     box.line = i;
+    if (boxes.overlap(box) > tolerated) return false;
     boxes.add(std::move(box));
+    labelled[i] = true;
+    return true;
+  };
+  for (const bool first : {true, false}) {
+    for (std::size_t i = 0; i < ends.size(); ++i) place(i, first, 0.0);
+  }
+  // Where the lines crowd, a number may cover a little of another's.
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    if (!labelled[i] && !place(i, true, kTolerated)) place(i, false, kTolerated);
   }
   return boxes.take();
 }

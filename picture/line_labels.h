@@ -1,7 +1,8 @@
 #pragma once
 // Where the survey lines' numbers go on the map: just past a line's ends,
 // out along the line, kept off one another where they can be, and at least
-// at one end of every line.
+// at one end of every line unless the lines crowd closer than its number
+// can be read.
 #include <functional>
 #include <span>
 #include <string>
@@ -31,7 +32,8 @@ struct LabelStyle {
 
 // Labels inside the map box of columns by rows: each line's at its first
 // end where nothing is yet, then at its last end where nothing is yet; a
-// line left without one gets it at its first end all the same.
+// line left without one then gets it at either end where it covers no more
+// than a third of another (and of itself), else none.
 std::vector<PlacedLabel> placeLineLabels(std::span<const LineEnds> ends, const LabelStyle& style, double columns,
                                          double rows);
 

@@ -35,6 +35,10 @@ constexpr std::int32_t kMostBands = 4;
 // The surface is painted into a PNG's page in strips of rows this high, so
 // that no layer the map box's size is held beside the page.
 constexpr std::int32_t kSurfaceStrip = 256;
+// Tracks this many pixels apart and more are drawn whole; closer, fainter;
+// at kFaintTracks and closer, a trace.
+constexpr double kClearTracks = 8.0;
+constexpr double kFaintTracks = 2.0;
 constexpr const char* kFont = "DejaVu Sans";
 constexpr double kMetresPerDegree = 111320.0;  // along the equator, and roughly along a meridian
 
@@ -115,6 +119,8 @@ void SurveyPicture::drawTracks(std::span<const TrackVertex> vertices) {
     trackRight_ = std::max(trackRight_, vertex.column);
     trackTop_ = std::min(trackTop_, vertex.row);
     trackBottom_ = std::max(trackBottom_, vertex.row);
+    if (!vertex.startsTrack) trackLength_ += std::hypot(vertex.column - lastVertex_.column, vertex.row - lastVertex_.row);
+    lastVertex_ = vertex;
     vertex.startsTrack ? cairo_move_to(pen, vertex.column, vertex.row) : cairo_line_to(pen, vertex.column, vertex.row);
   }
   cairo_stroke(pen);
@@ -185,7 +191,7 @@ SurveyPicture::Layer SurveyPicture::pointLayer(const ValueRange& range) const {
   return layer;
 }
 
-void SurveyPicture::paintTracks(cairo_t* cr) {
+void SurveyPicture::paintTracks(cairo_t* cr, double alpha) {
   if (trackLeft_ > trackRight_) return;
   // Where the tracks ran, and the width of their pen about it.
   cairo_save(cr);
@@ -193,13 +199,22 @@ void SurveyPicture::paintTracks(cairo_t* cr) {
                   std::ceil(trackRight_) - std::floor(trackLeft_) + 4, std::ceil(trackBottom_) - std::floor(trackTop_) + 4);
   cairo_clip(cr);
   cairo_set_source_surface(cr, tracks_.get(), layout_.left, layout_.top);
-  cairo_paint(cr);
+  cairo_paint_with_alpha(cr, alpha);
   cairo_restore(cr);
+}
+
+// Lines a few pixels apart would hide the surface under their tracks: the
+// closer they run, the fainter the tracks, down to a trace.
+double SurveyPicture::trackAlpha() const {
+  if (trackLeft_ > trackRight_ || !(trackLength_ > 0.0)) return 1.0;
+  const double area = (trackRight_ - trackLeft_ + 1.0) * (trackBottom_ - trackTop_ + 1.0);
+  const double apart = area / trackLength_;  // pixels between tracks, were they even
+  return std::clamp((apart - kFaintTracks) / (kClearTracks - kFaintTracks), 0.15, 1.0);
 }
 
 // The tracks under the points, so that every point's pixel shows its colour.
 void SurveyPicture::drawPoints(cairo_t* cr, const ValueRange& range) {
-  paintTracks(cr);
+  paintTracks(cr, 1.0);
   if (histogram().count() > 0) {
     const Layer layer = pointLayer(range);
     cairo_set_source_surface(cr, layer.surface.get(), layout_.left + layer.column, layout_.top + layer.row);
@@ -287,7 +302,7 @@ void SurveyPicture::drawMap(cairo_t* cr, const ValueRange& range) {
     drawPoints(cr, range);
   } else {
     if (surface_ != nullptr && !surface_->empty()) drawSurface(cr, range);
-    paintTracks(cr);
+    paintTracks(cr, trackAlpha());
     drawLineLabels(cr);
   }
   cairo_restore(cr);

@@ -45,7 +45,8 @@ class SurveyPicture final : public PictureDrawing {
   void drawPoints(cairo_t* cr, const ValueRange& range);
   void drawSurface(cairo_t* cr, const ValueRange& range);
   void drawLineLabels(cairo_t* cr);
-  void paintTracks(cairo_t* cr);
+  void paintTracks(cairo_t* cr, double alpha);
+  double trackAlpha() const;
   void drawSheets(cairo_t* cr);
   void drawAxes(cairo_t* cr);
   void drawScaleBar(cairo_t* cr);
@@ -64,6 +65,8 @@ class SurveyPicture final : public PictureDrawing {
   double trackRight_ = -1e300;
   double trackTop_ = 1e300;
   double trackBottom_ = -1e300;
+  double trackLength_ = 0.0;  // in pixels, of every track so far
+  TrackVertex lastVertex_;
   const PictureContents* contents_ = nullptr;  // while it finishes
   const SurfacePixels* surface_ = nullptr;     // the same; none in the points' picture or without a surface
   bool finished_ = false;

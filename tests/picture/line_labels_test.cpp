@@ -20,9 +20,14 @@ LabelStyle style() {
   return s;
 }
 
-bool overlap(const PlacedLabel& a, const PlacedLabel& b) {
-  return std::fabs(a.centreColumn - b.centreColumn) * 2.0 < a.width + b.width &&
-         std::fabs(a.centreRow - b.centreRow) * 2.0 < a.height + b.height;
+// The part of the smaller box the two share.
+double shared(const PlacedLabel& a, const PlacedLabel& b) {
+  const double across = std::min(a.centreColumn + a.width / 2, b.centreColumn + b.width / 2) -
+                        std::max(a.centreColumn - a.width / 2, b.centreColumn - b.width / 2);
+  const double down = std::min(a.centreRow + a.height / 2, b.centreRow + b.height / 2) -
+                      std::max(a.centreRow - a.height / 2, b.centreRow - b.height / 2);
+  if (across <= 0 || down <= 0) return 0.0;
+  return across * down / std::min(a.width * a.height, b.width * b.height);
 }
 
 // North-south lines from row top to row bottom, each at its column; every
@@ -46,16 +51,22 @@ TEST(LineLabels, EveryLineIsNumberedAndTheNumbersKeepApartWhereThereIsRoom) {
   struct Case {
     const char* name;
     std::vector<LineEnds> ends;
-    bool bothEnds;  // room for every line's number at both its ends
+    bool bothEnds;   // room for every line's number at both its ends
+    bool everyLine;  // room for every line's number at one end
   };
-  std::vector<double> apart, crowded;
-  for (int i = 0; i < 8; ++i) apart.push_back(40.0 + 40.0 * i);
-  for (int i = 0; i < 40; ++i) crowded.push_back(20.0 + 5.0 * i);
+  // Numbers up to 700 (21 pixels wide) on lines 40, 15 and 4 pixels apart.
+  const auto spaced = [](double apart, int count) {
+    std::vector<double> columns;
+    for (int i = 0; i < count; ++i) columns.push_back(20.0 + apart * i);
+    return columns;
+  };
   const Case cases[] = {
-      {"apart", lines(apart, 50, 350, false), true},
-      {"apart, run both ways", lines(apart, 50, 350, true), true},
-      {"crowded", lines(crowded, 50, 350, false), false},
-      {"crowded, run both ways", lines(crowded, 50, 350, true), false},
+      {"apart", lines(spaced(40, 8), 50, 350, false), true, true},
+      {"apart, run both ways", lines(spaced(40, 8), 50, 350, true), true, true},
+      {"close", lines(spaced(15, 8), 50, 350, false), false, true},
+      {"close, run both ways", lines(spaced(15, 8), 50, 350, true), false, true},
+      {"crowded", lines(spaced(4, 90), 50, 350, false), false, false},
+      {"crowded, run both ways", lines(spaced(4, 90), 50, 350, true), false, false},
   };
   for (const Case& c : cases) {
     const std::vector<PlacedLabel> labels = placeLineLabels(c.ends, style(), 400, 400);
@@ -71,15 +82,25 @@ TEST(LineLabels, EveryLineIsNumberedAndTheNumbersKeepApartWhereThereIsRoom) {
       EXPECT_DOUBLE_EQ(beyond, 6.0 + 3.0) << c.name;
       EXPECT_TRUE(label.centreRow < 50 || label.centreRow > 350) << c.name;
     }
-    EXPECT_EQ(perLine.size(), c.ends.size()) << c.name;
-    for (const auto& [line, count] : perLine) EXPECT_TRUE(count == 2 || (!c.bothEnds && count == 1)) << c.name;
-    // Only a line's one number, put where it overlaps because it has no
-    // other, ever overlaps another.
+    if (c.everyLine) {
+      EXPECT_EQ(perLine.size(), c.ends.size()) << c.name;
+    }
+    for (const auto& [line, count] : perLine) EXPECT_TRUE(count == 2 || !c.bothEnds) << c.name << ": " << line;
+    // None covers more than a third of another; only where the lines
+    // crowd does any touch another.
     for (std::size_t i = 0; i < labels.size(); ++i) {
       for (std::size_t j = i + 1; j < labels.size(); ++j) {
-        if (!overlap(labels[i], labels[j])) continue;
-        EXPECT_TRUE(perLine[labels[i].line] == 1 || perLine[labels[j].line] == 1) << c.name << ": " << i << ", " << j;
+        const double part = shared(labels[i], labels[j]);
+        EXPECT_LE(part, 1.0 / 3.0 + 1e-9) << c.name << ": " << labels[i].text << ", " << labels[j].text;
+        if (c.bothEnds) {
+          EXPECT_EQ(part, 0.0) << c.name;
+        }
       }
+    }
+    // A crowd still gets numbers all along it: at each end about one in
+    // every width of a number.
+    if (!c.everyLine) {
+      EXPECT_GE(labels.size(), 2u * 360 / 28) << c.name;
     }
   }
 }
