@@ -17,7 +17,10 @@ constexpr double kPercentileHigh = 0.98;
 // Light from the north-west, 45 degrees above the horizon: x east, y north, z up.
 constexpr double kLight[3] = {-0.5, 0.5, 0.70710678118654752};
 // How far the light moves a colour towards white, or the shadow towards black.
-constexpr double kShadeMix = 0.55;
+constexpr double kShadeMix = 0.45;
+// The mean slope shaded as this steep (tan 31 degrees): relief that reads
+// without drowning the colours.
+constexpr double kMeanSlope = 0.6;
 
 }  // namespace
 
@@ -43,8 +46,8 @@ SurfacePixels::SurfacePixels(const SurfaceGrid& grid, const PictureLayout& layou
 double SurfacePixels::rowPosition(std::int32_t row) const { return rowOrigin_ + (row + 0.5) * rowStep_; }
 
 // Each node's slope from its neighbours (one side where the other has no
-// data), in value per pixel, scaled so that the mean slope leans 45 degrees:
-// the relief reads the same whatever the field's units and range.
+// data), in value per pixel, scaled to kMeanSlope on the mean: the relief
+// reads the same whatever the field's units and range.
 void SurfacePixels::computeShade(const PictureLayout& layout) {
   const RasterFrame& frame = grid_.frame;
   const std::size_t nodes = grid_.values.size();
@@ -75,7 +78,7 @@ void SurfacePixels::computeShade(const PictureLayout& layout) {
     }
   }
   const double mean = filled_ > 0 ? sum / static_cast<double>(filled_) : 0.0;
-  const double scale = mean > 0.0 ? 1.0 / mean : 0.0;
+  const double scale = mean > 0.0 ? kMeanSlope / mean : 0.0;
   light_.assign(nodes, std::numeric_limits<float>::quiet_NaN());
   const double flat = kLight[2];
   for (std::size_t i = 0; i < nodes; ++i) {
