@@ -31,6 +31,8 @@ RasterFrame PictureSurface::frameFor(const RasterFrame& map, double spacingPixel
 
 void PictureSurface::add(std::span<const SurveyPoint> points) {
   for (const SurveyPoint& point : points) {
+    // A reading that is no number would make its block's mean none.
+    if (!std::isfinite(point.value)) continue;
     if (blocks_) {
       taken_ += blocks_->add(point.mapX, point.mapY, point.value);
       continue;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "picture/picture_surface.h"
@@ -89,6 +90,30 @@ TEST(PictureSurface, NoSurfaceThroughFewerThanThreeBlocks) {
   EXPECT_EQ(cellOf(layout, {{50.0, 5.0, 3}}), 5.0);
   // Outside the map box: nothing.
   EXPECT_EQ(cellOf(layout, {{-500.0, 5.0, 100}}), 0.0);
+}
+
+TEST(PictureSurface, AReadingThatIsNoNumberIsLeftOut) {
+  PictureSurface surface(mapBox(100, 100, 1.0));
+  surface.lineStarted();
+  std::vector<SurveyPoint> points;
+  // At each station a reading, and one that is no number.
+  for (int i = 0; i < 12; ++i) {
+    SurveyPoint point;
+    point.mapX = 50.0;
+    point.mapY = 5.0 + 7.0 * (i / 2);
+    point.value = i % 2 == 1 ? std::numeric_limits<float>::quiet_NaN() : 100.0f;
+    points.push_back(point);
+  }
+  surface.add(points);
+  const std::optional<SurfaceGrid> grid = surface.fit({});
+  ASSERT_TRUE(grid);
+  std::size_t filled = 0;
+  for (const float value : grid->values) {
+    if (std::isnan(value)) continue;
+    ++filled;
+    EXPECT_FLOAT_EQ(value, 100.0f);
+  }
+  EXPECT_GE(filled, 6u);
 }
 
 }  // namespace
