@@ -111,16 +111,22 @@ double SurfacePixels::sample(const std::vector<float>& at, double x, double y) c
     return static_cast<double>(
         at[static_cast<std::size_t>(rr) * static_cast<std::size_t>(frame.columns) + static_cast<std::size_t>(cc)]);
   };
-  const double v00 = node(c0, r0);
-  const double v10 = node(c1, r0);
-  const double v01 = node(c0, r1);
-  const double v11 = node(c1, r1);
-  if (std::isnan(v00) || std::isnan(v10) || std::isnan(v01) || std::isnan(v11)) {
-    return node(fx < 0.5 ? c0 : c1, fy < 0.5 ? r0 : r1);
+  // Each node's bilinear weight, counted only where it has data: a pixel
+  // mostly over nodes with none has none, so the surface's edge runs half
+  // way between a node with data and one without, and cuts corners.
+  const double weights[4] = {(1.0 - fx) * (1.0 - fy), fx * (1.0 - fy), (1.0 - fx) * fy, fx * fy};
+  const double values[4] = {node(c0, r0), node(c1, r0), node(c0, r1), node(c1, r1)};
+  double covered = 0.0;
+  double sum = 0.0;
+  int with = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (std::isnan(values[i])) continue;
+    covered += weights[i];
+    sum += weights[i] * values[i];
+    ++with;
   }
-  const double top = v00 + (v10 - v00) * fx;
-  const double bottom = v01 + (v11 - v01) * fx;
-  return top + (bottom - top) * fy;
+  if (with == 4) return sum;
+  return covered > 0.5 ? sum / covered : kNone;
 }
 
 double SurfacePixels::valueAt(std::int32_t column, std::int32_t row) const {

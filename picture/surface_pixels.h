@@ -1,9 +1,10 @@
 #pragma once
 // A surface grid seen through the picture's map box: each pixel's value
-// bilinear between the four nodes about its centre, or the nearest node's
-// where one of them has no data, so that the surface stops half a cell past
-// its last node; its colour on the colour map, optionally hill-shaded, lit
-// from the north-west 45 degrees up. The grid may lie in any frame on the map.
+// bilinear between the four nodes about its centre, over those with data
+// where some have none, and no data where those with none weigh half or
+// more, so that the surface stops half a cell past its last nodes; its
+// colour on the colour map, optionally hill-shaded, lit from the north-west
+// 45 degrees up. The grid may lie in any frame on the map.
 #include <cstdint>
 #include <vector>
 

@@ -102,8 +102,8 @@ TEST(SurfacePixels, ColoursRunWithTheValuesBetweenTheGridsPercentiles) {
   EXPECT_EQ(entryOf(row[100]), static_cast<int>(colourIndex(1100.5, pixels.range())));
 }
 
-// Transparent where the nearest node has no data, and off the grid's frame;
-// the surface goes half a cell past its last node.
+// Transparent where the nodes without data weigh half or more, and off the
+// grid's frame: the surface goes half a cell past its last node.
 TEST(SurfacePixels, NoDataAndOffTheFrameAreTransparent) {
   struct Case {
     const char* name;
@@ -127,12 +127,51 @@ TEST(SurfacePixels, NoDataAndOffTheFrameAreTransparent) {
       const SurfacePixels pixels(grid, mapBox(), shade);
       const std::vector<std::uint32_t> row = rowOf(pixels, 50, pixels.range());
       for (std::int32_t column = 0; column < 200; ++column) {
-        const bool blank = pixelX(column) >= c.edge;
+        if (std::fabs(pixelX(column) - c.edge) < 0.6) continue;  // right on the edge: either
+        const bool blank = pixelX(column) > c.edge;
         EXPECT_EQ(row[column] == 0, blank) << c.name << (shade ? " shaded" : "") << " at " << column;
         if (!blank) {
           EXPECT_EQ(row[column] >> 24, 0xffu) << c.name << " at " << column;
         }
       }
+    }
+  }
+}
+
+// Where some of the four nodes have no data the value is the others'
+// weighted mean; a pixel over nodes that mostly have none has none, so a
+// node alone shows within half a cell of itself, less across its corners.
+TEST(SurfacePixels, BesideNoDataTheNodesWithDataShareTheWeight) {
+  // Cells of 10 pixels, node (10, 5) at the centre of pixel (100, 50).
+  const RasterFrame frame{995.5, 2004.5, 10.0, 10.0, 21, 11};
+  const std::size_t node = 5 * 21 + 10;
+  SurfaceGrid holed = gridOf(frame, [](double, double) { return 3.0; });
+  holed.values[node] = std::numeric_limits<float>::quiet_NaN();
+  SurfaceGrid alone = holed;
+  for (float& value : alone.values) value = std::numeric_limits<float>::quiet_NaN();
+  alone.values[node] = 7.0f;
+  const SurfacePixels hole(holed, mapBox(), false);
+  const SurfacePixels lone(alone, mapBox(), false);
+  struct Case {
+    std::int32_t column;
+    std::int32_t row;
+    bool nearTheNode;  // within the node's share: the lone node shows, the hole has none
+  };
+  const Case cases[] = {
+      {100, 50, true},  {104, 50, true},  {96, 50, true},  {100, 54, true},  {100, 46, true},  // under half a cell
+      {106, 50, false}, {94, 50, false},  {100, 56, false}, {100, 44, false},                  // over half a cell
+      {102, 52, true},  {98, 48, true},   {103, 53, false}, {97, 47, false},                   // across the corner
+  };
+  for (const Case& c : cases) {
+    const double inHole = hole.valueAt(c.column, c.row);
+    const double byNode = lone.valueAt(c.column, c.row);
+    EXPECT_EQ(std::isnan(inHole), c.nearTheNode) << c.column << "," << c.row;
+    EXPECT_EQ(!std::isnan(byNode), c.nearTheNode) << c.column << "," << c.row;
+    if (!std::isnan(inHole)) {
+      EXPECT_DOUBLE_EQ(inHole, 3.0) << c.column << "," << c.row;
+    }
+    if (!std::isnan(byNode)) {
+      EXPECT_DOUBLE_EQ(byNode, 7.0) << c.column << "," << c.row;
     }
   }
 }
