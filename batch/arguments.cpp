@@ -205,15 +205,37 @@ void takePictureSize(Taken& taken, std::string_view value) {
   }
 }
 
+// page or map, surface or points, at most one of each: "map,points".
 void takePictureStyle(Taken& taken, std::string_view value) {
-  if (equalsIgnoringCase(value, "map")) {
-    taken.arguments.pictureMapOnly = true;
-  } else if (equalsIgnoringCase(value, "page")) {
-    taken.arguments.pictureMapOnly = false;
-  } else {
-    badOption("--picture-style takes page or map, not " + quoted(value));
+  bool layout = false;
+  bool content = false;
+  bool mapOnly = false;
+  bool points = false;
+  std::string_view rest = value;
+  bool fits = !rest.empty();
+  while (fits) {
+    const std::size_t comma = rest.find(',');
+    const std::string_view word = rest.substr(0, comma);
+    const bool isLayout = equalsIgnoringCase(word, "page") || equalsIgnoringCase(word, "map");
+    const bool isContent = equalsIgnoringCase(word, "surface") || equalsIgnoringCase(word, "points");
+    if ((isLayout && layout) || (isContent && content) || (!isLayout && !isContent)) fits = false;
+    if (isLayout) mapOnly = equalsIgnoringCase(word, "map");
+    if (isContent) points = equalsIgnoringCase(word, "points");
+    layout = layout || isLayout;
+    content = content || isContent;
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
   }
+  if (!fits) {
+    badOption("--picture-style takes page or map, and surface or points, one of each at most joined by a comma "
+              "(map,points), not " +
+              quoted(value));
+  }
+  taken.arguments.pictureMapOnly = mapOnly;
+  taken.arguments.picturePoints = points;
 }
+
+void takeShade(Taken& taken, std::string_view) { taken.arguments.pictureShade = true; }
 
 void takeGrid(Taken& taken, std::string_view value) {
   taken.arguments.gridFile = withDefaultExtension(value, ".tif");
@@ -296,7 +318,8 @@ OptionRule ruleOf(BatchOptionId id) {
     case BatchOptionId::bearingCorrection: return {takeBearingCorrection, "--bearing-correction needs a number of degrees"};
     case BatchOptionId::picture: return {takePicture, "--picture needs a file name", true};
     case BatchOptionId::pictureSize: return {takePictureSize, "--picture-size needs WIDTHxHEIGHT"};
-    case BatchOptionId::pictureStyle: return {takePictureStyle, "--picture-style needs page or map"};
+    case BatchOptionId::pictureStyle: return {takePictureStyle, "--picture-style needs page or map, surface or points"};
+    case BatchOptionId::shade: return {takeShade, {}};
     case BatchOptionId::grid: return {takeGrid, "--grid needs a file name", true};
     case BatchOptionId::cell: return {takeCell, "--cell needs a size in output units"};
     case BatchOptionId::readings: return {takeReadings, "--readings needs every or every-second"};
@@ -469,6 +492,10 @@ class Reading {
     }
     if (given(BatchOptionId::pictureStyle) && !given(BatchOptionId::picture)) {
       badOption("--picture-style needs --picture");
+    }
+    if (given(BatchOptionId::shade) && !given(BatchOptionId::picture)) badOption("--shade needs --picture");
+    if (given(BatchOptionId::shade) && taken_.arguments.picturePoints) {
+      badOption("--shade shades the surface: the points' picture (--picture-style points) has none");
     }
     if (given(BatchOptionId::cell) != given(BatchOptionId::grid)) {
       badOption(given(BatchOptionId::cell) ? "--cell needs --grid: the GeoTIFF to write"

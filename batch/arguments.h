@@ -37,6 +37,8 @@ struct BatchArguments {
   std::int32_t pictureWidth = 1600;
   std::int32_t pictureHeight = 0;  // 0: as the map's shape asks
   bool pictureMapOnly = false;     // --picture-style map
+  bool picturePoints = false;      // --picture-style points
+  bool pictureShade = false;       // --shade
   std::vector<std::string> commandLine;  // every argument as given, for the outputs' provenance
   std::string gridFile;     // empty when --grid is not given
   CellSize cell;  // --cell

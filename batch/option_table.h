@@ -17,6 +17,7 @@ enum class BatchOptionId {
   picture,
   pictureSize,
   pictureStyle,
+  shade,
   grid,
   cell,
   readings,
@@ -73,7 +74,10 @@ inline constexpr auto kBatchOptions = std::to_array<BatchOption>({
      "the picture's size in pixels (default 1600 wide, as high as the map needs), 400x300 to 20000x20000"},
     {BatchOptionId::pictureStyle, "", "--picture-style", "STYLE",
      "page (the default: the map with its axes, legend and title) or map (the map alone, transparent where "
-     "no point fell, for laying on a map in a GIS)"},
+     "there is no data, for laying on a map in a GIS); surface (the default: a surface fitted through the "
+     "points, the tracks and line numbers over it) or points (each pixel the mean of its points, the "
+     "quality-control view); one of each joined by a comma: map,points"},
+    {BatchOptionId::shade, "", "--shade", "", "hill-shade the picture's surface, lit from the north-west"},
     {BatchOptionId::grid, "", "--grid", "FILE",
      "also write the mean of the points in each cell as a GeoTIFF (.tif added to a name without a \".\"); a "
      "quick grid, not an interpolation"},

@@ -185,6 +185,8 @@ void openBesides(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, R
     request.width = plan.pictureWidth;
     request.height = plan.pictureHeight;
     request.mapOnly = plan.pictureMapOnly;
+    request.points = plan.picturePoints;
+    request.shade = plan.pictureShade;
     // Without a sheet the lines' extents only frame the picture.
     if (plan.sheetGiven) request.sheets = plan.sheets;
     const MapBounds& b = plan.bounds;
@@ -199,7 +201,9 @@ void openBesides(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, R
     request.crsWkt = pictureWkt(plan);
     if (plan.target) request.columns = plan.target->columns();
     request.sheetText = plan.sheetText;
-    outputs.picture->attach(std::make_unique<PictureSink>(request, plan.pictureModule));
+    SurfaceSettings surface;
+    surface.threads = plan.threads;
+    outputs.picture->attach(std::make_unique<PictureSink>(request, plan.pictureModule, surface));
   }
   if (outputs.grid) {
     GridRequest request;

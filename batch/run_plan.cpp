@@ -126,8 +126,9 @@ std::string describePlan(const RunPlan& plan) {
     add(outputLine(plan.output, "output", coordinates) + besidesText);
   }
   if (plan.picture) {
+    const std::string drawn = plan.picturePoints ? ", the points' picture" : plan.pictureShade ? ", hill-shaded" : "";
     add(outputLine(*plan.picture, "picture",
-                   std::string(plan.pictureMapOnly ? ", the map alone, at most " : ", ") +
+                   drawn + (plan.pictureMapOnly ? ", the map alone, at most " : ", ") +
                        std::to_string(plan.pictureWidth) + " pixels wide, " +
                        (plan.pictureHeight > 0 ? std::to_string(plan.pictureHeight) + " high"
                                                : std::string("as high as the map needs"))));

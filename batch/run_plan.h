@@ -95,6 +95,8 @@ struct RunPlan {
   std::int32_t pictureWidth = 0;
   std::int32_t pictureHeight = 0;  // 0: as the map's shape asks
   bool pictureMapOnly = false;     // the map box alone, for laying on a map
+  bool picturePoints = false;      // each pixel its points' mean, not the surface
+  bool pictureShade = false;       // the surface hill-shaded
   std::vector<std::string> commandLine;  // the arguments as given
   std::string pictureModule;       // where the cairo module is
   std::optional<PlannedOutput> grid;

@@ -57,6 +57,8 @@ bool planOutputs(const BatchArguments& arguments, GisLoader& gis, BatchProgress&
     plan.pictureWidth = arguments.pictureWidth;
     plan.pictureHeight = arguments.pictureHeight;
     plan.pictureMapOnly = arguments.pictureMapOnly;
+    plan.picturePoints = arguments.picturePoints;
+    plan.pictureShade = arguments.pictureShade;
   }
   if (!arguments.gridFile.empty()) {
     plan.grid = PlannedOutput{OutputKind::grid, arguments.gridFile, "GeoTIFF"};

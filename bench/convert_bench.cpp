@@ -7,7 +7,8 @@
 // Then the output formats on a 62 MB survey (1000 lines of 10 000 readings,
 // 5 million points, on a real AMG grid reference): xyz, csv on AMG, csv and
 // GPKG in MGA2020, xyz with a picture (PNG; also on a sheet the survey fills,
-// where the picture costs most) and with a grid (GeoTIFF, 1 km cells) beside
+// where the picture costs most, there also the points' picture beside the
+// surface's) and with a grid (GeoTIFF, 1 km cells) beside
 // it, and beside them ogr2ogr turning the same MGA2020 points
 // from that CSV into a GeoPackage; the ratios csv / xyz, picture / xyz,
 // grid / xyz and GPKG / ogr2ogr, with every run's peak resident memory.
@@ -240,6 +241,8 @@ int main(int argc, char** argv) {
       // The sheet the survey fills, as a user would give it: every point
       // lands in a pixel of its own part of the page.
       {"xyz+picture-filled", {"--picture", "OUT.png"}, "OUT.XYZ",
+       "0," + std::to_string(1000 + 50 * bigShape.lines + 1000) + ",0," + std::to_string(bigShape.readingsPerLine)},
+      {"xyz+picture-points-filled", {"--picture", "OUT.png", "--picture-style", "points"}, "OUT.XYZ",
        "0," + std::to_string(1000 + 50 * bigShape.lines + 1000) + ",0," + std::to_string(bigShape.readingsPerLine)},
       {"xyz+grid", {"--grid", "OUT.tif", "--cell", "1000"}, "OUT.XYZ"},
   };

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "gridding/binned_means.h"
+#include "gridding/surface_grid.h"
 #include "gridding/value_histogram.h"
 #include "picture/picture_request.h"
 
@@ -22,12 +23,24 @@ struct TrackVertex {
   bool startsTrack = false;  // a new track begins here
 };
 
+// Where a survey line's track begins and ends, in pixels from the map box's
+// top left, for its number at its ends.
+struct LineEnds {
+  float lineId = 0.0f;
+  double firstColumn = 0.0;
+  double firstRow = 0.0;
+  double lastColumn = 0.0;
+  double lastRow = 0.0;
+};
+
 // What the run gathered for its picture, drawn once it finishes.
 struct PictureContents {
-  const BinnedMeans& means;  // the map box's pixels
-  const ValueHistogram& histogram;
-  std::span<const std::string> files;  // converted, in order
-  std::int64_t lines = 0;              // with points on the sheet
+  const BinnedMeans* means = nullptr;     // the points' picture: the map box's pixels
+  const SurfaceGrid* surface = nullptr;   // else the surface, in any frame on the map; none: not drawn
+  const ValueHistogram& histogram;        // of the readings
+  std::span<const std::string> files;     // converted, in order
+  std::int64_t lines = 0;                 // with points on the sheet
+  std::span<const LineEnds> lineEnds;     // each line's, in order
 };
 
 // The tracks drawn into a layer of their own as they come; the page drawn
@@ -51,7 +64,7 @@ class PictureLibrary {
 };
 
 // The interface the module was built against, checked when it is loaded.
-inline constexpr int kPictureInterfaceVersion = 3;
+inline constexpr int kPictureInterfaceVersion = 4;
 
 // The module's one entry point: a new library, or null for another interface.
 using PictureEntryPoint = PictureLibrary* (*)(int interfaceVersion);

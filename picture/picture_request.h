@@ -18,6 +18,10 @@ struct PictureRequest {
   // The map box alone, its page and pixels the same, transparent where no
   // point fell, for laying on a map; else the whole page around it.
   bool mapOnly = false;
+  // Each pixel the mean of the points in it, the quality-control view; else
+  // the surface fitted through them.
+  bool points = false;
+  bool shade = false;  // the surface hill-shaded, lit from the north-west
   // Each survey file's map sheet as a closed outline in the output
   // coordinates, and what the picture spans: them and a margin.
   std::vector<std::vector<MapPosition>> sheets;

@@ -19,11 +19,16 @@ constexpr std::size_t kTrackVertices = 1 << 18;
 
 }  // namespace
 
-PictureSink::PictureSink(const PictureRequest& request, std::string modulePath)
+PictureSink::PictureSink(const PictureRequest& request, std::string modulePath, const SurfaceSettings& settings)
     : request_(request),
       modulePath_(std::move(modulePath)),
       layout_(PictureLayout::of(request)),
-      means_(layout_.map) {
+      surfaceSettings_(settings) {
+  if (request_.points) {
+    means_.emplace(layout_.map);
+  } else {
+    blocks_.emplace(layout_);
+  }
   tracks_.reserve(kTrackVertices);
 }
 
@@ -48,9 +53,17 @@ void PictureSink::fileStarted(std::string_view name) {
   if (files_.empty() || files_.back() != name) files_.emplace_back(name);
 }
 
-void PictureSink::lineStarted(float) {
+void PictureSink::lineStarted(float lineId) {
   endTrack();
+  lineBegun(lineId);
+}
+
+void PictureSink::lineBegun(float lineId) {
   ++lines_;
+  if (lineOpen_) lineEnds_.pop_back();  // a line with no point has no ends
+  lineEnds_.push_back({lineId});
+  lineOpen_ = true;
+  if (blocks_) blocks_->lineStarted();
 }
 
 void PictureSink::points(std::span<const SurveyPoint> points) {
@@ -66,17 +79,32 @@ void PictureSink::lineEnded() {
   lineDone();
 }
 
-void PictureSink::preparedLine(float, std::span<const SurveyPoint> points, const PreparedLine& line) {
-  ++lines_;
+void PictureSink::preparedLine(float lineId, std::span<const SurveyPoint> points, const PreparedLine& line) {
+  lineBegun(lineId);
   take(points, static_cast<const PictureSketch&>(line));
   lineDone();
 }
 
 void PictureSink::take(std::span<const SurveyPoint> points, const PictureSketch& sketch) {
-  const std::span<const CellPosition> cells(sketch.cells);
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    histogram_.add(points[i].value);
-    if (cells[i].column >= 0) means_.addAt(cells[i], points[i].value);
+  if (means_) {
+    const std::span<const CellPosition> cells(sketch.cells);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      histogram_.add(points[i].value);
+      if (cells[i].column >= 0) means_->addAt(cells[i], points[i].value);
+    }
+  } else {
+    for (const SurveyPoint& point : points) histogram_.add(point.value);
+    if (!surfaceSource_) blocks_->add(points);
+  }
+  if (!points.empty()) {
+    LineEnds& ends = lineEnds_.back();
+    if (lineOpen_) {
+      ends.firstColumn = layout_.columnOf(points.front().mapX);
+      ends.firstRow = layout_.rowOf(points.front().mapY);
+      lineOpen_ = false;
+    }
+    ends.lastColumn = layout_.columnOf(points.back().mapX);
+    ends.lastRow = layout_.rowOf(points.back().mapY);
   }
   for (std::size_t i = 0; i < sketch.vertices.size(); ++i) appendVertex(sketch.vertices[i], i < sketch.alongTrack);
 }
@@ -130,7 +158,24 @@ void PictureSink::finish() {
   endTrack();
   endStroke();
   drawStrokes();
-  drawing().finish({means_, histogram_, files_, lines_});
+  if (lineOpen_) {
+    lineEnds_.pop_back();
+    lineOpen_ = false;
+  }
+  PictureContents contents{.histogram = histogram_, .files = files_, .lines = lines_, .lineEnds = {}};
+  std::optional<SurfaceGrid> own;
+  if (means_) {
+    contents.means = &*means_;
+  } else {
+    contents.lineEnds = lineEnds_;
+    if (surfaceSource_) {
+      contents.surface = surfaceSource_();
+    } else {
+      own = blocks_->fit(surfaceSettings_);
+      if (own) contents.surface = &*own;
+    }
+  }
+  drawing().finish(contents);
 }
 
 }  // namespace karven

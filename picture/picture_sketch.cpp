@@ -16,7 +16,7 @@ void PictureSketcher::prepare(std::span<const SurveyPoint> points, PreparedLine&
 void PictureSketcher::sketch(std::span<const SurveyPoint> points, TrackSimplifier& track,
                              std::vector<CellPosition>& cells) const {
   for (const SurveyPoint& point : points) {
-    cells.push_back(locator_.locate(point.mapX, point.mapY));
+    if (cells_) cells.push_back(locator_.locate(point.mapX, point.mapY));
     track.add(layout_.columnOf(point.mapX), layout_.rowOf(point.mapY));
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What of the picture a line's points give by themselves, worked out on
-// any thread: the pixel each point falls in, and the vertices of its track.
+// any thread: the pixel each point falls in (for the points' picture), and
+// the vertices of its track.
 // The picture then takes the line in order for what needs that order: the
 // sums of its pixels, the histogram, and the strokes.
 #include <cstddef>
@@ -17,14 +18,15 @@
 namespace karven {
 
 struct PictureSketch final : PreparedLine {
-  std::vector<CellPosition> cells;    // a point's pixel, in the points' order
+  std::vector<CellPosition> cells;    // a point's pixel, in the points' order; empty but in the points' picture
   std::vector<TrackVertex> vertices;  // the track's, in order
   std::size_t alongTrack = 0;         // the first so many met on the way; the rest end the track
 };
 
 class PictureSketcher final : public LinePreparer {
  public:
-  explicit PictureSketcher(const PictureLayout& layout) : layout_(layout), locator_(layout.map) {}
+  // cells: the points' pixels are wanted (the points' picture), else only the tracks.
+  PictureSketcher(const PictureLayout& layout, bool cells) : layout_(layout), locator_(layout.map), cells_(cells) {}
 
   std::unique_ptr<PreparedLine> make() const override { return std::make_unique<PictureSketch>(); }
   // A whole line, its track ended.
@@ -36,6 +38,7 @@ class PictureSketcher final : public LinePreparer {
  private:
   PictureLayout layout_;
   CellLocator locator_;
+  bool cells_;
 };
 
 }  // namespace karven

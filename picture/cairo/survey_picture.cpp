@@ -1,4 +1,4 @@
-// The picture drawn with cairo: tracks, binned means, sheets, axes, legend and title.
+// The picture drawn with cairo: the surface or binned means, tracks, line numbers, sheets, axes, legend and title.
 #include "picture/cairo/survey_picture.h"
 
 #include <cairo-pdf.h>
@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "picture/cairo/png_file.h"
 #include "picture/picture_georeference.h"
 #include "picture/colour_map.h"
+#include "picture/line_labels.h"
 #include "platform/letter_case.h"
 #include "platform/stop.h"
 
@@ -30,6 +32,13 @@ constexpr double kPercentileHigh = 0.98;
 // worked out from the sums alone.
 constexpr std::int32_t kRowsPerBand = 64;
 constexpr std::int32_t kMostBands = 4;
+// The surface is painted into a PNG's page in strips of rows this high, so
+// that no layer the map box's size is held beside the page.
+constexpr std::int32_t kSurfaceStrip = 256;
+// Tracks this many pixels apart and more are drawn whole; closer, fainter;
+// at kFaintTracks and closer, a trace.
+constexpr double kClearTracks = 8.0;
+constexpr double kFaintTracks = 2.0;
 constexpr const char* kFont = "DejaVu Sans";
 constexpr double kMetresPerDegree = 111320.0;  // along the equator, and roughly along a meridian
 
@@ -75,8 +84,15 @@ std::string capitalised(std::string text) {
 SurveyPicture::SurveyPicture(const PictureRequest& request) : request_(request), layout_(PictureLayout::of(request)) {
   tracks_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, layout_.map.columns, layout_.map.rows));
   trackPen_.reset(cairo_create(tracks_.get()));
-  cairo_set_source_rgb(trackPen_.get(), 0.5, 0.5, 0.5);
-  cairo_set_line_width(trackPen_.get(), 1.2);
+  if (request_.points) {
+    // Under the points, grey.
+    cairo_set_source_rgb(trackPen_.get(), 0.5, 0.5, 0.5);
+    cairo_set_line_width(trackPen_.get(), 1.2);
+  } else {
+    // Thin over the surface, dark enough to read on its yellows.
+    cairo_set_source_rgba(trackPen_.get(), 0.08, 0.08, 0.08, 0.7);
+    cairo_set_line_width(trackPen_.get(), 0.7 * std::max(1.0, layout_.scale));
+  }
   cairo_set_line_join(trackPen_.get(), CAIRO_LINE_JOIN_ROUND);
   switch (kindOf(request_.path)) {
     case PageKind::png:
@@ -103,6 +119,8 @@ void SurveyPicture::drawTracks(std::span<const TrackVertex> vertices) {
     trackRight_ = std::max(trackRight_, vertex.column);
     trackTop_ = std::min(trackTop_, vertex.row);
     trackBottom_ = std::max(trackBottom_, vertex.row);
+    if (!vertex.startsTrack) trackLength_ += std::hypot(vertex.column - lastVertex_.column, vertex.row - lastVertex_.row);
+    lastVertex_ = vertex;
     vertex.startsTrack ? cairo_move_to(pen, vertex.column, vertex.row) : cairo_line_to(pen, vertex.column, vertex.row);
   }
   cairo_stroke(pen);
@@ -173,26 +191,119 @@ SurveyPicture::Layer SurveyPicture::pointLayer(const ValueRange& range) const {
   return layer;
 }
 
-void SurveyPicture::drawMap(cairo_t* cr, const ValueRange& range) {
-  const RasterFrame& frame = layout_.map;
+void SurveyPicture::paintTracks(cairo_t* cr, double alpha) {
+  if (trackLeft_ > trackRight_) return;
+  // Where the tracks ran, and the width of their pen about it.
   cairo_save(cr);
-  cairo_rectangle(cr, layout_.left, layout_.top, frame.columns, frame.rows);
+  cairo_rectangle(cr, layout_.left + std::floor(trackLeft_) - 2, layout_.top + std::floor(trackTop_) - 2,
+                  std::ceil(trackRight_) - std::floor(trackLeft_) + 4, std::ceil(trackBottom_) - std::floor(trackTop_) + 4);
   cairo_clip(cr);
-  if (trackLeft_ <= trackRight_) {
-    // Where the tracks ran, and the width of their pen about it.
-    cairo_save(cr);
-    cairo_rectangle(cr, layout_.left + std::floor(trackLeft_) - 2, layout_.top + std::floor(trackTop_) - 2,
-                    std::ceil(trackRight_) - std::floor(trackLeft_) + 4, std::ceil(trackBottom_) - std::floor(trackTop_) + 4);
-    cairo_clip(cr);
-    cairo_set_source_surface(cr, tracks_.get(), layout_.left, layout_.top);
-    cairo_paint(cr);
-    cairo_restore(cr);
-  }
+  cairo_set_source_surface(cr, tracks_.get(), layout_.left, layout_.top);
+  cairo_paint_with_alpha(cr, alpha);
+  cairo_restore(cr);
+}
+
+// Lines a few pixels apart would hide the surface under their tracks: the
+// closer they run, the fainter the tracks, down to a trace.
+double SurveyPicture::trackAlpha() const {
+  if (trackLeft_ > trackRight_ || !(trackLength_ > 0.0)) return 1.0;
+  const double area = (trackRight_ - trackLeft_ + 1.0) * (trackBottom_ - trackTop_ + 1.0);
+  const double apart = area / trackLength_;  // pixels between tracks, were they even
+  return std::clamp((apart - kFaintTracks) / (kClearTracks - kFaintTracks), 0.15, 1.0);
+}
+
+// The tracks under the points, so that every point's pixel shows its colour.
+void SurveyPicture::drawPoints(cairo_t* cr, const ValueRange& range) {
+  paintTracks(cr, 1.0);
   if (histogram().count() > 0) {
     const Layer layer = pointLayer(range);
     cairo_set_source_surface(cr, layer.surface.get(), layout_.left + layer.column, layout_.top + layer.row);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     cairo_paint(cr);
+  }
+}
+
+// The surface in strips (a PNG) or whole, each strip's rows coloured on a
+// few threads; where it has no data the page shows through.
+void SurveyPicture::drawSurface(cairo_t* cr, const ValueRange& range) {
+  const RasterFrame& frame = layout_.map;
+  const std::int32_t strip = kindOf(request_.path) == PageKind::png ? kSurfaceStrip : frame.rows;
+  for (std::int32_t first = 0; first < frame.rows; first += strip) {
+    const std::int32_t rows = std::min(strip, frame.rows - first);
+    Surface layer(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, frame.columns, rows));
+    cairo_surface_flush(layer.get());
+    unsigned char* const data = cairo_image_surface_get_data(layer.get());
+    const int stride = cairo_image_surface_get_stride(layer.get());
+    if (data == nullptr) return;
+    const auto colourRows = [&](std::int32_t begin, std::int32_t end) {
+      for (std::int32_t row = begin; row < end; ++row) {
+        surface_->colourRow(first + row, range,
+                            reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(row) * stride));
+      }
+    };
+    const std::int32_t bands = std::clamp(rows / kRowsPerBand, 1, kMostBands);
+    const auto bandStart = [&](std::int32_t band) { return rows * band / bands; };
+    {
+      std::vector<std::jthread> helpers;
+      for (std::int32_t band = 1; band < bands; ++band) {
+        try {
+          helpers.emplace_back(colourRows, bandStart(band), bandStart(band + 1));
+        } catch (const std::system_error&) {
+          colourRows(bandStart(band), bandStart(band + 1));
+        }
+      }
+      colourRows(bandStart(0), bandStart(1));
+    }
+    cairo_surface_mark_dirty(layer.get());
+    cairo_set_source_surface(cr, layer.get(), layout_.left, layout_.top + first);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_paint(cr);
+  }
+}
+
+// Each line's number past its ends, dark on a pale halo to read on any colour.
+void SurveyPicture::drawLineLabels(cairo_t* cr) {
+  if (contents_->lineEnds.empty()) return;
+  const double size = 12.0 * layout_.scale;
+  cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  cairo_set_font_size(cr, size);
+  cairo_font_extents_t font;
+  cairo_font_extents(cr, &font);
+  LabelStyle style;
+  style.height = font.ascent + font.descent;
+  style.gap = 3.0 * layout_.scale;
+  style.widthOf = [cr](const std::string& text) {
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, text.c_str(), &extents);
+    return extents.x_advance;
+  };
+  const std::vector<PlacedLabel> labels =
+      placeLineLabels(contents_->lineEnds, style, layout_.map.columns, layout_.map.rows);
+  for (const PlacedLabel& placed : labels) {
+    const double x = layout_.left + placed.centreColumn - placed.width / 2.0;
+    const double y = layout_.top + placed.centreRow - placed.height / 2.0 + font.ascent;
+    cairo_move_to(cr, x, y);
+    cairo_text_path(cr, placed.text.c_str());
+  }
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_width(cr, 3.0 * layout_.scale);
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
+  cairo_stroke_preserve(cr);
+  cairo_set_source_rgb(cr, 0.05, 0.05, 0.05);
+  cairo_fill(cr);
+}
+
+void SurveyPicture::drawMap(cairo_t* cr, const ValueRange& range) {
+  const RasterFrame& frame = layout_.map;
+  cairo_save(cr);
+  cairo_rectangle(cr, layout_.left, layout_.top, frame.columns, frame.rows);
+  cairo_clip(cr);
+  if (request_.points) {
+    drawPoints(cr, range);
+  } else {
+    if (surface_ != nullptr && !surface_->empty()) drawSurface(cr, range);
+    paintTracks(cr, trackAlpha());
+    drawLineLabels(cr);
   }
   cairo_restore(cr);
 }
@@ -307,9 +418,9 @@ void SurveyPicture::drawScaleBar(cairo_t* cr) {
 
 void SurveyPicture::drawColourBar(cairo_t* cr, const ValueRange& range) {
   const double s = layout_.scale;
-  const double x = layout_.left + means().frame().columns + 40 * s;
+  const double x = layout_.left + layout_.map.columns + 40 * s;
   const double top = layout_.top + 30 * s;
-  const double height = std::min<double>(means().frame().rows - 30 * s, 520 * s);
+  const double height = std::min<double>(layout_.map.rows - 30 * s, 520 * s);
   const double width = 26 * s;
   const double size = 14 * s;
   cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
@@ -352,7 +463,8 @@ void SurveyPicture::drawColourBar(cairo_t* cr, const ValueRange& range) {
   cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
   const double below = top + height + 24 * s;
   label(cr, x, below, "viridis, 2nd to 98th", 12 * s, 0.0);
-  label(cr, x, below + 16 * s, "percentile of the readings", 12 * s, 0.0);
+  label(cr, x, below + 16 * s, surface_ != nullptr ? "percentile of the grid" : "percentile of the readings", 12 * s,
+        0.0);
   label(cr, x, below + 36 * s, "all: " + valueText(histogram().minimum()) + " to", 12 * s, 0.0);
   label(cr, x, below + 52 * s, valueText(histogram().maximum()), 12 * s, 0.0);
 }
@@ -412,7 +524,13 @@ void SurveyPicture::finish(const PictureContents& contents) {
   if (finished_) return;
   finished_ = true;
   contents_ = &contents;
-  const ValueRange range{histogram().percentile(kPercentileLow), histogram().percentile(kPercentileHigh)};
+  std::optional<SurfacePixels> surface;
+  if (!request_.points && contents.surface != nullptr) surface.emplace(*contents.surface, layout_, request_.shade);
+  surface_ = surface && !surface->empty() ? &*surface : nullptr;
+  // The colours span the grid's values where there is one, else the readings'.
+  const ValueRange range = surface_ != nullptr ? surface_->range()
+                                               : ValueRange{histogram().percentile(kPercentileLow),
+                                                            histogram().percentile(kPercentileHigh)};
   const PageKind kind = kindOf(request_.path);
   cairo_t* const cr = pageContext_.get();
   drawContents(cr, range);

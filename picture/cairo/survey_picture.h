@@ -1,8 +1,8 @@
 #pragma once
 // The quick-look picture of a run, drawn with cairo: the survey lines'
-// tracks into a layer of their own as they come; the binned means in their
-// colours, the value range and everything around the map when the run
-// finishes.
+// tracks into a layer of their own as they come; the surface (or the binned
+// means) in their colours, the tracks and line numbers over it, the value
+// range and everything around the map when the run finishes.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -15,6 +15,7 @@
 #include "picture/colour_map.h"
 #include "picture/picture_layout.h"
 #include "picture/picture_library.h"
+#include "picture/surface_pixels.h"
 
 namespace karven::picture {
 
@@ -26,7 +27,7 @@ class SurveyPicture final : public PictureDrawing {
   void finish(const PictureContents& contents) override;
 
  private:
-  const BinnedMeans& means() const { return contents_->means; }
+  const BinnedMeans& means() const { return *contents_->means; }
   const ValueHistogram& histogram() const { return contents_->histogram; }
   double columnOf(double x) const { return layout_.columnOf(x); }
   double rowOf(double y) const { return layout_.rowOf(y); }
@@ -41,6 +42,11 @@ class SurveyPicture final : public PictureDrawing {
   void drawFrame(cairo_t* cr);
   void drawContents(cairo_t* cr, const ValueRange& range);
   void drawMap(cairo_t* cr, const ValueRange& range);
+  void drawPoints(cairo_t* cr, const ValueRange& range);
+  void drawSurface(cairo_t* cr, const ValueRange& range);
+  void drawLineLabels(cairo_t* cr);
+  void paintTracks(cairo_t* cr, double alpha);
+  double trackAlpha() const;
   void drawSheets(cairo_t* cr);
   void drawAxes(cairo_t* cr);
   void drawScaleBar(cairo_t* cr);
@@ -59,7 +65,10 @@ class SurveyPicture final : public PictureDrawing {
   double trackRight_ = -1e300;
   double trackTop_ = 1e300;
   double trackBottom_ = -1e300;
+  double trackLength_ = 0.0;  // in pixels, of every track so far
+  TrackVertex lastVertex_;
   const PictureContents* contents_ = nullptr;  // while it finishes
+  const SurfacePixels* surface_ = nullptr;     // the same; none in the points' picture or without a surface
   bool finished_ = false;
 };
 

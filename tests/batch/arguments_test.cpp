@@ -66,6 +66,38 @@ TEST(BatchArguments, DefaultExtensionOnlyWhenTheFilesOwnNameHasNoPoint) {
   EXPECT_EQ(csv.arguments.output, "../out.d/BIG.csv");
 }
 
+// --picture-style: page or map, surface or points, in any order and letter
+// case, at most one of each.
+TEST(BatchArguments, PictureStyleWords) {
+  struct Case {
+    std::string_view style;
+    bool taken;
+    bool mapOnly = false;
+    bool points = false;
+  };
+  const Case cases[] = {
+      {"page", true},          {"map", true, true},          {"surface", true},
+      {"points", true, false, true}, {"map,points", true, true, true}, {"Points,MAP", true, true, true},
+      {"page,surface", true},  {"map,page", false},          {"points,surface", false},
+      {"map,", false},         {",map", false},              {"", false},
+      {"map points", false},   {"map,points,page", false},   {"shaded", false},
+  };
+  for (const Case& c : cases) {
+    const Parsed p = parse({"--sheet", "0,1,0,1", "--output", "O", "--picture", "P", "--picture-style", c.style, "A"});
+    ASSERT_EQ(p.request == BatchRequest::convert, c.taken) << c.style << ": " << p.message;
+    if (!c.taken) {
+      EXPECT_NE(p.message.find("--picture-style takes page or map, and surface or points"), std::string::npos)
+          << c.style << ": " << p.message;
+      continue;
+    }
+    EXPECT_EQ(p.arguments.pictureMapOnly, c.mapOnly) << c.style;
+    EXPECT_EQ(p.arguments.picturePoints, c.points) << c.style;
+  }
+  const Parsed shaded = parse({"--sheet", "0,1,0,1", "--output", "O", "--picture", "P", "--shade", "A"});
+  ASSERT_EQ(shaded.request, BatchRequest::convert) << shaded.message;
+  EXPECT_TRUE(shaded.arguments.pictureShade);
+}
+
 TEST(BatchArguments, OptionsWithEqualsInAnyOrderAndNumbersAsThePromptReadsThem) {
   const Parsed p = parse({"IN.KUV", "--output=OUT.XYZ", "--sheet= 1.5+3 , 2E3,1D1,  12 "});
   ASSERT_EQ(p.request, BatchRequest::convert) << p.message;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "picture/colour_map.h"
+#include "picture/picture_sink.h"
 #include "tests/batch/gis_run.h"
 
 namespace karven {
@@ -37,6 +38,7 @@ struct Point {
   double x = 0.0;
   double y = 0.0;
   double value = 0.0;
+  std::string line;
 };
 
 // RIDGE on AMG zone 55: its CSV, picture and grid from one run.
@@ -53,7 +55,9 @@ struct RidgeRun {
     args.push_back("RIDGE");
     result = convert(dir, args);
     const CsvTable table = readCsv(dir.file("OUT.csv"));
-    for (const auto& row : table.rows) points.push_back({std::stod(row[0]), std::stod(row[1]), std::stod(row[2])});
+    for (const auto& row : table.rows) {
+      points.push_back({std::stod(row[0]), std::stod(row[1]), std::stod(row[2]), row[3]});
+    }
   }
 };
 
@@ -87,7 +91,7 @@ double metadataNumber(GDALDataset& dataset, const char* name) {
 }
 
 TEST(Picture, PointsInTheirColoursAtTheirPlacesAndTheRangeFromThePercentiles) {
-  RidgeRun run({"--picture", "RIDGE.png", "--grid", "RIDGE.tif", "--cell", "20"});
+  RidgeRun run({"--picture", "RIDGE.png", "--picture-style", "points", "--grid", "RIDGE.tif", "--cell", "20"});
   ASSERT_EQ(run.result.exitStatus, 0) << run.result.err;
   ASSERT_EQ(run.points.size(), 4000u);
   const Raster grid = openRaster(run.dir.file("RIDGE.tif"));
@@ -190,10 +194,10 @@ TEST(Picture, GdalPlacesThePngInTheRunsCrs) {
 }
 
 // The map alone: its pixels the map box's, which spans the lines' extent
-// and its 4% margin, with no title, legend or page around it; transparent
-// where no point fell, each point's pixel opaque in its colour.
+// and its 4% margin, with no title, legend or page around it; in the points'
+// picture transparent where no point fell, each point's pixel opaque in its colour.
 TEST(Picture, TheMapStyleIsTheMapBoxAloneGeoreferencedExactly) {
-  RidgeRun run({"--picture", "M.png", "--picture-style", "map", "--grid", "G.tif", "--cell", "20"}, false);
+  RidgeRun run({"--picture", "M.png", "--picture-style", "map,points", "--grid", "G.tif", "--cell", "20"}, false);
   ASSERT_EQ(run.result.exitStatus, 0) << run.result.err;
   const Raster image = openRaster(run.dir.file("M.png"));
   const Raster grid = openRaster(run.dir.file("G.tif"));
@@ -224,7 +228,7 @@ TEST(Picture, TheMapStyleIsTheMapBoxAloneGeoreferencedExactly) {
   EXPECT_LE(transform[3] + (rows + 1) * transform[5], minY - margin);
   // The same box on the page of the same run: its corner a whole number of
   // the page's pixels from the page's, in from its margins.
-  RidgeRun page({"--picture", "P.png"}, false);
+  RidgeRun page({"--picture", "P.png", "--picture-style", "points"}, false);
   ASSERT_EQ(page.result.exitStatus, 0) << page.result.err;
   const Raster pageImage = openRaster(page.dir.file("P.png"));
   ASSERT_TRUE(pageImage);
@@ -417,6 +421,10 @@ TEST(PictureAndGrid, BadNamesAndSizesAreRefusedBeforeAnythingIsWritten) {
       {{"--picture-size", "800x500"}, 2, "karven-convert: --picture-size needs --picture"},
       {{"--picture-style", "map"}, 2, "karven-convert: --picture-style needs --picture"},
       {{"--picture", "P", "--picture-style", "poster"}, 2, "karven-convert: --picture-style takes page or map"},
+      {{"--picture", "P", "--picture-style", "map,page"}, 2, "karven-convert: --picture-style takes page or map"},
+      {{"--shade"}, 2, "karven-convert: --shade needs --picture"},
+      {{"--picture", "P", "--picture-style", "points", "--shade"}, 2,
+       "karven-convert: --shade shades the surface: the points' picture (--picture-style points) has none"},
       {{"--grid", "G", "--cell", "0"}, 2, "karven-convert: --cell takes a size above 0"},
       {{"--grid", "G", "--cell", "-5"}, 2, "karven-convert: --cell takes a size above 0"},
       {{"--grid", "G"}, 2, "karven-convert: --grid needs --cell"},
@@ -528,6 +536,232 @@ TEST(Grid, ACellThatMakesNoSenseIsRefusedAndOneWithAUnitIsTakenInIt) {
       EXPECT_NEAR(-transform[5] * metresPerY, c.height, c.height * 0.01) << label;
     }
   }
+}
+
+// A picture's bands read whole: red, green, blue (and alpha, when it has one).
+struct Pixels {
+  int columns = 0;
+  int rows = 0;
+  std::vector<std::vector<std::uint8_t>> bands;
+
+  explicit Pixels(GDALDataset& image) : columns(image.GetRasterXSize()), rows(image.GetRasterYSize()) {
+    for (int band = 1; band <= image.GetRasterCount(); ++band) {
+      bands.emplace_back(static_cast<std::size_t>(columns) * rows);
+      EXPECT_EQ(image.GetRasterBand(band)->RasterIO(GF_Read, 0, 0, columns, rows, bands.back().data(), columns, rows,
+                                                    GDT_Byte, 0, 0),
+                CE_None);
+    }
+  }
+  int at(int band, int column, int row) const {
+    if (column < 0 || row < 0 || column >= columns || row >= rows) return -1;
+    return bands[band][static_cast<std::size_t>(row) * columns + column];
+  }
+  int brightness(int column, int row) const { return at(0, column, row) + at(1, column, row) + at(2, column, row); }
+  // Near black in every band: the lines' numbers, not a colour of the map.
+  int darkAround(int column, int row, int reach) const {
+    int dark = 0;
+    for (int r = row - reach; r <= row + reach; ++r) {
+      for (int c = column - reach; c <= column + reach; ++c) {
+        if (at(0, c, r) < 0) continue;
+        dark += at(0, c, r) < 40 && at(1, c, r) < 40 && at(2, c, r) < 40;
+      }
+    }
+    return dark;
+  }
+};
+
+struct Place {
+  int column = 0;
+  int row = 0;
+};
+
+Place placeOf(const double (&transform)[6], double x, double y) {
+  return {static_cast<int>(std::floor((x - transform[0]) / transform[1])),
+          static_cast<int>(std::floor((y - transform[3]) / transform[5]))};
+}
+
+// Each line's first and last points, by its number.
+std::map<std::string, std::pair<Point, Point>> lineEnds(const std::vector<Point>& points) {
+  std::map<std::string, std::pair<Point, Point>> ends;
+  for (const Point& p : points) {
+    const auto [at, added] = ends.try_emplace(p.line, p, p);
+    if (!added) at->second.second = p;
+  }
+  return ends;
+}
+
+// The default picture: the surface, the tracks thin and dark over it, and
+// each line's number past its ends; the points' picture has no numbers.
+TEST(Picture, TheSurfaceHasTheTracksOverItAndTheLinesNumbersAtTheirEnds) {
+  RidgeRun run({"--picture", "S.png"});
+  RidgeRun points({"--picture", "P.png", "--picture-style", "points"});
+  ASSERT_EQ(run.result.exitStatus, 0) << run.result.err;
+  ASSERT_EQ(points.result.exitStatus, 0) << points.result.err;
+  const Raster image = openRaster(run.dir.file("S.png"));
+  const Raster pointImage = openRaster(points.dir.file("P.png"));
+  ASSERT_TRUE(image && pointImage);
+  const Pixels surface(*image);
+  const Pixels quality(*pointImage);
+  double transform[6];
+  ASSERT_EQ(image->GetGeoTransform(transform), CE_None);
+  const auto ends = lineEnds(run.points);
+  ASSERT_EQ(ends.size(), 10u);
+  for (const auto& [line, pair] : ends) {
+    const Place first = placeOf(transform, pair.first.x, pair.first.y);
+    const Place last = placeOf(transform, pair.second.x, pair.second.y);
+    const int atFirst = surface.darkAround(first.column, first.row, 25);
+    const int atLast = surface.darkAround(last.column, last.row, 25);
+    EXPECT_GT(std::max(atFirst, atLast), 15) << "line " << line;
+    EXPECT_EQ(quality.darkAround(first.column, first.row, 25) + quality.darkAround(last.column, last.row, 25), 0)
+        << "line " << line;
+  }
+  // At a reading its track darkens the pixel under it against those a few
+  // pixels either side.
+  std::size_t darker = 0, looked = 0;
+  for (std::size_t i = 20; i < run.points.size(); i += 37) {
+    const Place under = placeOf(transform, run.points[i].x, run.points[i].y);
+    ++looked;
+    darker += surface.brightness(under.column, under.row) < surface.brightness(under.column - 4, under.row) &&
+              surface.brightness(under.column, under.row) < surface.brightness(under.column + 4, under.row);
+  }
+  EXPECT_GT(looked, 50u);
+  EXPECT_GT(darker, looked * 9 / 10) << darker << " of " << looked;
+}
+
+// --shade changes the map's pixels, not where the picture lies nor what is
+// around the map; the points' picture lies in the same place.
+TEST(Picture, ShadingChangesTheMapNotItsPlace) {
+  RidgeRun plain({"--picture", "P.png", "--to", "EPSG:7855"});
+  RidgeRun shaded({"--picture", "P.png", "--to", "EPSG:7855", "--shade"});
+  RidgeRun points({"--picture", "P.png", "--to", "EPSG:7855", "--picture-style", "points"});
+  for (const RidgeRun* run : {&plain, &shaded, &points}) ASSERT_EQ(run->result.exitStatus, 0) << run->result.err;
+  for (const RidgeRun* run : {&shaded, &points}) {
+    EXPECT_EQ(run->dir.read("P.pgw"), plain.dir.read("P.pgw"));
+    EXPECT_EQ(run->dir.read("P.png.aux.xml"), plain.dir.read("P.png.aux.xml"));
+  }
+  const Raster a = openRaster(plain.dir.file("P.png"));
+  const Raster b = openRaster(shaded.dir.file("P.png"));
+  ASSERT_TRUE(a && b);
+  double ta[6], tb[6];
+  ASSERT_EQ(a->GetGeoTransform(ta), CE_None);
+  ASSERT_EQ(b->GetGeoTransform(tb), CE_None);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(ta[i], tb[i]) << i;
+  ASSERT_NE(b->GetSpatialRef(), nullptr);
+  EXPECT_STREQ(b->GetSpatialRef()->GetAuthorityCode(nullptr), "7855");
+  const Pixels before(*a);
+  const Pixels after(*b);
+  ASSERT_EQ(before.columns, after.columns);
+  ASSERT_EQ(before.rows, after.rows);
+  std::size_t changed = 0, changedAbove = 0;
+  for (int row = 0; row < before.rows; ++row) {
+    for (int column = 0; column < before.columns; ++column) {
+      const bool differs = before.brightness(column, row) != after.brightness(column, row);
+      changed += differs;
+      changedAbove += differs && row < 60;  // the title
+    }
+  }
+  EXPECT_GT(changed, 1000u);
+  EXPECT_EQ(changedAbove, 0u);
+}
+
+// The map alone, drawn from the surface: transparent where it has no data,
+// opaque by every point (within a pixel: the surface is sampled at the
+// pixels' centres).
+TEST(Picture, TheMapStyleOfTheSurfaceIsTransparentWhereThereIsNoData) {
+  RidgeRun run({"--picture", "M.png", "--picture-style", "map"}, false);
+  ASSERT_EQ(run.result.exitStatus, 0) << run.result.err;
+  const Raster image = openRaster(run.dir.file("M.png"));
+  ASSERT_TRUE(image);
+  ASSERT_EQ(image->GetRasterCount(), 4);
+  const Pixels map(*image);
+  double transform[6];
+  ASSERT_EQ(image->GetGeoTransform(transform), CE_None);
+  for (const auto& [column, row] : {std::pair{0, 0}, std::pair{map.columns - 1, 0}, std::pair{0, map.rows - 1},
+                                    std::pair{map.columns - 1, map.rows - 1}}) {
+    EXPECT_EQ(map.at(3, column, row), 0) << column << "," << row;
+  }
+  for (std::size_t i = 0; i < run.points.size(); i += 97) {
+    const Place at = placeOf(transform, run.points[i].x, run.points[i].y);
+    int opaque = 0;
+    for (int row = at.row - 1; row <= at.row + 1; ++row) {
+      for (int column = at.column - 1; column <= at.column + 1; ++column) opaque += map.at(3, column, row) == 255;
+    }
+    EXPECT_GT(opaque, 0) << "point " << i;
+  }
+}
+
+// The hook by which a run that grids draws its picture from its own grid: a
+// plane over the west of the map box is drawn in the colours of its values,
+// whatever the points, and the rest is left transparent.
+TEST(Picture, ASurfaceGivenToThePictureIsTheOneDrawn) {
+  ScratchDir dir;
+  PictureRequest request;
+  request.path = dir.file("H.png");
+  request.shownAs = "H.png";
+  request.width = 800;
+  request.mapOnly = true;
+  request.extent = {false, 0.0, 0.0, 400.0, 200.0};
+  request.crsName = "local";
+  SurfaceGrid grid;
+  grid.frame = {-5.0, 205.0, 10.0, 10.0, 21, 21};  // over the west half: to 205 east
+  for (std::int32_t row = 0; row < grid.frame.rows; ++row) {
+    for (std::int32_t column = 0; column < grid.frame.columns; ++column) {
+      grid.values.push_back(static_cast<float>(column * 10.0));  // the value its x
+    }
+  }
+  {
+    PictureSink sink(request, builtProgram(kPictureModuleName));
+    bool asked = false;
+    sink.useSurface([&] {
+      asked = true;
+      return &grid;
+    });
+    sink.fileStarted("F");
+    for (const double x : {100.0, 300.0}) {
+      std::vector<SurveyPoint> points;
+      for (int i = 0; i < 40; ++i) points.push_back({i + 1, 7.0f, 0.0, 0.0, x, 5.0 * i});
+      sink.takeLine(static_cast<float>(x), points);
+    }
+    sink.finish();
+    EXPECT_TRUE(asked);
+  }
+  const Raster image = openRaster(request.path);
+  ASSERT_TRUE(image);
+  const Pixels map(*image);
+  double transform[6];
+  ASSERT_EQ(image->GetGeoTransform(transform), CE_None);
+  const ValueRange range{0.0, 200.0};  // the 2nd and 98th percentiles of 0, 10, ... 200, 21 of each
+  const int row = placeOf(transform, 0.0, 150.0).row;
+  std::size_t previous = 0, checked = 0;
+  for (double x = 2.5; x < 398.0; x += 5.0) {
+    const Place at = placeOf(transform, x, 150.0);
+    if (std::fabs(x - 100.0) < 8.0) continue;  // the track and its number
+    if (x > 205.0) {
+      EXPECT_EQ(map.at(3, at.column, row), 0) << x;
+      continue;
+    }
+    ASSERT_EQ(map.at(3, at.column, row), 255) << x;
+    const std::array<int, 3> rgb{map.at(0, at.column, row), map.at(1, at.column, row), map.at(2, at.column, row)};
+    const auto& colours = viridis();
+    const auto found = std::find_if(colours.begin(), colours.end(), [&](const Rgb& c) {
+      return rgb == std::array<int, 3>{c.red, c.green, c.blue};
+    });
+    ASSERT_NE(found, colours.end()) << x;
+    const auto index = static_cast<std::size_t>(found - colours.begin());
+    EXPECT_NEAR(static_cast<double>(index), static_cast<double>(colourIndex(x, range)), 3.0) << x;
+    EXPECT_GE(index, previous) << x;
+    previous = index;
+    ++checked;
+  }
+  EXPECT_GT(checked, 30u);
+  // The track over the surface: darker than the surface's colour beside it.
+  const Place track = placeOf(transform, 100.0, 150.0);
+  int darkest = 255 * 3;
+  for (int column = track.column - 1; column <= track.column + 1; ++column) {
+    darkest = std::min(darkest, map.brightness(column, row));
+  }
+  EXPECT_LT(darkest, map.brightness(track.column - 6, row) - 40);
+  EXPECT_LT(darkest, map.brightness(track.column + 6, row) - 40);
 }
 
 // A program installed without its cairo module says so before it writes
