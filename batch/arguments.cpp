@@ -457,6 +457,9 @@ class Reading {
     if (given(BatchOptionId::operation) && !given(BatchOptionId::to)) {
       badOption("--operation needs --to: the CRS the operation leads to");
     }
+    if (given(BatchOptionId::allowBallpark) && !given(BatchOptionId::to)) {
+      badOption("--allow-ballpark needs --to: the CRS whose ballpark operation it accepts");
+    }
     if (given(BatchOptionId::allowDuplicates) && !given(BatchOptionId::append)) {
       badOption("--allow-duplicates needs --append");
     }
