@@ -53,6 +53,7 @@ RunEnd runKarven(KarvenRun& run) {
   if (std::string refusal = sizeRefusal(run.console); !refusal.empty()) return {kExitStopped, std::move(refusal)};
   const DefinitionPlaces places = definitionPlacesOfThisRun();
   run.definitions = findDefinitionFiles(places);
+  if (!run.definitions.screenRefusal.empty()) return {kExitStopped, unusableScreenDefinition(run.definitions)};
   if (run.definitions.screen.empty()) return {kExitStopped, missingScreenDefinition(places)};
 
   run.consoleUsed = true;
