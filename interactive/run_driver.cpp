@@ -62,7 +62,6 @@ RunEnd runKarven(KarvenRun& run) {
     case FormOutcome::accepted:
       return convert(run);
     case FormOutcome::monitorRefused:
-    case FormOutcome::notLoaded:
       // The screen says why.
       return {kExitAbnormal, {}};
     case FormOutcome::abandoned:
