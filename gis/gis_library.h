@@ -104,7 +104,7 @@ class GisLibrary {
 };
 
 // The interface the module was built against, checked when it is loaded.
-inline constexpr int kGisInterfaceVersion = 11;
+inline constexpr int kGisInterfaceVersion = 12;
 
 // The module's one entry point: a new library, or null for another interface.
 using GisEntryPoint = GisLibrary* (*)(int interfaceVersion);
