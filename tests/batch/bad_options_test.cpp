@@ -84,7 +84,7 @@ TEST(BadOptions, AnOutputNamedWithAnotherFormatsExtensionIsRefused) {
        "karven-convert: --grid G.gpkg: .gpkg is the extension of the GPKG format, not of the GeoTIFF grid (.tif)"},
       // Each of a format's own extensions, in any letter case.
       {{"--format", "GeoJSON", "--output", "O.geojson"}, ""},
-      {{"--format", "ESRI Shapefile", "--output", "O.DBF"}, ""},
+      {{"--format", "MapInfo File", "--output", "O.MIF"}, ""},
       {{"--format", "csv", "--output", "O.CSV", "--grid", "G.tiff", "--cell", "50"}, ""},
       // Extensions that name no format, and a folder's point.
       {{"--output", "O.DAT"}, ""},
