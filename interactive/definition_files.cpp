@@ -75,10 +75,10 @@ bool screenAt(const std::string& name, DefinitionFiles& files) {
   if (error == ENOENT || error == ENOTDIR) {
     // Nothing there, unless a link that leads nowhere.
     if (instead.empty()) return false;
-    files.screenRefusal = "is " + instead;
+    files.screenRefusal = instead;
   } else {
-    files.screenRefusal = instead.empty() ? "cannot be read: " + std::string(std::strerror(error))
-                                          : "is " + instead + ", not a file";
+    files.screenRefusal = instead.empty() ? "it cannot be read: " + std::string(std::strerror(error))
+                                          : instead + ", not a file";
   }
   // The name found, letter case and all.
   files.screenShownAs = path;
@@ -130,7 +130,8 @@ std::string missingScreenDefinition(const DefinitionPlaces& places) {
 }
 
 std::string unusableScreenDefinition(const DefinitionFiles& files) {
-  return "karven: the parameter screen " + withControlBytesEscaped(files.screenShownAs) + " " +
+  // In the words of every other refusal of the screen.
+  return "karven: screen definition file " + withControlBytesEscaped(files.screenShownAs) + ": " +
          withControlBytesEscaped(files.screenRefusal) + "\n";
 }
 

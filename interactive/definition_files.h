@@ -24,7 +24,7 @@ struct DefinitionFiles {
   std::string monitor;  // the name the terminal type is read from (a missing file means VT100)
   // When something other than a readable file stands under the first of the
   // screen's names that holds anything: that name as shown, and what it is
-  // ("is a folder, not a file").
+  // ("a folder, not a file").
   std::string screenShownAs = {};
   std::string screenRefusal = {};
 };
