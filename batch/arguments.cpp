@@ -84,10 +84,17 @@ bool readSheet(std::string_view text, BatchArguments& arguments) {
   return at == text.size();
 }
 
-// The whole text as one number, as std::from_chars reads it (a leading "+" allowed).
+// The whole text as one number, as std::from_chars reads it (a leading "+"
+// allowed), blanks around it aside: as a settings table's cell and a --sheet
+// value are read, so that " 55" is the zone "+55" and "55" are.
 template <typename Number>
 bool readNumber(std::string_view text, Number& value) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  while (!text.empty() && isSeparatorBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isSeparatorBlank(text.back())) text.remove_suffix(1);
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    if (text.starts_with('-')) return false;
+  }
   if (text.empty()) return false;
   Number read{};
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
@@ -479,6 +486,9 @@ class Reading {
     const auto given = [this](BatchOptionId id) { return taken_.isGiven(id); };
     if (given(BatchOptionId::operation) && !given(BatchOptionId::to)) {
       badOption("--operation needs --to: the CRS the operation leads to");
+    }
+    if (given(BatchOptionId::allowBallpark) && !given(BatchOptionId::to)) {
+      badOption("--allow-ballpark needs --to: the CRS whose ballpark operation it accepts");
     }
     if (given(BatchOptionId::allowDuplicates) && !given(BatchOptionId::append)) {
       badOption("--allow-duplicates needs --append");

@@ -19,6 +19,11 @@ std::string accuracyText(double metres);
 // The grid a survey file's settings place it on, added when new.
 std::size_t gridOf(RunPlan& plan, const std::optional<AmgGrid>& grid);
 
+// No output named with the extension of another format the run can write
+// (a GeoTIFF named G.png, a GeoPackage named O.csv); an extension that names
+// no format is the user's to choose. False after the refusal.
+bool checkOutputExtensions(GisLoader& gis, BatchProgress& progress, const RunPlan& plan);
+
 // Every input checked before anything is written (a folder's files each as
 // an input), each survey file planned with its settings and its sheet placed
 // as its points will be; in the modern formats a file reached twice once.

@@ -105,7 +105,7 @@ class GisLibrary {
 };
 
 // The interface the module was built against, checked when it is loaded.
-inline constexpr int kGisInterfaceVersion = 12;
+inline constexpr int kGisInterfaceVersion = 13;
 
 // The module's one entry point: a new library, or null for another interface.
 using GisEntryPoint = GisLibrary* (*)(int interfaceVersion);

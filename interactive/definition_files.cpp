@@ -1,13 +1,21 @@
 // Finding KARVEN.SCN and MONDEF.SYS: the working directory's KUV/, then KARVEN_KUV, then the installation.
 #include "interactive/definition_files.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "interactive/karven_run.h"
+#include "platform/file_access.h"
+#include "platform/file_kind.h"
 #include "platform/program_location.h"
+#include "records/control_bytes.h"
 #include "records/record_file.h"
 #include "survey/rdmon.h"
 
@@ -31,15 +39,50 @@ std::string inFolder(const std::string& folder, std::string_view leaf) {
   return (std::filesystem::path(folder) / leaf).string();
 }
 
-// The working directory's file by the name the run always gave it, then the
-// other places' in turn; empty when none opens.
-std::string find(const std::string& ownName, std::string_view leaf, const DefinitionPlaces& places) {
-  if (opens(ownName)) return ownName;
+// The names looked at in turn: the working directory's file by the name the
+// run always gave it, then the other places'.
+std::vector<std::string> namesToTry(const std::string& ownName, std::string_view leaf,
+                                    const DefinitionPlaces& places) {
+  std::vector<std::string> names{ownName};
   for (const std::string& folder : {places.variableFolder, places.installedFolder}) {
-    const std::string name = inFolder(folder, leaf);
-    if (!name.empty() && opens(name)) return name;
+    if (!folder.empty()) names.push_back(inFolder(folder, leaf));
+  }
+  return names;
+}
+
+// A missing terminal type means VT100, as does one that cannot be opened:
+// the first name that opens; empty when none does.
+std::string find(const std::string& ownName, std::string_view leaf, const DefinitionPlaces& places) {
+  for (const std::string& name : namesToTry(ownName, leaf, places)) {
+    if (opens(name)) return name;
   }
   return {};
+}
+
+// The screen is needed: the first name under which anything stands decides,
+// so that a folder, a pipe, a device or a file that cannot be read is told
+// rather than passed over. False when nothing stands under the name.
+bool screenAt(const std::string& name, DefinitionFiles& files) {
+  std::string path;
+  const int fd = platform::openExistingForRead(name, path);
+  const int error = errno;
+  if (fd >= 0) {
+    ::close(fd);
+    files.screen = name;
+    return true;
+  }
+  const std::string instead = platform::whatIsThereInsteadOfAFile(path);
+  if (error == ENOENT || error == ENOTDIR) {
+    // Nothing there, unless a link that leads nowhere.
+    if (instead.empty()) return false;
+    files.screenRefusal = instead;
+  } else {
+    files.screenRefusal = instead.empty() ? "it cannot be read: " + std::string(std::strerror(error))
+                                          : instead + ", not a file";
+  }
+  // The name found, letter case and all.
+  files.screenShownAs = path;
+  return true;
 }
 
 std::string workingDirectory() {
@@ -62,7 +105,9 @@ DefinitionPlaces definitionPlacesOfThisRun() {
 
 DefinitionFiles findDefinitionFiles(const DefinitionPlaces& places) {
   DefinitionFiles files;
-  files.screen = find(kScreenDefinitionFile, kScreenLeaf, places);
+  for (const std::string& name : namesToTry(kScreenDefinitionFile, kScreenLeaf, places)) {
+    if (screenAt(name, files)) break;
+  }
   files.monitor = find(kMonitorDefinitionFile, kMonitorLeaf, places);
   // Not found: the name the run has always opened, which then gives VT100.
   if (files.monitor.empty()) files.monitor = kMonitorDefinitionFile;
@@ -72,14 +117,22 @@ DefinitionFiles findDefinitionFiles(const DefinitionPlaces& places) {
 std::string missingScreenDefinition(const DefinitionPlaces& places) {
   const std::string variable(kDefinitionFolderVariable);
   const std::string leaf(kScreenLeaf);
+  // Folders are names like any other: a byte that would act on the terminal is shown escaped.
+  const auto shown = [](const std::string& folder) { return withControlBytesEscaped(folder); };
   std::string text = "karven: the parameter screen " + leaf + " is in none of these folders:\n";
-  text += "  " + inFolder(workingDirectory(), "KUV") + " (KUV under the working directory)\n";
+  text += "  " + shown(inFolder(workingDirectory(), "KUV")) + " (KUV under the working directory)\n";
   text += places.variableFolder.empty() ? "  " + variable + " (not set)\n"
-                                        : "  " + places.variableFolder + " (" + variable + ")\n";
-  if (!places.installedFolder.empty()) text += "  " + places.installedFolder + " (installed with karven)\n";
+                                        : "  " + shown(places.variableFolder) + " (" + variable + ")\n";
+  if (!places.installedFolder.empty()) text += "  " + shown(places.installedFolder) + " (installed with karven)\n";
   text += "karven: run karven in a folder whose KUV holds " + leaf + ", or set " + variable +
           " to a folder that holds it: share/karven/KUV of an install, or KUV of the source tree\n";
   return text;
+}
+
+std::string unusableScreenDefinition(const DefinitionFiles& files) {
+  // In the words of every other refusal of the screen.
+  return "karven: screen definition file " + withControlBytesEscaped(files.screenShownAs) + ": " +
+         withControlBytesEscaped(files.screenRefusal) + "\n";
 }
 
 }  // namespace karven

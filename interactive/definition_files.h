@@ -20,8 +20,13 @@ struct DefinitionPlaces {
 DefinitionPlaces definitionPlacesOfThisRun();
 
 struct DefinitionFiles {
-  std::string screen;   // the name the screen is loaded from; empty when found nowhere
+  std::string screen;   // the name the screen is loaded from; empty when none can be
   std::string monitor;  // the name the terminal type is read from (a missing file means VT100)
+  // When something other than a readable file stands under the first of the
+  // screen's names that holds anything: that name as shown, and what it is
+  // ("a folder, not a file").
+  std::string screenShownAs = {};
+  std::string screenRefusal = {};
 };
 
 DefinitionFiles findDefinitionFiles(const DefinitionPlaces& places);
@@ -29,5 +34,7 @@ DefinitionFiles findDefinitionFiles(const DefinitionPlaces& places);
 // For standard error: that the screen definition was found nowhere, where it
 // was looked for, and how to make it found.
 std::string missingScreenDefinition(const DefinitionPlaces& places);
+// For standard error: what stands under the screen's name instead of a file.
+std::string unusableScreenDefinition(const DefinitionFiles& files);
 
 }  // namespace karven

@@ -14,15 +14,19 @@ namespace karven {
 
 namespace {
 
+std::string counted(int count, const char* one, const char* several) {
+  return std::to_string(count) + " " + (count == 1 ? one : several);
+}
+
 // The form takes 80 columns by 24 lines; on fewer it is garbled past repair.
-// A terminal that reports no size is trusted.
+// A terminal that reports no size at all is trusted.
 std::string sizeRefusal(const Console& console) {
   const std::optional<ConsoleSize> size = console.size();
   const int lines = kErrorLine;
   if (!size || (size->columns >= kLineWidth && size->lines >= lines)) return {};
-  return "karven: the terminal is " + std::to_string(size->columns) + " columns by " + std::to_string(size->lines) +
-         " lines; the form needs " + std::to_string(kLineWidth) + " by " + std::to_string(lines) +
-         ": make it larger and start karven again\n";
+  return "karven: the terminal is " + counted(size->columns, "column", "columns") + " by " +
+         counted(size->lines, "line", "lines") + "; the form needs " + std::to_string(kLineWidth) + " by " +
+         std::to_string(lines) + ": make it larger and start karven again\n";
 }
 
 RunEnd convert(KarvenRun& run) {
@@ -49,6 +53,7 @@ RunEnd runKarven(KarvenRun& run) {
   if (std::string refusal = sizeRefusal(run.console); !refusal.empty()) return {kExitStopped, std::move(refusal)};
   const DefinitionPlaces places = definitionPlacesOfThisRun();
   run.definitions = findDefinitionFiles(places);
+  if (!run.definitions.screenRefusal.empty()) return {kExitStopped, unusableScreenDefinition(run.definitions)};
   if (run.definitions.screen.empty()) return {kExitStopped, missingScreenDefinition(places)};
 
   run.consoleUsed = true;
@@ -57,7 +62,6 @@ RunEnd runKarven(KarvenRun& run) {
     case FormOutcome::accepted:
       return convert(run);
     case FormOutcome::monitorRefused:
-    case FormOutcome::notLoaded:
       // The screen says why.
       return {kExitAbnormal, {}};
     case FormOutcome::abandoned:

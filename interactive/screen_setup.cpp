@@ -55,12 +55,15 @@ FormOutcome screenSetupAndForm(KarvenRun& run) {
   std::int32_t count = 0;
   SCHOSF(s, kParameterScreen, run.definitions.screen, count);
   const std::string screenFile = platform::hostPath(run.definitions.screen);
-  if (!s.state.loadFailed) checkParameterScreen(s, screenFile);
+  // The loader has shown its fatal message; the form would only quit at
+  // once. The run stops as for every other screen it cannot use.
+  if (!SCVSCN(s, kParameterScreen)) stopRun("screen definition file " + screenFile + ": " + s.state.loadFault);
+  checkParameterScreen(s, screenFile);
   installParameterValidation(run);
   for (;;) {
     const std::uint64_t keysBefore = s.state.keysRead;
     SCFACC(s, kParameterScreen, run.state.startField, false, run.state.quit);
-    if (run.state.quit) return s.state.loadFailed ? FormOutcome::notLoaded : FormOutcome::abandoned;
+    if (run.state.quit) return FormOutcome::abandoned;
     // Back without a key read, it would only come back again, for ever.
     if (s.state.keysRead == keysBefore) stopRun("screen definition file " + screenFile + ": the form reads no key");
     dropClearedNames(run);

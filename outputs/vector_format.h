@@ -1,6 +1,7 @@
 #pragma once
 // A GDAL vector driver that can create files, as the run names it.
 #include <string>
+#include <vector>
 
 namespace karven {
 
@@ -11,6 +12,9 @@ struct VectorFormat {
   // A layer's features cannot follow another layer's (KML): the lines and
   // surveys wait on disk until the points are written.
   bool layersInTurn = false;
+  // Every extension its files may have, each with its "." (".shp.zip" too);
+  // extension first.
+  std::vector<std::string> extensions = {};
 };
 
 }  // namespace karven

@@ -117,8 +117,9 @@ void TerminalConsole::flush() {
 std::optional<ConsoleSize> TerminalConsole::size() const {
   winsize w{};
   if (!isatty(output_) || ioctl(output_, TIOCGWINSZ, &w) != 0) return std::nullopt;
-  // A terminal that does not know its size says 0.
-  if (w.ws_col == 0 || w.ws_row == 0) return std::nullopt;
+  // A terminal that does not know its size says 0 for both; one that says 0
+  // for only one has a size, and one the form cannot use.
+  if (w.ws_col == 0 && w.ws_row == 0) return std::nullopt;
   return ConsoleSize{w.ws_col, w.ws_row};
 }
 

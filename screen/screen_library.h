@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "platform/console.h"
 #include "platform/terminal_type.h"
@@ -35,6 +36,9 @@ struct LibraryState {
   bool errorLineInUse = false;
   bool monitorSet = false;
   bool loadFailed = false;
+  // Why the last load left its screen unloaded, in this program's words for
+  // a diagnostic (the terminal got the fatal message); empty when it loaded.
+  std::string loadFault;
   std::int32_t loadedCount = 0;
   std::array<std::int32_t, kMaxScreens> loadedScreens{};
   std::uint64_t keysRead = 0;  // by SCGBYT, so that a caller can tell a form that read none

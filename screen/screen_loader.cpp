@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/file_access.h"
 #include "platform/stop.h"
 #include "records/control_bytes.h"
 #include "records/data_item.h"
@@ -20,35 +21,43 @@ namespace karven {
 
 namespace {
 
-// The loader's fatal messages, worded and spaced as the operators know them.
+// The loader's fatal messages, worded and spaced as the operators know them,
+// and what each means in plain words, for the diagnostic.
 struct FatalMessage {
   std::string_view first;
   std::string_view second;
+  std::string_view fault;
 };
 constexpr FatalMessage kBadScreenNumber{
     "?? Fatal error - Screen numbers must be in the     range 1-10.",
-    "Abort your run and correct your call to the SCHOS  F routine!"};
+    "Abort your run and correct your call to the SCHOS  F routine!",
+    "the screen number is not one the form library has room for"};
 constexpr FatalMessage kNoFile{"?? Fatal error - Screen Definition File does not   exist.",
-                               "    Abort run and check call to routine SCHOSF."};
+                               "    Abort run and check call to routine SCHOSF.", "the file cannot be opened"};
 constexpr FatalMessage kBadVersionNumber{
     "?? Fatal error - incorrect version number in scr  een definition file.",
-    "   Abort run and check screen definition file."};
+    "   Abort run and check screen definition file.",
+    "record 1 names a version other than 2 (\"V2\")"};
 constexpr FatalMessage kBadVersionFlag{
     "?? Fatal error - incorrect version flag in sc  reen definition file.",
-    "    Abort your run and check screen definitio  n file."};
+    "    Abort your run and check screen definitio  n file.",
+    "record 1 begins with neither \"V\" (the version record) nor a blank (a version 1 item)"};
 constexpr FatalMessage kTooManyItems{
     "?? Fatal error - No more than 200 fields allo  wed per screen.",
-    "    Abort your run and check your screen defi  nition file."};
+    "    Abort your run and check your screen defi  nition file.",
+    "more than 55 items"};
 
 void showFatal(ScreenLibrary& lib, const FatalMessage& message) {
+  lib.state.loadFault = message.fault;
   newLine(lib);
   SCPSTR(lib, message.first, static_cast<std::int32_t>(message.first.size()));
   newLine(lib);
   SCPSTR(lib, message.second, static_cast<std::int32_t>(message.second.size()));
 }
 
+// The file as the run shows every name of its definition files: on the host.
 [[noreturn]] void stopReading(const RecordFile& file, const std::string& what) {
-  stopRun("screen definition file " + file.name() + ": " + what);
+  stopRun("screen definition file " + platform::hostPath(file.name()) + ": " + what);
 }
 
 // Column p (1-based) of the record; blank beyond its 160 columns.
@@ -333,6 +342,7 @@ void loadScreenDefinition(ScreenLibrary& lib, std::int32_t screen, RecordFile& f
 void SCHOSF(ScreenLibrary& lib, std::int32_t screen, std::string_view fileName,
             std::int32_t& count) {
   count = 0;
+  lib.state.loadFault.clear();
   if (screen < 1 || screen > kMaxScreens) {
     showFatal(lib, kBadScreenNumber);
     lib.state.loadFailed = true;

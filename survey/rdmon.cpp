@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_access.h"
 #include "platform/stop.h"
 #include "records/data_item.h"
 #include "records/format.h"
@@ -39,10 +40,9 @@ void readName(RecordFile& file, FixedText<10>& name, const char* which) {
   static const Format format{"(A10)"};
   const ReadStatus status = file.read(format, {item(name)});
   if (status == ReadStatus::ok) return;
-  std::string diagnostic = "Cannot read the ";
+  // Named on the host, as the screen definition file is.
+  std::string diagnostic = "monitor definition file " + platform::hostPath(file.name()) + ": cannot read the ";
   diagnostic += which;
-  diagnostic += " from the monitor definition file ";
-  diagnostic += file.name();
   diagnostic += status == ReadStatus::endOfFile ? ": the file holds fewer than two records" : ": read error";
   file.close();
   stopRun(diagnostic);

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/letter_case.h"
 #include "platform/stop.h"
@@ -56,20 +59,35 @@ bool has(GDALDriver& driver, const char* capability) {
   return value != nullptr && EQUAL(value, "YES");
 }
 
-std::optional<VectorFormat> formatOf(GDALDriver& driver) {
-  if (!has(driver, GDAL_DCAP_VECTOR) || !has(driver, GDAL_DCAP_CREATE)) return std::nullopt;
-  std::string extension;
-  if (const char* one = driver.GetMetadataItem(GDAL_DMD_EXTENSION); one != nullptr) extension = one;
-  if (extension.empty()) {
-    // The first of several.
-    if (const char* several = driver.GetMetadataItem(GDAL_DMD_EXTENSIONS); several != nullptr) {
-      extension = several;
-      extension = extension.substr(0, extension.find(' '));
+// The driver's extension first, then the others it lists, each once.
+std::vector<std::string> extensionsOf(GDALDriver& driver) {
+  std::vector<std::string> extensions;
+  const auto add = [&extensions](std::string_view extension) {
+    if (extension.empty()) return;
+    const std::string dotted = "." + std::string(extension);
+    const bool known = std::any_of(extensions.begin(), extensions.end(),
+                                   [&](const std::string& e) { return equalsIgnoringCase(e, dotted); });
+    if (!known) extensions.push_back(dotted);
+  };
+  if (const char* one = driver.GetMetadataItem(GDAL_DMD_EXTENSION); one != nullptr) add(one);
+  if (const char* several = driver.GetMetadataItem(GDAL_DMD_EXTENSIONS); several != nullptr) {
+    std::string_view rest = several;
+    while (!rest.empty()) {
+      const std::size_t blank = rest.find(' ');
+      add(rest.substr(0, blank));
+      rest = blank == std::string_view::npos ? std::string_view{} : rest.substr(blank + 1);
     }
   }
-  if (extension.empty()) return std::nullopt;
+  return extensions;
+}
+
+std::optional<VectorFormat> formatOf(GDALDriver& driver) {
+  if (!has(driver, GDAL_DCAP_VECTOR) || !has(driver, GDAL_DCAP_CREATE)) return std::nullopt;
+  std::vector<std::string> extensions = extensionsOf(driver);
+  if (extensions.empty()) return std::nullopt;
   const std::string name = driver.GetDescription();
-  return VectorFormat{name, "." + extension, has(driver, GDAL_DCAP_MULTIPLE_VECTOR_LAYERS), layersInTurn(name)};
+  return VectorFormat{name, extensions.front(), has(driver, GDAL_DCAP_MULTIPLE_VECTOR_LAYERS), layersInTurn(name),
+                      std::move(extensions)};
 }
 
 }  // namespace

@@ -150,6 +150,29 @@ TEST(BatchArguments, FormatsAndCoordinates) {
   EXPECT_EQ(xyz.arguments.bearingCorrection, 0.0);
 }
 
+// A zone, as every number an option takes, is read by one rule: a "+" may
+// lead it and blanks may stand around it, as in a settings table's cell;
+// nothing else may stand in it.
+TEST(BatchArguments, OneRuleForTheSpellingOfANumber) {
+  for (const std::string_view zone : {"55", "+55", " 55", "55 ", "\t+55\t"}) {
+    const Parsed p = parse({"--sheet", "0,1,0,1", "--output", "O", "--datum", "AGD66", "--zone", zone, "A"});
+    ASSERT_EQ(p.request, BatchRequest::convert) << "\"" << zone << "\": " << p.message;
+    ASSERT_TRUE(p.arguments.grid.has_value()) << zone;
+    EXPECT_EQ(p.arguments.grid->zone, 55) << zone;
+  }
+  for (const std::string_view zone : {"+ 55", "+-55", "5 5", "55.0", " ", "++55"}) {
+    const Parsed p = parse({"--sheet", "0,1,0,1", "--output", "O", "--datum", "AGD66", "--zone", zone, "A"});
+    EXPECT_EQ(p.request, BatchRequest::badOption) << "\"" << zone << "\"";
+    EXPECT_EQ(p.message, "zone \"" + std::string(zone) + "\" is not an AMG zone: --zone takes 49 to 56") << zone;
+  }
+  const Parsed jobs = parse({"--sheet", "0,1,0,1", "--output", "O", "-j", " 3 ", "--bearing-correction", " +1.5", "A"});
+  ASSERT_EQ(jobs.request, BatchRequest::convert) << jobs.message;
+  EXPECT_EQ(jobs.arguments.threads, 3);
+  EXPECT_EQ(jobs.arguments.bearingCorrection, 1.5);
+  EXPECT_EQ(parse({"--sheet", "0,1,0,1", "--output", "O", "--bearing-correction", "+-1.5", "A"}).request,
+            BatchRequest::badOption);
+}
+
 TEST(BatchArguments, Help) {
   EXPECT_EQ(parse({"--help"}).request, BatchRequest::help);
   EXPECT_EQ(parse({"--sheet", "1,2,3,4", "-h"}).request, BatchRequest::help);

@@ -61,6 +61,60 @@ TEST(BadOptions, EachHasItsOwnLineAndNothingIsCreated) {
   }
 }
 
+// A name whose extension is another format's would put one format's file
+// under another's name; an extension that names none is the user's choice.
+TEST(BadOptions, AnOutputNamedWithAnotherFormatsExtensionIsRefused) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string line;  // empty: accepted
+  };
+  const Case cases[] = {
+      {{"--output", "O.csv"},
+       "karven-convert: --output O.csv: .csv is the extension of the csv format, not of the XYZ listing (.XYZ)"},
+      {{"--output", "O.GPKG"},
+       "karven-convert: --output O.GPKG: .GPKG is the extension of the GPKG format, not of the XYZ listing (.XYZ)"},
+      {{"--format", "csv", "--output", "O.xyz"},
+       "karven-convert: --output O.xyz: .xyz is the extension of the XYZ listing, not of the csv format (.csv)"},
+      {{"--format", "GPKG", "--output", "O.shp.zip"},
+       "karven-convert: --output O.shp.zip: .shp.zip is the extension of the ESRI Shapefile format, not of the GPKG "
+       "format (.gpkg)"},
+      {{"--format", "FlatGeobuf", "--output", "O.png"},
+       "karven-convert: --output O.png: .png is the extension of a png picture, not of the FlatGeobuf format (.fgb)"},
+      {{"--output", "O", "--grid", "G.gpkg", "--cell", "50"},
+       "karven-convert: --grid G.gpkg: .gpkg is the extension of the GPKG format, not of the GeoTIFF grid (.tif)"},
+      // Each of a format's own extensions, in any letter case.
+      {{"--format", "GeoJSON", "--output", "O.geojson"}, ""},
+      {{"--format", "MapInfo File", "--output", "O.MIF"}, ""},
+      {{"--format", "csv", "--output", "O.CSV", "--grid", "G.tiff", "--cell", "50"}, ""},
+      // Extensions that name no format, and a folder's point.
+      {{"--output", "O.DAT"}, ""},
+      {{"--format", "GPKG", "--output", "O.survey", "--grid", "G.raster", "--cell", "50"}, ""},
+      {{"--output", "maps.csv/O", "--grid", "grids.png/G", "--cell", "50"}, ""},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    copyDemo(dir, "RIDGE.KUV");
+    std::vector<std::string> args = {"--plan", "--sheet", "0,1000,0,2000"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back("RIDGE");
+    const auto r = convert(dir, args);
+    if (c.line.empty()) {
+      EXPECT_EQ(r.exitStatus, 0) << c.options[1] << ": " << r.err;
+      continue;
+    }
+    EXPECT_EQ(r.exitStatus, 2) << c.line;
+    EXPECT_EQ(linesOf(r.err), std::vector<std::string>{c.line});
+    EXPECT_EQ(r.out, "") << c.line;
+  }
+  // Refused before anything is created, as every bad option is.
+  ScratchDir dir;
+  copyDemo(dir, "RIDGE.KUV");
+  const auto r =
+      convert(dir, {"--sheet", "0,1000,0,2000", "--output", "O", "--grid", "G.png", "--cell", "50", "RIDGE"});
+  EXPECT_EQ(r.exitStatus, 2) << r.err;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << r.err;
+}
+
 TEST(BadOptions, AnUnknownFormatGetsTheFormatsThisGdalWrites) {
   ScratchDir dir;
   copyDemo(dir, "RIDGE.KUV");

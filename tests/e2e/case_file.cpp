@@ -104,6 +104,8 @@ void apply(CaseFile& c, const std::string& key, const std::string& value) {
     }
   } else if (key == "file size limit") {
     c.fileSizeLimit = number(value);
+  } else if (key == "fifo") {
+    c.fifos.push_back(one(value, "fifo"));
   } else if (key == "link") {
     const NamedFile names = pair(value, "link");
     c.steps.push_back({Step::link, names.name + " " + names.source});

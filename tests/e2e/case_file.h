@@ -20,7 +20,8 @@
 //   monitor file: PATH      where in the scratch directory the type is named
 //                           instead (none: nowhere)
 //   env: NAME=VALUE         in the run's environment, which otherwise has no
-//                           KARVEN_KUV; once for each
+//                           KARVEN_KUV; once for each; VALUE in the notation
+//                           below (\e for ESC)
 //   install: PREFIX         the build installed into the scratch directory's
 //                           PREFIX, and the programs run from PREFIX/bin
 //   in: DIR                 the run's working directory, in the scratch directory
@@ -33,6 +34,7 @@
 //   wait: TEXT              the terminal shows TEXT after what the last wait saw
 //   type: TEXT              typed at once, as at the map-sheet prompt
 //   keys: TEXT              typed once the program reads keys (the form)
+//   fifo: NAME              a named pipe is made at NAME before the run
 //   link: NAME TARGET       NAME becomes a symbolic link to TARGET, whatever
 //                           it was: at this point of a terminal run's steps,
 //                           before a run through pipes
@@ -95,6 +97,7 @@ struct CaseFile {
   std::vector<int> closed;
   std::optional<long> fileSizeLimit;
   std::vector<NamedFile> copies;  // source, then the name in the scratch directory
+  std::vector<std::string> fifos;
   std::vector<CaseStep> steps;
   int status = -1;
   std::string signal;  // instead of a status

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -130,6 +133,7 @@ void makeLink(const fs::path& runIn, const std::string& names) {
   const fs::path name = runIn / names.substr(0, blank);
   std::error_code ignored;
   fs::remove(name, ignored);
+  fs::create_directories(name.parent_path());
   fs::create_symlink(names.substr(blank + 1), name);
 }
 
@@ -181,6 +185,10 @@ TEST_P(WholeRun, Case) {
   }
   const fs::path runIn = fs::path(dir.path()) / c.in;
   fs::create_directories(runIn);
+  for (const std::string& fifo : c.fifos) {
+    fs::create_directories((runIn / fifo).parent_path());
+    ASSERT_EQ(mkfifo((runIn / fifo).c_str(), 0644), 0) << fifo << ": " << std::strerror(errno);
+  }
   if (terminal != nullptr && c.monitorFile != "none") {
     const std::string monitor = c.monitorFile.empty() ? (fs::path(c.in) / "KUV/MONDEF.SYS").string() : c.monitorFile;
     dir.write(monitor, std::string(terminal->name) + "\r\nEGA\r\n");
@@ -193,7 +201,13 @@ TEST_P(WholeRun, Case) {
       (fs::path(program).parent_path() / KARVEN_INSTALLED_KUV).lexically_normal().string();
   const auto placed = [&](const std::string& text) { return withPlaceholders(text, share, dir.path()); };
   // The developer's own setting must not reach the runs.
-  const std::vector<std::string> environment = test_support::environmentWith(c.environment, {"KARVEN_KUV"});
+  std::vector<std::string> given;
+  try {
+    for (const std::string& setting : c.environment) given.push_back(test_support::expandNotation(setting, nullptr));
+  } catch (const std::exception& e) {
+    FAIL() << (folder / "case").string() << ": " << e.what();
+  }
+  const std::vector<std::string> environment = test_support::environmentWith(given, {"KARVEN_KUV"});
   const int wantedSignal = c.signal.empty() ? 0 : SIGINT;
   test_support::ChildSetup setup;
   setup.closedDescriptors = c.closed;
