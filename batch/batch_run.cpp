@@ -16,6 +16,7 @@
 #include "batch/version.h"
 #include "convert/input_conversion.h"
 #include "convert/messages.h"
+#include "platform/signals.h"
 #include "platform/stop.h"
 #include "survey/line_buffer.h"
 #include "survey/survey_header.h"
@@ -113,14 +114,17 @@ int convert(const BatchArguments& arguments, BatchStream& out, BatchProgress& pr
     progress.summarise(std::move(skipped));
   }
   RunOutputs outputs;
-  if (!createOutputs(plan, gis, progress, outputs)) {
-    progress.message(kAbnormalEndMessage);
-    return kExitAbnormal;
-  }
   try {
+    if (!createOutputs(plan, gis, progress, outputs)) {
+      progress.message(kAbnormalEndMessage);
+      return kExitAbnormal;
+    }
     return carryOut(plan, *records, progress, outputs);
-  } catch (const Stop&) {
-    rethrowSayingWhatIsLeft(plan, outputs);
+  } catch (const Stop& stop) {
+    // A signal keeps what was converted, as the listing does; a failure
+    // publishes nothing it cut off.
+    const bool signalled = dynamic_cast<const EndingSignal*>(&stop) != nullptr;
+    rethrowSayingWhatIsLeft(plan, outputs, signalled ? std::string() : outputs.discardUnpublished());
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "batch/checks.h"
+#include "outputs/companion_names.h"
 #include "outputs/csv_sink.h"
 #include "outputs/csv_survey_table.h"
 #include "outputs/file_sha256.h"
@@ -76,8 +77,8 @@ bool claimBesides(const RunPlan& plan, BatchProgress& progress, RunOutputs& outp
   for (const auto& [planned, sink] : besides) {
     if (!*planned) continue;
     *sink = std::make_unique<StagedSink>(noteTo(progress));
-    if (!(*sink)->claim((*planned)->name)) {
-      refuseOutput((*planned)->name, progress);
+    if (!(*sink)->claim((*planned)->name, companionNames((*planned)->format, (*planned)->name))) {
+      refuseOutput((*sink)->refused(), progress);
       return false;
     }
   }
@@ -145,13 +146,16 @@ bool createMain(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, Ru
         layers = std::move(appending);
       } else {
         auto staged = std::make_unique<StagedSink>(noteTo(progress));
-        if (!staged->claim(name)) {
-          refuseOutput(name, progress);
+        const std::string& driver = plan.vector->driver;
+        if (!staged->claim(name, companionNames(driver, name), scratchNames(driver, name))) {
+          refuseOutput(staged->refused(), progress);
           return false;
         }
+        outputs.staged = staged.get();
         if (plan.outputCrs() == nullptr) sayNoCrs(name, progress);
         staged->attach(gis.library().vectorSink(*plan.vector, staged->stagingPath(), name, plan.outputCrs(),
                                                 provenanceOf(plan, provenance), noteTo(progress)));
+        staged->writerMade();
         layers = std::move(staged);
       }
       auto tracking = std::make_unique<SurveyTracking>(std::move(layers));
@@ -228,6 +232,18 @@ void connect(const RunPlan& plan, RunOutputs& outputs) {
 }
 
 }  // namespace
+
+std::string RunOutputs::discardUnpublished() {
+  std::string words;
+  for (StagedSink* sink : {staged, picture.get(), grid.get()}) {
+    if (sink == nullptr) continue;
+    const std::string said = sink->discard();
+    if (said.empty()) continue;
+    if (!words.empty()) words.append("; ");
+    words.append(said);
+  }
+  return words;
+}
 
 PointSink* RunOutputs::beside() {
   if (transforming) return nullptr;

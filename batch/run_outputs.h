@@ -32,6 +32,8 @@ struct RunOutputs {
   std::vector<std::string> hashes;
   // The main output's own, when the run appends to an existing file.
   const AppendingSink* appending = nullptr;
+  // The main output's, when it is staged; owned by format.
+  StagedSink* staged = nullptr;
   std::unique_ptr<StagedSink> picture;
   std::unique_ptr<StagedSink> grid;
   std::unique_ptr<SinkTee> tee;
@@ -41,6 +43,10 @@ struct RunOutputs {
   // thread of its own.
   PointSink& sink() { return transforming ? *transforming : *format; }
   PointSink* beside();
+  // After a failure: every staged output not yet published is removed, as
+  // its writer had written it (see StagedSink::discard); the words saying
+  // so, empty when none had written anything.
+  std::string discardUnpublished();
 };
 
 // Every output claimed, never over a file that exists, in the plan's order

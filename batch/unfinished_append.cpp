@@ -1,4 +1,4 @@
-// A stop during an append said with the file it leaves as it was.
+// A stop said with what it leaves: an append's file as it was, what a failure removed.
 #include "batch/unfinished_append.h"
 
 #include <string>
@@ -8,9 +8,13 @@
 
 namespace karven {
 
-void rethrowSayingWhatIsLeft(const RunPlan& plan, const RunOutputs& outputs) {
-  if (outputs.appending == nullptr || !outputs.appending->fileAsItWas()) throw;
-  const std::string left = plan.output.name + " is left as it was, none of this run's surveys added";
+void rethrowSayingWhatIsLeft(const RunPlan& plan, const RunOutputs& outputs, std::string_view removed) {
+  std::string left;
+  if (outputs.appending != nullptr && outputs.appending->fileAsItWas()) {
+    left = plan.output.name + " is left as it was, none of this run's surveys added";
+  }
+  if (!removed.empty()) left.append(left.empty() ? "" : "; ").append(removed);
+  if (left.empty()) throw;
   try {
     throw;
   } catch (const EndingSignal& ended) {

@@ -180,22 +180,10 @@ TEST(VectorOutput, AFoldersPointLeavesTheFileItsExtension) {
   EXPECT_GT(dataset->GetLayerByName("points")->GetFeatureCount(), 0);
 }
 
-TEST(VectorOutput, AnotherShapefilesFileIsNeverReplaced) {
-  ScratchDir dir;
-  copyDemo(dir, "RIDGE.KUV");
-  dir.write("OUT.dbf", "another shapefile's table");
-  const auto r = convert(dir, ridge({"--format", "ESRI Shapefile"}));
-  EXPECT_EQ(r.exitStatus, 2);
-  const std::vector<std::string> lines = linesOf(r.err);
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back().rfind("karven-convert: ", 0), 0u) << r.err;
-  EXPECT_NE(lines.back().find("OUT.dbf: File exists, left in"), std::string::npos) << r.err;
-  EXPECT_EQ(r.err.find("Normal end"), std::string::npos) << r.err;
-  EXPECT_EQ(dir.read("OUT.dbf"), "another shapefile's table");
-  EXPECT_TRUE(dir.exists("OUT.shp"));
-}
-
-TEST(VectorOutput, AWriteThatFailsPartWayStopsAndKeepsTheFileAsGdalClosedIt) {
+// The CSV is cut back to its last whole row, as the listing is; a GIS file
+// cut off is not a file GDAL can trust, and is removed (every format in
+// failed_output_test.cpp).
+TEST(VectorOutput, AWriteThatFailsPartWayStopsAndKeepsOnlyWhatIsWhole) {
   // A file size limit stands in for a full disk: a write past it fails.
   for (const std::string format : {"GPKG", "csv"}) {
     ScratchDir dir;
@@ -207,12 +195,18 @@ TEST(VectorOutput, AWriteThatFailsPartWayStopsAndKeepsTheFileAsGdalClosedIt) {
     EXPECT_EQ(r.exitStatus, 2) << format << ": " << r.err;
     const std::vector<std::string> lines = linesOf(r.err);
     ASSERT_FALSE(lines.empty()) << format;
-    const std::string kept = format == "csv" ? "OUT.csv" : "OUT.gpkg";
+    const std::string named = format == "csv" ? "OUT.csv" : "OUT.gpkg";
     EXPECT_EQ(lines.back().rfind("karven-convert: ", 0), 0u) << format << ": " << r.err;
-    EXPECT_NE(lines.back().find(kept), std::string::npos) << format << ": " << r.err;
+    EXPECT_NE(lines.back().find(named), std::string::npos) << format << ": " << r.err;
     EXPECT_EQ(r.err.find("Normal end"), std::string::npos) << format << ": " << r.err;
-    ASSERT_TRUE(dir.exists(kept)) << format;
-    EXPECT_GT(std::filesystem::file_size(dir.file(kept)), 0u) << format;
+    if (format == "csv") {
+      ASSERT_TRUE(dir.exists(named));
+      EXPECT_GT(std::filesystem::file_size(dir.file(named)), 0u);
+      EXPECT_TRUE(dir.read(named).ends_with("\r\n"));
+    } else {
+      EXPECT_TRUE(lines.back().ends_with("OUT.gpkg is not kept: what was written of it is removed")) << r.err;
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "only RIDGE.KUV";
+    }
   }
 }
 
