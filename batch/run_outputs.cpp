@@ -96,8 +96,12 @@ bool createCsv(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, Run
     std::string name;
     std::string text;  // the one record of a file written here and now
   };
-  std::vector<Beside> besides = {{name, {}}, {tableName, {}}, {besideCsvName(name, ".csvt"), csvColumnTypes()}};
-  if (!esriWkt.empty()) besides.push_back({besideCsvName(name, ".prj"), esriWkt});
+  // The .prj is claimed even when the run has no CRS to put in it: GDAL
+  // would read someone else's with the CSV.
+  std::vector<Beside> besides = {{name, {}},
+                                 {tableName, {}},
+                                 {besideCsvName(name, ".csvt"), csvColumnTypes()},
+                                 {besideCsvName(name, ".prj"), esriWkt}};
   std::vector<platform::CreatedFile> created;
   for (const Beside& beside : besides) {
     std::optional<platform::CreatedFile> file = platform::CreatedFile::create(beside.name);
@@ -109,6 +113,10 @@ bool createCsv(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, Run
     created.push_back(std::move(*file));
   }
   for (std::size_t i = 2; i < besides.size(); ++i) {
+    if (besides[i].text.empty()) {
+      created[i].removeIfUnwritten();
+      continue;
+    }
     RecordFile file;
     file.writeInto(std::move(created[i]), besides[i].name);
     file.writeRecord(besides[i].text);
