@@ -121,10 +121,9 @@ int convert(const BatchArguments& arguments, BatchStream& out, BatchProgress& pr
     }
     return carryOut(plan, *records, progress, outputs);
   } catch (const Stop& stop) {
-    // A signal keeps what was converted, as the listing does; a failure
-    // publishes nothing it cut off.
+    // A failure publishes nothing it cut off; a signal keeps what was converted.
     const bool signalled = dynamic_cast<const EndingSignal*>(&stop) != nullptr;
-    rethrowSayingWhatIsLeft(plan, outputs, signalled ? std::string() : outputs.discardUnpublished());
+    rethrowSayingWhatIsLeft(plan, outputs, outputs.discardUnfinished(signalled));
   }
 }
 

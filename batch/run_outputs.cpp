@@ -241,9 +241,9 @@ void connect(const RunPlan& plan, RunOutputs& outputs) {
 
 }  // namespace
 
-std::string RunOutputs::discardUnpublished() {
+std::string RunOutputs::discardUnfinished(bool signalled) {
   std::string words;
-  for (StagedSink* sink : {staged, picture.get(), grid.get()}) {
+  for (StagedSink* sink : {signalled ? nullptr : staged, picture.get(), grid.get()}) {
     if (sink == nullptr) continue;
     const std::string said = sink->discard();
     if (said.empty()) continue;

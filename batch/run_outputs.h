@@ -43,10 +43,13 @@ struct RunOutputs {
   // thread of its own.
   PointSink& sink() { return transforming ? *transforming : *format; }
   PointSink* beside();
-  // After a failure: every staged output not yet published is removed, as
-  // its writer had written it (see StagedSink::discard); the words saying
-  // so, empty when none had written anything.
-  std::string discardUnpublished();
+  // After a stop, the staged outputs not yet published that are removed
+  // with what their writers wrote (see StagedSink::discard): after a
+  // failure every one; after a signal the picture and the grid, drawn only
+  // once every file is converted, while the GIS formats keep the features of
+  // every line converted, as the listing keeps its records. The words
+  // saying so, empty when none had written anything.
+  std::string discardUnfinished(bool signalled);
 };
 
 // Every output claimed, never over a file that exists, in the plan's order

@@ -9,18 +9,19 @@
 namespace karven {
 
 void rethrowSayingWhatIsLeft(const RunPlan& plan, const RunOutputs& outputs, std::string_view removed) {
-  std::string left;
-  if (outputs.appending != nullptr && outputs.appending->fileAsItWas()) {
-    left = plan.output.name + " is left as it was, none of this run's surveys added";
-  }
-  if (!removed.empty()) left.append(left.empty() ? "" : "; ").append(removed);
-  if (left.empty()) throw;
+  const bool asItWas = outputs.appending != nullptr && outputs.appending->fileAsItWas();
+  if (!asItWas && removed.empty()) throw;
+  const std::string left = asItWas ? plan.output.name + " is left as it was, none of this run's surveys added" : "";
+  const auto with = [&removed](std::string said) {
+    if (!removed.empty()) said.append(said.empty() ? "" : "; ").append(removed);
+    return said;
+  };
   try {
     throw;
   } catch (const EndingSignal& ended) {
-    throw EndingSignal(ended.signal(), left);
+    throw EndingSignal(ended.signal(), with(asItWas ? left : std::string(EndingSignal::kEveryLineKept)));
   } catch (const Stop& stop) {
-    throw Stop(std::string(stop.what()) + "; " + left);
+    throw Stop(std::string(stop.what()) + "; " + with(left));
   }
 }
 

@@ -2,9 +2,13 @@
 // full tmpfs where the test may mount one) is never published under the name
 // asked for: what its writer wrote is removed with its claims, the run says
 // so after the failure, with status 2. Outputs finished before the failure
-// (the listing, a picture drawn before the grid failed) are kept.
+// (the listing, a picture drawn before the grid failed) are kept. Ended by a
+// signal, a GIS format keeps every line converted, as the listing does, but
+// the picture and the grid, drawn only at the end, are not published.
 #include <gdal_priv.h>
+#include <signal.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +20,7 @@
 
 #include "tests/batch/appending_runs.h"
 #include "tests/batch/gis_run.h"
+#include "tests/batch/part_way_run.h"
 
 namespace karven {
 namespace {
@@ -110,6 +115,40 @@ TEST(FailedOutput, OnAFullDiskNothingCutOffIsPublished) {
     expectOnlyTheFinishedKept(c, r, "DISK/", disk, {});
     umount2(disk.c_str(), MNT_DETACH);
   }
+}
+
+TEST(FailedOutput, ASignalPartWayKeepsTheFeaturesConvertedButNoUnfinishedPicture) {
+  constexpr int kSurveys = 12;
+  ScratchDir dir;
+  std::vector<std::string> args =
+      test_support::toMga({"--output", "O", "--picture", "P.svg", "--grid", "G.tif", "--cell", "50"});
+  for (int i = 0; i < kSurveys; ++i) {
+    const std::string name = "S" + std::to_string(10 + i) + ".KUV";
+    test_support::makeSurvey(dir, name, 50, 200, 10 + i);
+    args.push_back(name);
+  }
+  const std::vector<std::string> surveys = entriesOf(dir.path());
+  const test_support::PartWayEnd end =
+      test_support::runPartWay(dir.path(), args, [](pid_t pid) { kill(pid, SIGTERM); });
+  ASSERT_TRUE(end.acted) << "the run ended before two files were told done";
+  EXPECT_TRUE(WIFSIGNALED(end.status) && WTERMSIG(end.status) == SIGTERM) << end.status;
+  ASSERT_FALSE(end.lines.empty());
+  EXPECT_EQ(end.lines.back(),
+            "karven-convert: ended by SIGTERM: the output holds the records of every line converted before it; "
+            "P.svg is not kept: what was written of it is removed");
+  std::vector<std::string> expected = surveys;
+  expected.push_back("O.gpkg");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(entriesOf(dir.path()), expected);
+  const auto kept = test_support::openVector(dir.file("O.gpkg"));
+  ASSERT_TRUE(kept);
+  const auto converted = kept->GetLayerByName("surveys")->GetFeatureCount();
+  EXPECT_GE(converted, 2);
+  EXPECT_LT(converted, kSurveys);
+  // Whole surveys of 50 lines by 200 readings, the one the signal came in up to its line.
+  const auto points = kept->GetLayerByName("points")->GetFeatureCount();
+  EXPECT_GE(points, (converted - 1) * 10'000);
+  EXPECT_EQ(points % 200, 0);
 }
 
 }  // namespace
