@@ -26,7 +26,6 @@ namespace karven {
 namespace {
 
 using test_support::entriesOf;
-using test_support::linesOf;
 using test_support::ScratchDir;
 
 struct FailedCase {
@@ -69,8 +68,8 @@ void expectOnlyTheFinishedKept(const FailedCase& c, const test_support::ProgramR
   SCOPED_TRACE(c.what);
   EXPECT_EQ(r.exitStatus, 2) << r.err;
   EXPECT_EQ(r.err.find("Normal end"), std::string::npos) << r.err;
-  const std::vector<std::string> lines = linesOf(r.err);
-  ASSERT_FALSE(lines.empty());
+  const std::vector<std::string> lines = test_support::programLines(r.err);
+  ASSERT_FALSE(lines.empty()) << r.err;
   const std::string& last = lines.back();
   EXPECT_EQ(last.rfind("karven-convert: ", 0), 0u) << last;
   EXPECT_NE(last.find(folder + c.failing), std::string::npos) << last;
