@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/batch/appending_runs.h"
 #include "tests/batch/gis_run.h"
 
 namespace karven {
@@ -183,6 +184,22 @@ TEST(VectorOutput, AFoldersPointLeavesTheFileItsExtension) {
 // The CSV is cut back to its last whole row, as the listing is; a GIS file
 // cut off is not a file GDAL can trust, and is removed (every format in
 // failed_output_test.cpp).
+// GDAL names a shapefile's files in lower case whatever the case asked for:
+// the set is published as one, the name asked for kept, no empty claim beside it.
+TEST(VectorOutput, AShapefileNamedInCapitalsIsOneSet) {
+  ScratchDir dir;
+  copyDemo(dir, "RIDGE.KUV");
+  const auto r = convert(dir, {"--sheet", "0,1000,0,2000", "--datum", "AGD66", "--zone", "55", "--format",
+                               "ESRI Shapefile", "--output", "O.SHP", "RIDGE"});
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(test_support::entriesOf(dir.path()),
+            (std::vector<std::string>{"O.SHP", "O.dbf", "O.prj", "O.shx", "RIDGE.KUV"}));
+  const auto dataset = openVector(dir.file("O.SHP"));
+  ASSERT_TRUE(dataset);
+  EXPECT_EQ(dataset->GetLayer(0)->GetFeatureCount(), 4000);
+  EXPECT_NE(dataset->GetLayer(0)->GetSpatialRef(), nullptr);
+}
+
 TEST(VectorOutput, AWriteThatFailsPartWayStopsAndKeepsOnlyWhatIsWhole) {
   // A file size limit stands in for a full disk: a write past it fails.
   for (const std::string format : {"GPKG", "csv"}) {
