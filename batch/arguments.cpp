@@ -157,12 +157,17 @@ void takeSheet(Taken& taken, std::string_view value) {
   taken.arguments.sheetText = std::string(value);
 }
 
-void takeOutput(Taken& taken, std::string_view value) {
-  if (value.empty()) refuse("--output needs a file name");
-  // Refused before an extension would make a hidden file of it ("/.XYZ").
+// An output's name, refused before an extension would make a hidden file
+// of it ("/.XYZ", "sub/.png").
+void refuseFolderName(std::string_view option, std::string_view value) {
+  if (value.empty()) refuse(std::string(option) + " needs a file name");
   if (const std::string_view refusal = refusalOfFileName(value); !refusal.empty()) {
-    refuse("--output " + quoted(value) + ": " + std::string(refusal));
+    refuse(std::string(option) + " " + quoted(value) + ": " + std::string(refusal));
   }
+}
+
+void takeOutput(Taken& taken, std::string_view value) {
+  refuseFolderName("--output", value);
   taken.arguments.output = std::string(value);
 }
 
@@ -198,6 +203,7 @@ void takeBearingCorrection(Taken& taken, std::string_view value) {
 }
 
 void takePicture(Taken& taken, std::string_view value) {
+  refuseFolderName("--picture", value);
   std::string& file = taken.arguments.pictureFile;
   file = withDefaultExtension(value, ".png");
   if (!endsWithIgnoringCase(file, ".png") && !endsWithIgnoringCase(file, ".svg") &&
@@ -245,6 +251,7 @@ void takePictureStyle(Taken& taken, std::string_view value) {
 void takeShade(Taken& taken, std::string_view) { taken.arguments.pictureShade = true; }
 
 void takeGrid(Taken& taken, std::string_view value) {
+  refuseFolderName("--grid", value);
   taken.arguments.gridFile = withDefaultExtension(value, ".tif");
 }
 

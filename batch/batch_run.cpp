@@ -118,14 +118,16 @@ int convert(const BatchArguments& arguments, BatchStream& out, BatchProgress& pr
   // between a claim and its staging folder.
   const platform::EndingSignalsHeld held;
   RunOutputs outputs;
-  if (!createOutputs(plan, gis, progress, outputs)) {
-    progress.message(kAbnormalEndMessage);
-    return kExitAbnormal;
-  }
   try {
+    if (!createOutputs(plan, gis, progress, outputs)) {
+      progress.message(kAbnormalEndMessage);
+      return kExitAbnormal;
+    }
     return carryOut(plan, *records, progress, outputs);
-  } catch (const Stop&) {
-    rethrowSayingWhatIsLeft(plan, outputs);
+  } catch (const Stop& stop) {
+    // A failure publishes nothing it cut off; a signal keeps what was converted.
+    const bool signalled = dynamic_cast<const EndingSignal*>(&stop) != nullptr;
+    rethrowSayingWhatIsLeft(plan, outputs, outputs.discardUnfinished(signalled));
   }
 }
 

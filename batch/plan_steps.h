@@ -24,6 +24,11 @@ std::size_t gridOf(RunPlan& plan, const std::optional<AmgGrid>& grid);
 // no format is the user's to choose. False after the refusal.
 bool checkOutputExtensions(GisLoader& gis, BatchProgress& progress, const RunPlan& plan);
 
+// No two of the run's files (each output and the files beside it) under one
+// name, in any letter case; false after the one-line refusal naming both
+// options.
+bool checkOutputNames(const RunPlan& plan, BatchProgress& progress);
+
 // Every input checked before anything is written (a folder's files each as
 // an input), each survey file planned with its settings and its sheet placed
 // as its points will be; in the modern formats a file reached twice once.

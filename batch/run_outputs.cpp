@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "batch/checks.h"
+#include "outputs/companion_names.h"
 #include "outputs/csv_sink.h"
 #include "outputs/csv_survey_table.h"
 #include "outputs/file_sha256.h"
@@ -76,8 +77,8 @@ bool claimBesides(const RunPlan& plan, BatchProgress& progress, RunOutputs& outp
   for (const auto& [planned, sink] : besides) {
     if (!*planned) continue;
     *sink = std::make_unique<StagedSink>(noteTo(progress));
-    if (!(*sink)->claim((*planned)->name)) {
-      refuseOutput((*planned)->name, progress);
+    if (!(*sink)->claim((*planned)->name, companionNames((*planned)->format, (*planned)->name))) {
+      refuseOutput((*sink)->refused(), progress);
       return false;
     }
   }
@@ -95,8 +96,12 @@ bool createCsv(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, Run
     std::string name;
     std::string text;  // the one record of a file written here and now
   };
-  std::vector<Beside> besides = {{name, {}}, {tableName, {}}, {besideCsvName(name, ".csvt"), csvColumnTypes()}};
-  if (!esriWkt.empty()) besides.push_back({besideCsvName(name, ".prj"), esriWkt});
+  // The .prj is claimed even when the run has no CRS to put in it: GDAL
+  // would read someone else's with the CSV.
+  std::vector<Beside> besides = {{name, {}},
+                                 {tableName, {}},
+                                 {besideCsvName(name, ".csvt"), csvColumnTypes()},
+                                 {besideCsvName(name, ".prj"), esriWkt}};
   std::vector<platform::CreatedFile> created;
   for (const Beside& beside : besides) {
     std::optional<platform::CreatedFile> file = platform::CreatedFile::create(beside.name);
@@ -108,6 +113,10 @@ bool createCsv(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, Run
     created.push_back(std::move(*file));
   }
   for (std::size_t i = 2; i < besides.size(); ++i) {
+    if (besides[i].text.empty()) {
+      created[i].removeIfUnwritten();
+      continue;
+    }
     RecordFile file;
     file.writeInto(std::move(created[i]), besides[i].name);
     file.writeRecord(besides[i].text);
@@ -146,13 +155,16 @@ bool createMain(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, Ru
         layers = std::move(appending);
       } else {
         auto staged = std::make_unique<StagedSink>(noteTo(progress));
-        if (!staged->claim(name)) {
-          refuseOutput(name, progress);
+        const std::string& driver = plan.vector->driver;
+        if (!staged->claim(name, companionNames(driver, name), scratchNames(driver, name))) {
+          refuseOutput(staged->refused(), progress);
           return false;
         }
+        outputs.staged = staged.get();
         if (plan.outputCrs() == nullptr) sayNoCrs(name, progress);
         staged->attach(gis.library().vectorSink(*plan.vector, staged->stagingPath(), name, plan.outputCrs(),
                                                 provenanceOf(plan, provenance), noteTo(progress)));
+        staged->writerMade();
         layers = std::move(staged);
       }
       auto tracking = std::make_unique<SurveyTracking>(std::move(layers));
@@ -233,6 +245,18 @@ void connect(const RunPlan& plan, RunOutputs& outputs) {
 }
 
 }  // namespace
+
+std::string RunOutputs::discardUnfinished(bool signalled) {
+  std::string words;
+  for (StagedSink* sink : {signalled ? nullptr : staged, picture.get(), grid.get()}) {
+    if (sink == nullptr) continue;
+    const std::string said = sink->discard();
+    if (said.empty()) continue;
+    if (!words.empty()) words.append("; ");
+    words.append(said);
+  }
+  return words;
+}
 
 PointSink* RunOutputs::beside() {
   if (transforming) return nullptr;

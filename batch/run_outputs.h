@@ -32,6 +32,8 @@ struct RunOutputs {
   std::vector<std::string> hashes;
   // The main output's own, when the run appends to an existing file.
   const AppendingSink* appending = nullptr;
+  // The main output's, when it is staged; owned by format.
+  StagedSink* staged = nullptr;
   std::unique_ptr<StagedSink> picture;
   std::unique_ptr<StagedSink> grid;
   std::unique_ptr<SinkTee> tee;
@@ -41,6 +43,13 @@ struct RunOutputs {
   // thread of its own.
   PointSink& sink() { return transforming ? *transforming : *format; }
   PointSink* beside();
+  // After a stop, the staged outputs not yet published that are removed
+  // with what their writers wrote (see StagedSink::discard): after a
+  // failure every one; after a signal the picture and the grid, drawn only
+  // once every file is converted, while the GIS formats keep the features of
+  // every line converted, as the listing keeps its records. The words
+  // saying so, empty when none had written anything.
+  std::string discardUnfinished(bool signalled);
 };
 
 // Every output claimed, never over a file that exists, in the plan's order

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <utility>
 
+#include "outputs/companion_names.h"
 #include "outputs/csv_sink.h"
 #include "outputs/csv_survey_table.h"
 #include "platform/file_access.h"
@@ -68,6 +69,13 @@ std::string outputLine(const PlannedOutput& output, const char* what, const std:
   std::string line = std::string(what) + " " + withControlBytesEscaped(output.name) + " (" + output.format + ")";
   line += details;
   if (platform::nameIsTaken(output.name)) line += ", exists already: the run would refuse it";
+  // The CSV's files beside it are listed after it.
+  if (output.kind == OutputKind::csv) return line;
+  for (const std::string& companion : companionNames(output.format, output.name)) {
+    if (platform::nameIsTaken(companion)) {
+      line += "; " + withControlBytesEscaped(companion) + " beside it exists already: the run would refuse it";
+    }
+  }
   return line;
 }
 
@@ -116,6 +124,11 @@ std::string describePlan(const RunPlan& plan) {
       if (name.empty()) continue;
       besidesText += "; " + what + " " + withControlBytesEscaped(name);
       if (platform::nameIsTaken(name)) besidesText += ", exists already: the run would refuse it";
+    }
+    // Claimed without a CRS to write too.
+    const std::string prj = besideCsvName(plan.output.name, ".prj");
+    if (crs == nullptr && platform::nameIsTaken(prj)) {
+      besidesText += "; " + withControlBytesEscaped(prj) + " beside it exists already: the run would refuse it";
     }
   }
   if (plan.appending) {

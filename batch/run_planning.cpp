@@ -154,7 +154,10 @@ std::optional<int> planRun(const BatchArguments& arguments, GisLoader& gis, Surv
   plan.threads = arguments.threads != 0
                      ? arguments.threads
                      : static_cast<std::int32_t>(std::max(std::thread::hardware_concurrency(), 1u));
-  if (!planOutputs(arguments, gis, progress, plan) || !checkOutputExtensions(gis, progress, plan)) return kExitStopped;
+  if (!planOutputs(arguments, gis, progress, plan) || !checkOutputExtensions(gis, progress, plan) ||
+      !checkOutputNames(plan, progress)) {
+    return kExitStopped;
+  }
   SettingsTable table;
   if (!arguments.settingsFile.empty()) {
     std::string error;

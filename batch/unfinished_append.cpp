@@ -1,4 +1,4 @@
-// A stop during an append said with the file it leaves as it was.
+// A stop said with what it leaves: an append's file as it was, what a failure removed.
 #include "batch/unfinished_append.h"
 
 #include <string>
@@ -8,15 +8,20 @@
 
 namespace karven {
 
-void rethrowSayingWhatIsLeft(const RunPlan& plan, const RunOutputs& outputs) {
-  if (outputs.appending == nullptr || !outputs.appending->fileAsItWas()) throw;
-  const std::string left = plan.output.name + " is left as it was, none of this run's surveys added";
+void rethrowSayingWhatIsLeft(const RunPlan& plan, const RunOutputs& outputs, std::string_view removed) {
+  const bool asItWas = outputs.appending != nullptr && outputs.appending->fileAsItWas();
+  if (!asItWas && removed.empty()) throw;
+  const std::string left = asItWas ? plan.output.name + " is left as it was, none of this run's surveys added" : "";
+  const auto with = [&removed](std::string said) {
+    if (!removed.empty()) said.append(said.empty() ? "" : "; ").append(removed);
+    return said;
+  };
   try {
     throw;
   } catch (const EndingSignal& ended) {
-    throw EndingSignal(ended.signal(), left);
+    throw EndingSignal(ended.signal(), with(asItWas ? left : std::string(EndingSignal::kEveryLineKept)));
   } catch (const Stop& stop) {
-    throw Stop(std::string(stop.what()) + "; " + left);
+    throw Stop(std::string(stop.what()) + "; " + with(left));
   }
 }
 

@@ -48,11 +48,13 @@ bool CreatedFile::isNamedBy(std::string_view name) const {
   return same;
 }
 
-void CreatedFile::removeIfUnwritten() const {
+bool CreatedFile::isUnwrittenAt(const std::string& path) const {
   struct stat st {};
-  if (lstat(path_.c_str(), &st) != 0) return;
-  if (!S_ISREG(st.st_mode) || st.st_size != 0 || !isFile(st.st_dev, st.st_ino)) return;
-  unlink(path_.c_str());
+  return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 && isFile(st.st_dev, st.st_ino);
+}
+
+void CreatedFile::removeIfUnwritten() const {
+  if (isUnwrittenAt(path_)) unlink(path_.c_str());
 }
 
 }  // namespace karven::platform

@@ -27,6 +27,9 @@ class CreatedFile {
 
   // Removes the file if it is still the one created and still empty.
   void removeIfUnwritten() const;
+  // Whether path (not followed) is this file, still empty: where it may
+  // have been moved to since.
+  bool isUnwrittenAt(const std::string& path) const;
 
   // The host path it was created at.
   const std::string& path() const { return path_; }

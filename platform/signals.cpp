@@ -25,7 +25,7 @@ std::string describe(int signal, std::string_view outcome) {
 }  // namespace
 
 EndingSignal::EndingSignal(int signal)
-    : EndingSignal(signal, "the output holds the records of every line converted before it") {}
+    : EndingSignal(signal, kEveryLineKept) {}
 
 EndingSignal::EndingSignal(int signal, std::string_view outcome) : Stop(describe(signal, outcome)), signal_(signal) {}
 

@@ -26,6 +26,9 @@ namespace karven {
 // ends the process by endIfSignalled.
 class EndingSignal : public Stop {
  public:
+  // What the output holds when nothing else is said of it.
+  static constexpr std::string_view kEveryLineKept = "the output holds the records of every line converted before it";
+
   // Said as what the output holds: every line converted before it.
   explicit EndingSignal(int signal);
   // Said with what became of the output instead, for one that keeps nothing of the run.

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "outputs/companion_names.h"
 #include "tests/batch/gis_run.h"
 
 namespace karven {
@@ -157,6 +158,14 @@ void checkDriver(const std::string& driver) {
     std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(made));
     ASSERT_FALSE(made.empty());
     for (const std::string& name : made) EXPECT_EQ(name.rfind("OUT", 0), 0u) << name;
+    // Whatever the driver writes beside its file is one of the names claimed with it before the run.
+    const bool claimed = std::any_of(made.begin(), made.end(), [&](const std::string& main) {
+      const std::vector<std::string> companions = companionNames(driver, main);
+      return std::all_of(made.begin(), made.end(), [&](const std::string& name) {
+        return name == main || std::find(companions.begin(), companions.end(), name) != companions.end();
+      });
+    });
+    EXPECT_TRUE(claimed) << "a file written that was not claimed: " << testing::PrintToString(made);
     if (driver == "PGDUMP") return checkSqlScript(dir);
     // The one that OGR opens as the dataset (a shapefile's .shp, not its .dbf).
     test_support::Dataset dataset;

@@ -2,18 +2,15 @@
 // byte for byte, and says so: by a signal the run holds (SIGTERM, SIGINT),
 // by one no process can hold (SIGKILL), and by a write that fails (with a
 // file size limit everywhere, on a full tmpfs where the test may mount one).
-#include <poll.h>
 #include <signal.h>
 #include <string.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
 #include <iterator>
 #include <set>
@@ -22,7 +19,7 @@
 
 #include "tests/batch/appending_runs.h"
 #include "tests/batch/gis_run.h"
-#include "tests/batch/signalled_run.h"
+#include "tests/batch/part_way_run.h"
 
 namespace karven {
 namespace {
@@ -30,7 +27,6 @@ namespace {
 using test_support::entriesOf;
 using test_support::linesOf;
 using test_support::ScratchDir;
-using test_support::SignalledEnd;
 using test_support::toMga;
 
 // Enough surveys that the run is still writing well after the first are told done.
@@ -67,27 +63,17 @@ class InterruptedAppend : public ::testing::Test {
   std::vector<std::string> entries_;  // after the archive was made
 };
 
-// A survey file's line: it is done.
-bool toldDone(const std::string& line) { return line.find(".KUV: ") != std::string::npos; }
-
-// karven-convert started with args in the directory; sig sent once two
-// survey files are told done.
-SignalledEnd signalPartWay(const std::string& directory, const std::vector<std::string>& args, int sig) {
-  return test_support::signalWhen(directory, args, sig, [](const std::vector<std::string>& lines) {
-    return std::count_if(lines.begin(), lines.end(), toldDone) >= 2;
-  });
-}
-
 TEST_F(InterruptedAppend, BySignalTheFileIsAsItWas) {
   for (const int sig : {SIGTERM, SIGINT, SIGKILL}) {
     SCOPED_TRACE(strsignal(sig));
-    const SignalledEnd end = signalPartWay(dir_.path(), appendTo("ARCHIVE"), sig);
-    ASSERT_TRUE(end.sent) << "the run ended before two files were told done";
+    const test_support::PartWayEnd end =
+        test_support::runPartWay(dir_.path(), appendTo("ARCHIVE"), [sig](pid_t pid) { kill(pid, sig); });
+    ASSERT_TRUE(end.acted) << "the run ended before two files were told done";
     // It ends by the signal, as a shell sees it (or, failing that, exits with 128 + the signal).
     EXPECT_TRUE((WIFSIGNALED(end.status) && WTERMSIG(end.status) == sig) ||
                 (sig != SIGKILL && WIFEXITED(end.status) && WEXITSTATUS(end.status) == 128 + sig))
         << "ended otherwise: " << end.status;
-    const auto told = std::count_if(end.lines.begin(), end.lines.end(), toldDone);
+    const auto told = std::count_if(end.lines.begin(), end.lines.end(), test_support::toldDone);
     EXPECT_LT(told, kSurveys) << "the signal came after the conversion";
     EXPECT_EQ(dir_.read("ARCHIVE.gpkg"), before_);
     std::vector<std::string> left = entriesOf(dir_.path());
@@ -119,8 +105,9 @@ TEST_F(InterruptedAppend, ANewKmlStoppedPartWayKeepsItsLines) {
   std::vector<std::string> args = {"--datum", "AGD66", "--zone", "55", "--to", "EPSG:7855", "--format", "KML",
                                    "--output", "K"};
   args.insert(args.end(), appended_.begin(), appended_.end());
-  const SignalledEnd end = signalPartWay(dir_.path(), args, SIGTERM);
-  ASSERT_TRUE(end.sent) << "the run ended before two files were told done:\n" << testing::PrintToString(end.lines);
+  const test_support::PartWayEnd end =
+      test_support::runPartWay(dir_.path(), args, [](pid_t pid) { kill(pid, SIGTERM); });
+  ASSERT_TRUE(end.acted) << "the run ended before two files were told done:\n" << testing::PrintToString(end.lines);
   EXPECT_TRUE(WIFSIGNALED(end.status) && WTERMSIG(end.status) == SIGTERM) << "ended otherwise: " << end.status;
   std::vector<std::string> expected = entries_;
   expected.push_back("K.kml");

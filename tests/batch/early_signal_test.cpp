@@ -14,7 +14,7 @@
 
 #include "tests/batch/appending_runs.h"
 #include "tests/batch/gis_run.h"
-#include "tests/batch/signalled_run.h"
+#include "tests/batch/part_way_run.h"
 
 namespace karven {
 namespace {
@@ -38,12 +38,15 @@ TEST(EarlySignal, WhileTheOutputsAreCreatedNothingHalfMadeIsLeft) {
                                        "--format", format, "--output", "OUT"};
       args.insert(args.end(), surveys.begin(), surveys.end());
       const auto after = std::chrono::milliseconds(5 + 10 * trial);
-      const auto end = test_support::signalWhen(dir.path(), args, SIGTERM, [after](const std::vector<std::string>& lines) {
-        if (lines.empty()) return false;
-        std::this_thread::sleep_for(after);
-        return true;
-      });
-      ASSERT_TRUE(end.sent);
+      const auto end = test_support::runWhen(
+          dir.path(), args,
+          [after](const std::vector<std::string>& lines) {
+            if (lines.empty()) return false;
+            std::this_thread::sleep_for(after);
+            return true;
+          },
+          [](pid_t pid) { kill(pid, SIGTERM); });
+      ASSERT_TRUE(end.acted);
       EXPECT_TRUE(WIFSIGNALED(end.status) && WTERMSIG(end.status) == SIGTERM) << "ended otherwise: " << end.status;
       for (const std::string& name : test_support::entriesOf(dir.path())) {
         EXPECT_NE(name[0], '.') << "left behind: " << name;

@@ -29,6 +29,17 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
+std::vector<std::string> programLines(const std::string& err) {
+  std::vector<std::string> lines = linesOf(err);
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    if (lines[i].starts_with("-----") && lines[i + 1] == "Suppressions used:") {
+      lines.resize(i);
+      break;
+    }
+  }
+  return lines;
+}
+
 Dataset openVector(const std::string& path) {
   GDALAllRegister();
   return Dataset(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/batch/appending_runs.h"
 #include "tests/batch/gis_run.h"
 
 namespace karven {
@@ -180,22 +181,26 @@ TEST(VectorOutput, AFoldersPointLeavesTheFileItsExtension) {
   EXPECT_GT(dataset->GetLayerByName("points")->GetFeatureCount(), 0);
 }
 
-TEST(VectorOutput, AnotherShapefilesFileIsNeverReplaced) {
+// The CSV is cut back to its last whole row, as the listing is; a GIS file
+// cut off is not a file GDAL can trust, and is removed (every format in
+// failed_output_test.cpp).
+// GDAL names a shapefile's files in lower case whatever the case asked for:
+// the set is published as one, the name asked for kept, no empty claim beside it.
+TEST(VectorOutput, AShapefileNamedInCapitalsIsOneSet) {
   ScratchDir dir;
   copyDemo(dir, "RIDGE.KUV");
-  dir.write("OUT.dbf", "another shapefile's table");
-  const auto r = convert(dir, ridge({"--format", "ESRI Shapefile"}));
-  EXPECT_EQ(r.exitStatus, 2);
-  const std::vector<std::string> lines = linesOf(r.err);
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back().rfind("karven-convert: ", 0), 0u) << r.err;
-  EXPECT_NE(lines.back().find("OUT.dbf: File exists, left in"), std::string::npos) << r.err;
-  EXPECT_EQ(r.err.find("Normal end"), std::string::npos) << r.err;
-  EXPECT_EQ(dir.read("OUT.dbf"), "another shapefile's table");
-  EXPECT_TRUE(dir.exists("OUT.shp"));
+  const auto r = convert(dir, {"--sheet", "0,1000,0,2000", "--datum", "AGD66", "--zone", "55", "--format",
+                               "ESRI Shapefile", "--output", "O.SHP", "RIDGE"});
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(test_support::entriesOf(dir.path()),
+            (std::vector<std::string>{"O.SHP", "O.dbf", "O.prj", "O.shx", "RIDGE.KUV"}));
+  const auto dataset = openVector(dir.file("O.SHP"));
+  ASSERT_TRUE(dataset);
+  EXPECT_EQ(dataset->GetLayer(0)->GetFeatureCount(), 4000);
+  EXPECT_NE(dataset->GetLayer(0)->GetSpatialRef(), nullptr);
 }
 
-TEST(VectorOutput, AWriteThatFailsPartWayStopsAndKeepsTheFileAsGdalClosedIt) {
+TEST(VectorOutput, AWriteThatFailsPartWayStopsAndKeepsOnlyWhatIsWhole) {
   // A file size limit stands in for a full disk: a write past it fails.
   for (const std::string format : {"GPKG", "csv"}) {
     ScratchDir dir;
@@ -207,12 +212,18 @@ TEST(VectorOutput, AWriteThatFailsPartWayStopsAndKeepsTheFileAsGdalClosedIt) {
     EXPECT_EQ(r.exitStatus, 2) << format << ": " << r.err;
     const std::vector<std::string> lines = linesOf(r.err);
     ASSERT_FALSE(lines.empty()) << format;
-    const std::string kept = format == "csv" ? "OUT.csv" : "OUT.gpkg";
+    const std::string named = format == "csv" ? "OUT.csv" : "OUT.gpkg";
     EXPECT_EQ(lines.back().rfind("karven-convert: ", 0), 0u) << format << ": " << r.err;
-    EXPECT_NE(lines.back().find(kept), std::string::npos) << format << ": " << r.err;
+    EXPECT_NE(lines.back().find(named), std::string::npos) << format << ": " << r.err;
     EXPECT_EQ(r.err.find("Normal end"), std::string::npos) << format << ": " << r.err;
-    ASSERT_TRUE(dir.exists(kept)) << format;
-    EXPECT_GT(std::filesystem::file_size(dir.file(kept)), 0u) << format;
+    if (format == "csv") {
+      ASSERT_TRUE(dir.exists(named));
+      EXPECT_GT(std::filesystem::file_size(dir.file(named)), 0u);
+      EXPECT_TRUE(dir.read(named).ends_with("\r\n"));
+    } else {
+      EXPECT_TRUE(lines.back().ends_with("OUT.gpkg is not kept: what was written of it is removed")) << r.err;
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "only RIDGE.KUV";
+    }
   }
 }
 

@@ -1,24 +1,28 @@
-// A run of karven-convert signalled when its standard error says so.
-#include "tests/batch/signalled_run.h"
+// A karven-convert run acted on once two of its survey files are done.
+#include "tests/batch/part_way_run.h"
 
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "tests/batch/gis_run.h"
 
 namespace karven::test_support {
 
-SignalledEnd signalWhen(const std::string& directory, std::vector<std::string> args, int sig,
-                        const std::function<bool(const std::vector<std::string>&)>& when) {
+bool toldDone(const std::string& line) { return line.find(".KUV: ") != std::string::npos; }
+
+PartWayEnd runWhen(const std::string& directory, std::vector<std::string> args,
+                   const std::function<bool(const std::vector<std::string>&)>& when,
+                   const std::function<void(pid_t)>& act) {
   const std::string program = builtProgram("karven-convert");
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  SignalledEnd end;
+  PartWayEnd end;
   int err[2];
   if (pipe(err) != 0) return end;
   const pid_t pid = fork();
@@ -41,15 +45,23 @@ SignalledEnd signalWhen(const std::string& directory, std::vector<std::string> a
     const ssize_t n = read(err[0], buffer, sizeof buffer);
     if (n <= 0) break;
     text.append(buffer, static_cast<std::size_t>(n));
-    if (!end.sent && when(linesOf(text.substr(0, text.rfind('\n') + 1)))) {
-      kill(pid, sig);
-      end.sent = true;
+    if (!end.acted && when(linesOf(text.substr(0, text.rfind('\n') + 1)))) {
+      act(pid);
+      end.acted = true;
     }
   }
   close(err[0]);
   waitpid(pid, &end.status, 0);
   end.lines = linesOf(text);
   return end;
+}
+
+PartWayEnd runPartWay(const std::string& directory, std::vector<std::string> args,
+                      const std::function<void(pid_t)>& act) {
+  return runWhen(
+      directory, std::move(args),
+      [](const std::vector<std::string>& lines) { return std::count_if(lines.begin(), lines.end(), toldDone) >= 2; },
+      act);
 }
 
 }  // namespace karven::test_support
