@@ -1,20 +1,112 @@
-// Placeholder fit: each node its block's mean, the rest no data.
+// The fit: the data's plane taken out, the rest fitted in stages from coarse
+// to fine, the plane put back, the nodes out of the data's reach blanked.
 #include "gridding/surface_gridding.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <limits>
+#include <vector>
+
+#include "gridding/blanking.h"
+#include "gridding/line_spacing.h"
+#include "gridding/plane_trend.h"
+#include "gridding/surface_stages.h"
 
 namespace karven {
+
+namespace {
+
+// Faster than 1.4 on line data; 1.7 already oscillates.
+constexpr double kRelaxation = 1.5;
+// Converged when no node changes by more than this fraction of the data's
+// range about their plane in an iteration: line data converge slowly between
+// the lines, and a looser limit leaves the surface short of its fit there.
+constexpr double kLimitFraction = 1e-6;
+constexpr std::int32_t kMostIterations = 1000;  // a stage
+
+// The fitted surface read bilinearly between its nodes, beyond the outer
+// nodes along their edge cells.
+double readAt(const std::vector<double>& values, std::int32_t columns, std::int32_t rows, double x, double y) {
+  const auto cell = [](double at, std::int32_t n) {
+    return std::clamp(static_cast<std::int32_t>(std::floor(at)), 0, std::max(n - 2, 0));
+  };
+  const std::int32_t i = cell(x, columns), j = cell(y, rows);
+  const std::int32_t i1 = std::min(i + 1, columns - 1), j1 = std::min(j + 1, rows - 1);
+  const double fx = x - i, fy = y - j;
+  const auto v = [&](std::int32_t c, std::int32_t r) {
+    return values[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c)];
+  };
+  return (1 - fy) * ((1 - fx) * v(i, j) + fx * v(i1, j)) + fy * ((1 - fx) * v(i, j1) + fx * v(i1, j1));
+}
+
+}  // namespace
+
+double defaultBlankDistance(const RasterFrame& frame, std::span<const BlockMean> means) {
+  const double diagonal = std::hypot(frame.cellWidth, frame.cellHeight);
+  return std::max(0.6 * lineSpacing(frame, means), 1.5 * diagonal);
+}
 
 SurfaceGrid gridSurface(const BlockMeans& blocks, const SurfaceSettings& settings) {
   SurfaceGrid grid;
   grid.frame = blocks.frame();
   grid.tension = settings.tension;
-  grid.values.assign(static_cast<std::size_t>(grid.frame.columns) * static_cast<std::size_t>(grid.frame.rows),
-                     std::numeric_limits<float>::quiet_NaN());
-  for (const BlockMean& b : blocks.means()) {
-    grid.values[static_cast<std::size_t>(b.row) * static_cast<std::size_t>(grid.frame.columns) +
-                static_cast<std::size_t>(b.column)] = static_cast<float>(b.value);
+  const RasterFrame& frame = grid.frame;
+  const std::size_t nodes = static_cast<std::size_t>(frame.columns) * static_cast<std::size_t>(frame.rows);
+  grid.values.assign(nodes, std::numeric_limits<float>::quiet_NaN());
+  const std::vector<BlockMean> means = blocks.means();
+  if (means.size() < 3) return grid;
+
+  std::vector<TrendDatum> data;
+  data.reserve(means.size());
+  for (const BlockMean& b : means) {
+    data.push_back({(b.x - frame.west) / frame.cellWidth - 0.5, (frame.north - b.y) / frame.cellHeight - 0.5, b.value});
+  }
+  const PlaneTrend plane = fitPlane(data);
+  std::vector<NodeDatum> residuals;
+  residuals.reserve(data.size());
+  double low = std::numeric_limits<double>::infinity(), high = -low;
+  for (const TrendDatum& d : data) {
+    const double r = d.value - plane.at(d.x, d.y);
+    residuals.push_back({d.x, d.y, r});
+    low = std::min(low, r);
+    high = std::max(high, r);
+  }
+
+  IterationSettings iteration;
+  iteration.tension = settings.tension;
+  iteration.relaxation = kRelaxation;
+  iteration.limit = kLimitFraction * (high - low);
+  iteration.maxIterations = kMostIterations;
+  iteration.threads = settings.threads;
+  StagedFit fit;
+  if (high > low) {
+    fit = fitInStages(residuals, frame.columns, frame.rows, iteration);
+  } else {
+    fit.values.assign(nodes, 0.0);
+  }
+  for (std::int32_t r = 0; r < frame.rows; ++r) {
+    for (std::int32_t c = 0; c < frame.columns; ++c) {
+      double& v = fit.values[static_cast<std::size_t>(r) * static_cast<std::size_t>(frame.columns) +
+                             static_cast<std::size_t>(c)];
+      v += plane.at(c, r);
+    }
+  }
+  grid.iterations = fit.iterations;
+
+  double squares = 0.0, largest = 0.0;
+  for (const TrendDatum& d : data) {
+    const double misfit = std::fabs(readAt(fit.values, frame.columns, frame.rows, d.x, d.y) - d.value);
+    squares += misfit * misfit;
+    largest = std::max(largest, misfit);
+  }
+  grid.rmsMisfit = std::sqrt(squares / static_cast<double>(data.size()));
+  grid.largestMisfit = largest;
+
+  grid.blankDistance = settings.blankDistance ? *settings.blankDistance : defaultBlankDistance(frame, means);
+  const std::vector<std::uint8_t> kept = keptNodes(frame, means, grid.blankDistance);
+  for (std::size_t k = 0; k < nodes; ++k) {
+    if (kept[k] != 0) grid.values[k] = static_cast<float>(fit.values[k]);
   }
   return grid;
 }

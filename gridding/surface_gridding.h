@@ -1,7 +1,9 @@
 #pragma once
 // A continuous-curvature surface in tension fitted through block means,
 // blanked away from the data.
+#include <cstddef>
 #include <optional>
+#include <span>
 
 #include "gridding/block_means.h"
 #include "gridding/surface_grid.h"
@@ -9,12 +11,18 @@
 namespace karven {
 
 struct SurfaceSettings {
-  double tension = 0.0;                // 0: minimum curvature; below 1
+  double tension = 0.0;                // 0: minimum curvature; up to 1
   std::optional<double> blankDistance; // none: from the data's line spacing
   int threads = 1;
 };
 
-// Nodes at the centres of the block means' cells.
+// The blanking distance the data ask for: a little more than half their line
+// spacing, so that the nodes half-way between lines are reached, and never
+// under a cell and a half's diagonal.
+double defaultBlankDistance(const RasterFrame& frame, std::span<const BlockMean> means);
+
+// Nodes at the centres of the block means' cells, taken as square on the
+// ground (as --cell makes them). Under three means: every node no data.
 SurfaceGrid gridSurface(const BlockMeans& blocks, const SurfaceSettings& settings);
 
 }  // namespace karven

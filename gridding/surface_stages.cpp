@@ -1,0 +1,79 @@
+// The stages' spacings, their data, and the start each gives the next.
+#include "gridding/surface_stages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace karven {
+
+namespace {
+
+// The coarsest stage keeps this many nodes on its shorter side.
+constexpr std::int32_t kCoarsestNodes = 5;
+
+std::int32_t nodesAt(std::int32_t fine, std::int32_t step) { return (fine - 1 + step - 1) / step + 1; }
+
+StageGrid stageWithData(std::span<const NodeDatum> data, std::int32_t columns, std::int32_t rows,
+                        std::int32_t step) {
+  StageGrid grid(nodesAt(columns, step), nodesAt(rows, step));
+  const double scale = 1.0 / step;
+  for (const NodeDatum& d : data) {
+    const double x = d.column * scale;
+    const double y = d.row * scale;
+    const std::int32_t i = std::clamp(static_cast<std::int32_t>(std::floor(x + 0.5)), 0, grid.columns() - 1);
+    const std::int32_t j = std::clamp(static_cast<std::int32_t>(std::floor(y + 0.5)), 0, grid.rows() - 1);
+    grid.constrain(i, j, {d.value, std::clamp(x - i, -0.5, 0.5), std::clamp(y - j, -0.5, 0.5)});
+  }
+  return grid;
+}
+
+// The finer stage's start: the coarser surface read bilinearly at its nodes.
+void startFrom(const StageGrid& coarse, StageGrid& fine) {
+  for (std::int32_t j = 0; j < fine.rows(); ++j) {
+    const std::int32_t cj = j / 2;
+    const bool between_rows = (j % 2) != 0 && cj + 1 < coarse.rows();
+    for (std::int32_t i = 0; i < fine.columns(); ++i) {
+      const std::int32_t ci = i / 2;
+      const bool between_columns = (i % 2) != 0 && ci + 1 < coarse.columns();
+      double v = coarse.at(ci, cj);
+      if (between_columns) v = 0.5 * (v + coarse.at(ci + 1, cj));
+      if (between_rows) {
+        double below = coarse.at(ci, cj + 1);
+        if (between_columns) below = 0.5 * (below + coarse.at(ci + 1, cj + 1));
+        v = 0.5 * (v + below);
+      }
+      fine.at(i, j) = v;
+    }
+  }
+}
+
+}  // namespace
+
+StagedFit fitInStages(std::span<const NodeDatum> data, std::int32_t columns, std::int32_t rows,
+                      const IterationSettings& settings) {
+  const std::int32_t nx = std::max(columns, 3);
+  const std::int32_t ny = std::max(rows, 3);
+  std::int32_t step = 1;
+  while (nodesAt(std::min(nx, ny), step * 2) >= kCoarsestNodes) step *= 2;
+  StagedFit fit;
+  StageGrid grid = stageWithData(data, nx, ny, step);
+  fit.iterations += iterateStage(grid, settings);
+  while (step > 1) {
+    step /= 2;
+    StageGrid finer = stageWithData(data, nx, ny, step);
+    startFrom(grid, finer);
+    grid = std::move(finer);
+    fit.iterations += iterateStage(grid, settings);
+  }
+  fit.values.resize(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+  for (std::int32_t j = 0; j < rows; ++j) {
+    for (std::int32_t i = 0; i < columns; ++i) {
+      fit.values[static_cast<std::size_t>(j) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(i)] =
+          grid.at(i, j);
+    }
+  }
+  return fit;
+}
+
+}  // namespace karven

@@ -1,0 +1,32 @@
+#pragma once
+// The surface fitted from coarse to fine: every stage's nodes a power of two
+// of the fine nodes apart, each datum on its nearest node of the stage (the
+// nearest datum where several share one), the stage iterated to convergence
+// and its surface interpolated onto the next finer stage as its start.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "gridding/surface_iteration.h"
+
+namespace karven {
+
+// A datum at its place on the fine nodes: column and row as fractions, node
+// (0, 0) the north-west one, rows to the south.
+struct NodeDatum {
+  double column = 0.0;
+  double row = 0.0;
+  double value = 0.0;
+};
+
+struct StagedFit {
+  std::vector<double> values;  // the fine nodes, row by row
+  std::int32_t iterations = 0;  // of every stage
+};
+
+// settings.maxIterations is for each stage. Grids under three nodes a side
+// are solved on three and cut back.
+StagedFit fitInStages(std::span<const NodeDatum> data, std::int32_t columns, std::int32_t rows,
+                      const IterationSettings& settings);
+
+}  // namespace karven
