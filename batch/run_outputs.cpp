@@ -205,10 +205,21 @@ void openBesides(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, R
     request.path = outputs.grid->stagingPath();
     request.shownAs = plan.grid->name;
     request.frame = plan.gridFrame;
+    request.cell = plan.cell.given;
     request.crs = plan.outputCrs();
     request.provenance = provenanceOf(plan, provenance);
     if (request.crs == nullptr) sayNoCrs(plan.grid->name, progress);
-    outputs.grid->attach(gis.library().gridSink(request, noteTo(progress)));
+    if (plan.gridMethod == GridMethod::mean) {
+      outputs.grid->attach(gis.library().gridSink(request, noteTo(progress)));
+    } else {
+      const SurfaceSettings settings{plan.tension, plan.blankDistance, plan.threads};
+      auto write = [&gis, &progress, request](const SurfaceGrid& surface, const ValueHistogram& readings) {
+        gis.library().writeSurfaceGrid(request, surface, readings, noteTo(progress));
+      };
+      auto sink = std::make_unique<SurfaceSink>(plan.grid->name, plan.gridFrame, settings, std::move(write));
+      outputs.surface = sink.get();
+      outputs.grid->attach(std::move(sink));
+    }
   }
 }
 

@@ -52,15 +52,35 @@ SurfaceGrid gridSurface(const BlockMeans& blocks, const SurfaceSettings& setting
   grid.frame = blocks.frame();
   grid.tension = settings.tension;
   const RasterFrame& frame = grid.frame;
-  const std::size_t nodes = static_cast<std::size_t>(frame.columns) * static_cast<std::size_t>(frame.rows);
-  grid.values.assign(nodes, std::numeric_limits<float>::quiet_NaN());
-  const std::vector<BlockMean> means = blocks.means();
+  grid.values.assign(static_cast<std::size_t>(frame.columns) * static_cast<std::size_t>(frame.rows),
+                     std::numeric_limits<float>::quiet_NaN());
+  std::vector<BlockMean> means = blocks.means();
   if (means.size() < 3) return grid;
+
+  // Solved over the cells that hold data, no farther: every node outside
+  // them is outside the data's hull, so blanked whatever it would be.
+  std::int32_t firstColumn = frame.columns, lastColumn = -1;
+  for (const BlockMean& b : means) {
+    firstColumn = std::min(firstColumn, b.column);
+    lastColumn = std::max(lastColumn, b.column);
+  }
+  const std::int32_t firstRow = means.front().row, lastRow = means.back().row;
+  RasterFrame window = frame;
+  window.west = frame.west + firstColumn * frame.cellWidth;
+  window.north = frame.north - firstRow * frame.cellHeight;
+  window.columns = lastColumn - firstColumn + 1;
+  window.rows = lastRow - firstRow + 1;
+  const std::size_t nodes = static_cast<std::size_t>(window.columns) * static_cast<std::size_t>(window.rows);
+  for (BlockMean& b : means) {
+    b.column -= firstColumn;
+    b.row -= firstRow;
+  }
 
   std::vector<TrendDatum> data;
   data.reserve(means.size());
   for (const BlockMean& b : means) {
-    data.push_back({(b.x - frame.west) / frame.cellWidth - 0.5, (frame.north - b.y) / frame.cellHeight - 0.5, b.value});
+    data.push_back(
+        {(b.x - window.west) / window.cellWidth - 0.5, (window.north - b.y) / window.cellHeight - 0.5, b.value});
   }
   const PlaneTrend plane = fitPlane(data);
   std::vector<NodeDatum> residuals;
@@ -81,32 +101,37 @@ SurfaceGrid gridSurface(const BlockMeans& blocks, const SurfaceSettings& setting
   iteration.threads = settings.threads;
   StagedFit fit;
   if (high > low) {
-    fit = fitInStages(residuals, frame.columns, frame.rows, iteration);
+    fit = fitInStages(residuals, window.columns, window.rows, iteration);
   } else {
     fit.values.assign(nodes, 0.0);
   }
-  for (std::int32_t r = 0; r < frame.rows; ++r) {
-    for (std::int32_t c = 0; c < frame.columns; ++c) {
-      double& v = fit.values[static_cast<std::size_t>(r) * static_cast<std::size_t>(frame.columns) +
-                             static_cast<std::size_t>(c)];
-      v += plane.at(c, r);
+  for (std::int32_t r = 0; r < window.rows; ++r) {
+    for (std::int32_t c = 0; c < window.columns; ++c) {
+      fit.values[static_cast<std::size_t>(r) * static_cast<std::size_t>(window.columns) +
+                 static_cast<std::size_t>(c)] += plane.at(c, r);
     }
   }
   grid.iterations = fit.iterations;
 
   double squares = 0.0, largest = 0.0;
   for (const TrendDatum& d : data) {
-    const double misfit = std::fabs(readAt(fit.values, frame.columns, frame.rows, d.x, d.y) - d.value);
+    const double misfit = std::fabs(readAt(fit.values, window.columns, window.rows, d.x, d.y) - d.value);
     squares += misfit * misfit;
     largest = std::max(largest, misfit);
   }
   grid.rmsMisfit = std::sqrt(squares / static_cast<double>(data.size()));
   grid.largestMisfit = largest;
 
-  grid.blankDistance = settings.blankDistance ? *settings.blankDistance : defaultBlankDistance(frame, means);
-  const std::vector<std::uint8_t> kept = keptNodes(frame, means, grid.blankDistance);
-  for (std::size_t k = 0; k < nodes; ++k) {
-    if (kept[k] != 0) grid.values[k] = static_cast<float>(fit.values[k]);
+  grid.blankDistance = settings.blankDistance ? *settings.blankDistance : defaultBlankDistance(window, means);
+  const std::vector<std::uint8_t> kept = keptNodes(window, means, grid.blankDistance);
+  for (std::int32_t r = 0; r < window.rows; ++r) {
+    for (std::int32_t c = 0; c < window.columns; ++c) {
+      const std::size_t k = static_cast<std::size_t>(r) * static_cast<std::size_t>(window.columns) +
+                            static_cast<std::size_t>(c);
+      if (kept[k] == 0) continue;
+      grid.values[static_cast<std::size_t>(r + firstRow) * static_cast<std::size_t>(frame.columns) +
+                  static_cast<std::size_t>(c + firstColumn)] = static_cast<float>(fit.values[k]);
+    }
   }
   return grid;
 }

@@ -10,8 +10,14 @@
 
 namespace karven {
 
+// Minimum curvature: on synthetic line surveys (a smooth field, and compact
+// highs narrower than the line spacing) it came nearest the field, and
+// tension only added error (bench/surface_bench.cpp); the blanking, not the
+// tension, keeps the surface from running wild past the data.
+inline constexpr double kDefaultTension = 0.0;
+
 struct SurfaceSettings {
-  double tension = 0.0;                // 0: minimum curvature; up to 1
+  double tension = kDefaultTension;               // 0: minimum curvature; up to 1
   std::optional<double> blankDistance; // none: from the data's line spacing
   int threads = 1;
 };

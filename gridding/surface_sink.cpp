@@ -1,0 +1,31 @@
+// The points into their cells' means, the fit at the finish.
+#include "gridding/surface_sink.h"
+
+#include <utility>
+
+#include "platform/stop.h"
+
+namespace karven {
+
+SurfaceSink::SurfaceSink(std::string shownAs, const RasterFrame& frame, const SurfaceSettings& settings, Write write)
+    : shownAs_(std::move(shownAs)), settings_(settings), write_(std::move(write)), blocks_(std::in_place, frame) {}
+
+void SurfaceSink::points(std::span<const SurveyPoint> points) {
+  for (const SurveyPoint& point : points) {
+    if (blocks_->add(point.mapX, point.mapY, point.value)) histogram_.add(point.value);
+  }
+}
+
+void SurfaceSink::finish() {
+  if (surface_ || !blocks_) return;
+  const std::size_t cells = blocks_->cellsWithPoints();
+  if (cells < 3) {
+    stopRun(shownAs_ + ": a surface needs points in at least three cells of the grid; " +
+            (cells == 0 ? std::string("no point fell in it") : std::to_string(cells) + " held points"));
+  }
+  surface_ = gridSurface(*blocks_, settings_);
+  blocks_.reset();
+  write_(*surface_, histogram_);
+}
+
+}  // namespace karven
