@@ -21,7 +21,7 @@ void SurfaceSink::finish() {
   const std::size_t cells = blocks_->cellsWithPoints();
   if (cells < 3) {
     stopRun(shownAs_ + ": a surface needs points in at least three cells of the grid; " +
-            (cells == 0 ? std::string("no point fell in it") : std::to_string(cells) + " held points"));
+            (cells == 0 ? std::string("no point fell in it") : "they fell in " + std::to_string(cells)));
   }
   surface_ = gridSurface(*blocks_, settings_);
   blocks_.reset();
