@@ -35,7 +35,10 @@ class StageGrid {
   double at(std::int32_t column, std::int32_t row) const { return values_[index(column, row)]; }
   double* rowStart(std::int32_t row) { return &values_[index(0, row)]; }
 
-  // The constraint's index for an inside node, -1 for none.
+  static constexpr std::int32_t kFree = -1;
+  static constexpr std::int32_t kFrozen = -2;  // out of the data's reach: kept as it starts
+
+  // The constraint's index for an inside node; kFree, or kFrozen.
   std::int32_t constraintOf(std::int32_t column, std::int32_t row) const {
     return constraintOf_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
                          static_cast<std::size_t>(column)];
@@ -44,6 +47,12 @@ class StageGrid {
     return &constraintOf_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_)];
   }
   const std::vector<StageConstraint>& constraints() const { return constraints_; }
+  // A free node left out of the iteration.
+  void freeze(std::int32_t column, std::int32_t row) {
+    std::int32_t& slot = constraintOf_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
+                                       static_cast<std::size_t>(column)];
+    if (slot == kFree) slot = kFrozen;
+  }
   // Kept when no datum nearer the node was set.
   void constrain(std::int32_t column, std::int32_t row, const StageConstraint& c) {
     std::int32_t& slot = constraintOf_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +

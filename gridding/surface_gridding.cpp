@@ -99,9 +99,13 @@ SurfaceGrid gridSurface(const BlockMeans& blocks, const SurfaceSettings& setting
   iteration.limit = kLimitFraction * (high - low);
   iteration.maxIterations = kMostIterations;
   iteration.threads = settings.threads;
+  grid.blankDistance = settings.blankDistance ? *settings.blankDistance : defaultBlankDistance(window, means);
+  // Iterated two cells past what is kept, so that the nodes kept have
+  // converged neighbours.
+  const double reach = grid.blankDistance / std::min(window.cellWidth, window.cellHeight) + 2.0;
   StagedFit fit;
   if (high > low) {
-    fit = fitInStages(residuals, window.columns, window.rows, iteration);
+    fit = fitInStages(residuals, window.columns, window.rows, reach, iteration);
   } else {
     fit.values.assign(nodes, 0.0);
   }
@@ -122,7 +126,6 @@ SurfaceGrid gridSurface(const BlockMeans& blocks, const SurfaceSettings& setting
   grid.rmsMisfit = std::sqrt(squares / static_cast<double>(data.size()));
   grid.largestMisfit = largest;
 
-  grid.blankDistance = settings.blankDistance ? *settings.blankDistance : defaultBlankDistance(window, means);
   const std::vector<std::uint8_t> kept = keptNodes(window, means, grid.blankDistance);
   for (std::int32_t r = 0; r < window.rows; ++r) {
     for (std::int32_t c = 0; c < window.columns; ++c) {

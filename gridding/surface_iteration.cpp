@@ -57,6 +57,7 @@ class Sweeper {
     for (std::int32_t i = 0; i < nx; ++i) {
       double* u = p + i;
       double next;
+      if (constrained[i] == StageGrid::kFrozen) continue;
       if (constrained[i] >= 0) {
         const StageConstraint& d = data[static_cast<std::size_t>(constrained[i])];
         // The datum moved to the node along the surface's slope and

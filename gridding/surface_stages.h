@@ -24,9 +24,13 @@ struct StagedFit {
   std::int32_t iterations = 0;  // of every stage
 };
 
-// settings.maxIterations is for each stage. Grids under three nodes a side
-// are solved on three and cut back.
-StagedFit fitInStages(std::span<const NodeDatum> data, std::int32_t columns, std::int32_t rows,
+// settings.maxIterations is for each stage. Only the nodes within reach
+// fine nodes of a datum and inside the hull of the data's cells (at each
+// stage, a stage node more) are iterated: the rest, blanked in the end,
+// keep what the coarser stage gave them, and the slow settling of a
+// surface far from any datum neither costs time nor holds back the
+// convergence. Grids under three nodes a side are solved on three and cut back.
+StagedFit fitInStages(std::span<const NodeDatum> data, std::int32_t columns, std::int32_t rows, double reach,
                       const IterationSettings& settings);
 
 }  // namespace karven
