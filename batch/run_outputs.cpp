@@ -229,7 +229,9 @@ void openBesides(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, R
 void connect(const RunPlan& plan, RunOutputs& outputs) {
   std::vector<PointSink*> sinks;
   if (plan.transforms()) sinks.push_back(outputs.format.get());
-  for (StagedSink* sink : {outputs.picture.get(), outputs.grid.get()}) {
+  // The grid finishes before the picture: its surface, fitted at the
+  // finish, is there for the picture to draw from.
+  for (StagedSink* sink : {outputs.grid.get(), outputs.picture.get()}) {
     if (sink != nullptr) sinks.push_back(sink);
   }
   if (sinks.size() > 1) outputs.tee = std::make_unique<SinkTee>(std::move(sinks));

@@ -22,7 +22,9 @@ class MeanIndex {
   MeanIndex(const RasterFrame& frame, std::span<const BlockMean> means)
       : frame_(frame), means_(means),
         at_(static_cast<std::size_t>(frame.columns) * static_cast<std::size_t>(frame.rows), -1) {
-    for (std::size_t k = 0; k < means.size(); ++k) at_[cell(means[k].column, means[k].row)] = static_cast<std::int32_t>(k);
+    for (std::size_t k = 0; k < means.size(); ++k) {
+      at_[cell(means[k].column, means[k].row)] = static_cast<std::int32_t>(k);
+    }
   }
 
   // The nearest mean to means[from] that qualifies, searched out to the

@@ -10,15 +10,15 @@
 
 namespace karven {
 
-// Minimum curvature: on synthetic line surveys (a smooth field, and compact
-// highs narrower than the line spacing) it came nearest the field, and
-// tension only added error (bench/surface_bench.cpp); the blanking, not the
-// tension, keeps the surface from running wild past the data.
+// Minimum curvature: on synthetic line surveys, a smooth field and one of
+// compact highs narrower than the line spacing, it came nearest the field
+// (RMS 0.04 and 0.12 nT; 1.0 and 0.6 at tension 0.25, 1.6 and 0.8 at 0.5).
+// The blanking, not the tension, keeps the surface from running past the data.
 inline constexpr double kDefaultTension = 0.0;
 
 struct SurfaceSettings {
-  double tension = kDefaultTension;               // 0: minimum curvature; up to 1
-  std::optional<double> blankDistance; // none: from the data's line spacing
+  double tension = kDefaultTension;     // 0: minimum curvature; up to 1
+  std::optional<double> blankDistance;  // none: from the data's line spacing
   int threads = 1;
 };
 

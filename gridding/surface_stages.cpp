@@ -31,16 +31,15 @@ StageGrid stageWithData(std::span<const NodeDatum> data, std::int32_t columns, s
     places.push_back({x, -y, d.value, i, j});
   }
   // The stage's nodes as cells of one unit, node (i, j) at (i, -j).
-  std::sort(places.begin(), places.end(),
-            [](const BlockMean& a, const BlockMean& b) { return a.row < b.row || (a.row == b.row && a.column < b.column); });
+  std::sort(places.begin(), places.end(), [](const BlockMean& a, const BlockMean& b) {
+    return a.row < b.row || (a.row == b.row && a.column < b.column);
+  });
   const RasterFrame nodes{-0.5, 0.5, 1.0, 1.0, grid.columns(), grid.rows()};
   const std::vector<std::uint8_t> within = keptNodes(nodes, places, reach * scale + 1.0);
   for (std::int32_t j = 0; j < grid.rows(); ++j) {
+    const std::uint8_t* row = &within[static_cast<std::size_t>(j) * static_cast<std::size_t>(grid.columns())];
     for (std::int32_t i = 0; i < grid.columns(); ++i) {
-      if (within[static_cast<std::size_t>(j) * static_cast<std::size_t>(grid.columns()) + static_cast<std::size_t>(i)] ==
-          0) {
-        grid.freeze(i, j);
-      }
+      if (row[i] == 0) grid.freeze(i, j);
     }
   }
   return grid;
