@@ -71,9 +71,15 @@ SurfaceGrid gridSurface(const BlockMeans& blocks, const SurfaceSettings& setting
   window.columns = lastColumn - firstColumn + 1;
   window.rows = lastRow - firstRow + 1;
   const std::size_t nodes = static_cast<std::size_t>(window.columns) * static_cast<std::size_t>(window.rows);
+  // Cells square on the ground but not in the CRS (degrees): distances are
+  // measured with the east-west axis stretched to the north-south one's units.
+  const bool stretched = window.cellWidth != window.cellHeight;
+  const double stretch = window.cellHeight / window.cellWidth;
+  if (stretched) window.cellWidth = window.cellHeight;
   for (BlockMean& b : means) {
     b.column -= firstColumn;
     b.row -= firstRow;
+    if (stretched) b.x = window.west + (b.x - window.west) * stretch;
   }
 
   std::vector<TrendDatum> data;

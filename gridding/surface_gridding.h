@@ -28,7 +28,8 @@ struct SurfaceSettings {
 double defaultBlankDistance(const RasterFrame& frame, std::span<const BlockMean> means);
 
 // Nodes at the centres of the block means' cells, taken as square on the
-// ground (as --cell makes them). Under three means: every node no data.
+// ground (as --cell makes them); distances, the blanking one too, in the
+// units of the cells' height. Under three means: every node no data.
 SurfaceGrid gridSurface(const BlockMeans& blocks, const SurfaceSettings& settings);
 
 }  // namespace karven
