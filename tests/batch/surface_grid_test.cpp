@@ -29,7 +29,8 @@ struct Case {
   std::string name;
   std::vector<std::string> options;
   std::string tension;  // GRID_TENSION
-  double blank;         // GRID_BLANK_DISTANCE, within a metre
+  double blank;         // GRID_BLANK_DISTANCE in metres, within a metre
+  bool geographic = false;
 };
 
 TEST(SurfaceGrid, ReadBackThroughGdalBesideTheCsvOfTheSameRun) {
@@ -37,12 +38,16 @@ TEST(SurfaceGrid, ReadBackThroughGdalBesideTheCsvOfTheSameRun) {
       // RIDGE's lines are 100 m apart: a little over half of it.
       {"the defaults", {}, "0", 60.0},
       {"tension and a blanking distance in metres", {"--tension", "0.25", "--blank", "30m"}, "0.25", 30.0},
+      // Cells square on the ground, the distances in degrees of latitude.
+      {"in degrees", {"--to", "EPSG:7844", "--cell", "20m"}, "0", 60.0, true},
+      {"in degrees, a distance in metres", {"--to", "EPSG:7844", "--cell", "20m", "--blank", "45m"}, "0", 45.0, true},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
     copyDemo(dir, "RIDGE.KUV");
-    std::vector<std::string> args = {"--sheet", "0,1000,0,2000", "--datum", "AGD66", "--zone", "55", "--output",
-                                     "OUT",     "--format",       "csv",   "--grid",  "G",  "--cell", "20"};
+    std::vector<std::string> args = {"--sheet", "0,1000,0,2000", "--datum", "AGD66", "--zone", "55",
+                                     "--output", "OUT", "--format", "csv", "--grid", "G"};
+    if (!c.geographic) args.insert(args.end(), {"--cell", "20"});
     args.insert(args.end(), c.options.begin(), c.options.end());
     args.push_back("RIDGE");
     const auto run = convert(dir, args);
@@ -67,24 +72,27 @@ TEST(SurfaceGrid, ReadBackThroughGdalBesideTheCsvOfTheSameRun) {
     EXPECT_TRUE(hasNoData);
     EXPECT_EQ(noData, -std::numeric_limits<float>::max());
     ASSERT_NE(grid->GetSpatialRef(), nullptr);
-    EXPECT_STREQ(grid->GetSpatialRef()->GetAuthorityCode(nullptr), "20255");
+    EXPECT_STREQ(grid->GetSpatialRef()->GetAuthorityCode(nullptr), c.geographic ? "7844" : "20255");
     EXPECT_STREQ(grid->GetMetadataItem("POINTS"), "4000");
     EXPECT_NE(grid->GetMetadataItem("KARVEN_SOURCE_1"), nullptr) << "the provenance";
     EXPECT_STREQ(grid->GetMetadataItem("GRID_METHOD"),
                  "continuous-curvature surface in tension through the block means");
     EXPECT_STREQ(grid->GetMetadataItem("GRID_TENSION"), c.tension.c_str()) << c.name;
-    EXPECT_STREQ(grid->GetMetadataItem("GRID_CELL"), "20");
+    EXPECT_STREQ(grid->GetMetadataItem("GRID_CELL"), c.geographic ? "20m" : "20");
     const auto number = [&grid](const char* name) {
       const char* text = grid->GetMetadataItem(name);
       return text != nullptr ? std::strtod(text, nullptr) : std::nan("");
     };
-    EXPECT_NEAR(number("GRID_BLANK_DISTANCE"), c.blank, 1.0) << c.name;
+    double transform[6];
+    ASSERT_EQ(grid->GetGeoTransform(transform), CE_None);
+    // Metres a unit of the CRS east and north: RIDGE lies at 36.7 degrees south.
+    const double east = c.geographic ? 111320.0 * std::cos(transform[3] * M_PI / 180.0) : 1.0;
+    const double north = c.geographic ? 110960.0 : 1.0;
+    EXPECT_NEAR(number("GRID_BLANK_DISTANCE") * north, c.blank, 1.0) << c.name;
     EXPECT_GT(number("GRID_ITERATIONS"), 0.0);
     EXPECT_GE(number("GRID_LARGEST_MISFIT"), number("GRID_RMS_MISFIT"));
     EXPECT_LT(number("GRID_RMS_MISFIT"), 5.0) << "nT, of readings 57300 to 57800";
 
-    double transform[6];
-    ASSERT_EQ(grid->GetGeoTransform(transform), CE_None);
     const int columns = grid->GetRasterXSize(), rows = grid->GetRasterYSize();
     std::vector<float> values(static_cast<std::size_t>(columns) * rows);
     ASSERT_EQ(band->RasterIO(GF_Read, 0, 0, columns, rows, values.data(), columns, rows, GDT_Float32, 0, 0), CE_None);
@@ -94,7 +102,7 @@ TEST(SurfaceGrid, ReadBackThroughGdalBesideTheCsvOfTheSameRun) {
         const double x = transform[0] + (column + 0.5) * transform[1];
         const double y = transform[3] + (row + 0.5) * transform[5];
         double nearest = 1e300;
-        for (const Point& p : points) nearest = std::min(nearest, std::hypot(p.x - x, p.y - y));
+        for (const Point& p : points) nearest = std::min(nearest, std::hypot((p.x - x) * east, (p.y - y) * north));
         const float value = values[static_cast<std::size_t>(row) * columns + column];
         // A cell's mean lies within half a cell's diagonal of its points.
         if (nearest > c.blank + 15.0) {
