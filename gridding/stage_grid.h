@@ -47,6 +47,11 @@ class StageGrid {
     return &constraintOf_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_)];
   }
   const std::vector<StageConstraint>& constraints() const { return constraints_; }
+  // Once iterated: the values alone are kept.
+  void dropConstraints() {
+    constraintOf_ = {};
+    constraints_ = {};
+  }
   // A free node left out of the iteration.
   void freeze(std::int32_t column, std::int32_t row) {
     std::int32_t& slot = constraintOf_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +

@@ -27,17 +27,16 @@ constexpr std::int32_t kMostIterations = 1000;  // a stage
 
 // The fitted surface read bilinearly between its nodes, beyond the outer
 // nodes along their edge cells.
-double readAt(const std::vector<double>& values, std::int32_t columns, std::int32_t rows, double x, double y) {
+template <typename Surface>
+double readAt(const Surface& surface, std::int32_t columns, std::int32_t rows, double x, double y) {
   const auto cell = [](double at, std::int32_t n) {
     return std::clamp(static_cast<std::int32_t>(std::floor(at)), 0, std::max(n - 2, 0));
   };
   const std::int32_t i = cell(x, columns), j = cell(y, rows);
   const std::int32_t i1 = std::min(i + 1, columns - 1), j1 = std::min(j + 1, rows - 1);
   const double fx = x - i, fy = y - j;
-  const auto v = [&](std::int32_t c, std::int32_t r) {
-    return values[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c)];
-  };
-  return (1 - fy) * ((1 - fx) * v(i, j) + fx * v(i1, j)) + fy * ((1 - fx) * v(i, j1) + fx * v(i1, j1));
+  return (1 - fy) * ((1 - fx) * surface(i, j) + fx * surface(i1, j)) +
+         fy * ((1 - fx) * surface(i, j1) + fx * surface(i1, j1));
 }
 
 }  // namespace
@@ -48,13 +47,16 @@ double defaultBlankDistance(const RasterFrame& frame, std::span<const BlockMean>
 }
 
 SurfaceGrid gridSurface(const BlockMeans& blocks, const SurfaceSettings& settings) {
+  return gridSurface(blocks.frame(), blocks.means(), settings);
+}
+
+SurfaceGrid gridSurface(const RasterFrame& cells, std::vector<BlockMean> means, const SurfaceSettings& settings) {
   SurfaceGrid grid;
-  grid.frame = blocks.frame();
+  grid.frame = cells;
   grid.tension = settings.tension;
   const RasterFrame& frame = grid.frame;
   grid.values.assign(static_cast<std::size_t>(frame.columns) * static_cast<std::size_t>(frame.rows),
                      std::numeric_limits<float>::quiet_NaN());
-  std::vector<BlockMean> means = blocks.means();
   if (means.size() < 3) return grid;
 
   // Solved over the cells that hold data, no farther: every node outside
@@ -70,7 +72,6 @@ SurfaceGrid gridSurface(const BlockMeans& blocks, const SurfaceSettings& setting
   window.north = frame.north - firstRow * frame.cellHeight;
   window.columns = lastColumn - firstColumn + 1;
   window.rows = lastRow - firstRow + 1;
-  const std::size_t nodes = static_cast<std::size_t>(window.columns) * static_cast<std::size_t>(window.rows);
   // Cells square on the ground but not in the CRS (degrees): distances are
   // measured with the east-west axis stretched to the north-south one's units.
   const bool stretched = window.cellWidth != window.cellHeight;
@@ -109,23 +110,16 @@ SurfaceGrid gridSurface(const BlockMeans& blocks, const SurfaceSettings& setting
   // Iterated two cells past what is kept, so that the nodes kept have
   // converged neighbours.
   const double reach = grid.blankDistance / std::min(window.cellWidth, window.cellHeight) + 2.0;
-  StagedFit fit;
-  if (high > low) {
-    fit = fitInStages(residuals, window.columns, window.rows, reach, iteration);
-  } else {
-    fit.values.assign(nodes, 0.0);
-  }
-  for (std::int32_t r = 0; r < window.rows; ++r) {
-    for (std::int32_t c = 0; c < window.columns; ++c) {
-      fit.values[static_cast<std::size_t>(r) * static_cast<std::size_t>(window.columns) +
-                 static_cast<std::size_t>(c)] += plane.at(c, r);
-    }
-  }
-  grid.iterations = fit.iterations;
+  std::optional<StagedFit> fit;
+  if (high > low) fit = fitInStages(residuals, window.columns, window.rows, reach, iteration);
+  grid.iterations = fit ? fit->iterations : 0;
+  const auto surface = [&fit, &plane](std::int32_t c, std::int32_t r) {
+    return (fit ? fit->nodes.at(c, r) : 0.0) + plane.at(c, r);
+  };
 
   double squares = 0.0, largest = 0.0;
   for (const TrendDatum& d : data) {
-    const double misfit = std::fabs(readAt(fit.values, window.columns, window.rows, d.x, d.y) - d.value);
+    const double misfit = std::fabs(readAt(surface, window.columns, window.rows, d.x, d.y) - d.value);
     squares += misfit * misfit;
     largest = std::max(largest, misfit);
   }
@@ -139,7 +133,7 @@ SurfaceGrid gridSurface(const BlockMeans& blocks, const SurfaceSettings& setting
                             static_cast<std::size_t>(c);
       if (kept[k] == 0) continue;
       grid.values[static_cast<std::size_t>(r + firstRow) * static_cast<std::size_t>(frame.columns) +
-                  static_cast<std::size_t>(c + firstColumn)] = static_cast<float>(fit.values[k]);
+                  static_cast<std::size_t>(c + firstColumn)] = static_cast<float>(surface(c, r));
     }
   }
   return grid;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "gridding/block_means.h"
 #include "gridding/surface_grid.h"
@@ -31,5 +32,7 @@ double defaultBlankDistance(const RasterFrame& frame, std::span<const BlockMean>
 // ground (as --cell makes them); distances, the blanking one too, in the
 // units of the cells' height. Under three means: every node no data.
 SurfaceGrid gridSurface(const BlockMeans& blocks, const SurfaceSettings& settings);
+// The same from the means BlockMeans::means() gave, row by row, and its frame.
+SurfaceGrid gridSurface(const RasterFrame& frame, std::vector<BlockMean> means, const SurfaceSettings& settings);
 
 }  // namespace karven

@@ -23,8 +23,11 @@ void SurfaceSink::finish() {
     stopRun(shownAs_ + ": a surface needs points in at least three cells of the grid; " +
             (cells == 0 ? std::string("no point fell in it") : "they fell in " + std::to_string(cells)));
   }
-  surface_ = gridSurface(*blocks_, settings_);
+  // The cells let go before the fit: the means are all it needs of them.
+  const RasterFrame frame = blocks_->frame();
+  std::vector<BlockMean> means = blocks_->means();
   blocks_.reset();
+  surface_ = gridSurface(frame, std::move(means), settings_);
   write_(*surface_, histogram_);
 }
 

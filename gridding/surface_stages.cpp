@@ -73,24 +73,17 @@ StagedFit fitInStages(std::span<const NodeDatum> data, std::int32_t columns, std
   const std::int32_t ny = std::max(rows, 3);
   std::int32_t step = 1;
   while (nodesAt(std::min(nx, ny), step * 2) >= kCoarsestNodes) step *= 2;
-  StagedFit fit;
   StageGrid grid = stageWithData(data, nx, ny, step, reach);
-  fit.iterations += iterateStage(grid, settings);
+  std::int32_t iterations = iterateStage(grid, settings);
   while (step > 1) {
     step /= 2;
     StageGrid finer = stageWithData(data, nx, ny, step, reach);
     startFrom(grid, finer);
     grid = std::move(finer);
-    fit.iterations += iterateStage(grid, settings);
+    iterations += iterateStage(grid, settings);
   }
-  fit.values.resize(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
-  for (std::int32_t j = 0; j < rows; ++j) {
-    for (std::int32_t i = 0; i < columns; ++i) {
-      fit.values[static_cast<std::size_t>(j) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(i)] =
-          grid.at(i, j);
-    }
-  }
-  return fit;
+  grid.dropConstraints();
+  return {std::move(grid), iterations};
 }
 
 }  // namespace karven

@@ -20,7 +20,7 @@ struct NodeDatum {
 };
 
 struct StagedFit {
-  std::vector<double> values;  // the fine nodes, row by row
+  StageGrid nodes;  // the fine stage, its constraints let go
   std::int32_t iterations = 0;  // of every stage
 };
 
@@ -29,7 +29,8 @@ struct StagedFit {
 // stage, a stage node more) are iterated: the rest, blanked in the end,
 // keep what the coarser stage gave them, and the slow settling of a
 // surface far from any datum neither costs time nor holds back the
-// convergence. Grids under three nodes a side are solved on three and cut back.
+// convergence. Grids under three nodes a side are solved on three, of which
+// the first columns and rows are the grid's.
 StagedFit fitInStages(std::span<const NodeDatum> data, std::int32_t columns, std::int32_t rows, double reach,
                       const IterationSettings& settings);
 
