@@ -3,6 +3,7 @@
 // around them that the edge conditions set, and the data that constrain it.
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace karven {
@@ -36,9 +37,10 @@ class StageGrid {
   double* rowStart(std::int32_t row) { return &values_[index(0, row)]; }
 
   static constexpr std::int32_t kFree = -1;
-  static constexpr std::int32_t kFrozen = -2;  // out of the data's reach: kept as it starts
 
-  // The constraint's index for an inside node; kFree, or kFrozen.
+  // The constraint's index for an inside node; kFree for none. A node out of
+  // the data's reach, kept as it starts, has a constraint of no value (NaN):
+  // the free nodes, most of them, then cost the iteration one test each.
   std::int32_t constraintOf(std::int32_t column, std::int32_t row) const {
     return constraintOf_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
                          static_cast<std::size_t>(column)];
@@ -52,11 +54,16 @@ class StageGrid {
     constraintOf_ = {};
     constraints_ = {};
   }
-  // A free node left out of the iteration.
+  // A free node left out of the iteration; after the data are set.
   void freeze(std::int32_t column, std::int32_t row) {
     std::int32_t& slot = constraintOf_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
                                        static_cast<std::size_t>(column)];
-    if (slot == kFree) slot = kFrozen;
+    if (slot != kFree) return;
+    if (frozen_ < 0) {
+      frozen_ = static_cast<std::int32_t>(constraints_.size());
+      constraints_.push_back({std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0});
+    }
+    slot = frozen_;
   }
   // Kept when no datum nearer the node was set.
   void constrain(std::int32_t column, std::int32_t row, const StageConstraint& c) {
@@ -83,6 +90,7 @@ class StageGrid {
   std::vector<double> values_;
   std::vector<std::int32_t> constraintOf_;
   std::vector<StageConstraint> constraints_;
+  std::int32_t frozen_ = -1;  // the constraint of no value, once made
 };
 
 }  // namespace karven

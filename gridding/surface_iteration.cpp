@@ -57,7 +57,6 @@ class Sweeper {
     for (std::int32_t i = 0; i < nx; ++i) {
       double* u = p + i;
       double next;
-      if (constrained[i] == StageGrid::kFrozen) continue;
       if (constrained[i] >= 0) {
         const StageConstraint& d = data[static_cast<std::size_t>(constrained[i])];
         // The datum moved to the node along the surface's slope and
@@ -69,7 +68,8 @@ class Sweeper {
         const double cross = 0.25 * (u[s + 1] - u[-s + 1] - u[s - 1] + u[-s - 1]);
         const double moved = d.dx * 0.5 * (u[1] - u[-1]) + d.dy * 0.5 * (u[s] - u[-s]) +
                              0.5 * d.dx * d.dx * curveEast + 0.5 * d.dy * d.dy * curveSouth + d.dx * d.dy * cross;
-        next = *u + kDataRelaxation * (d.value - moved - *u);
+        // Out of the data's reach (no value): kept as it is.
+        next = std::isnan(d.value) ? *u : *u + kDataRelaxation * (d.value - moved - *u);
       } else {
         const double gs = -(k_.east1 * (u[1] + u[-1]) + k_.south1 * (u[s] + u[-s]) +
                             k_.diagonal * (u[s + 1] + u[s - 1] + u[-s + 1] + u[-s - 1]) +
