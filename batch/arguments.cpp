@@ -261,6 +261,32 @@ void takeCell(Taken& taken, std::string_view value) {
   taken.arguments.cell = std::move(*cell);
 }
 
+void takeGridMethod(Taken& taken, std::string_view value) {
+  if (equalsIgnoringCase(value, "surface")) {
+    taken.arguments.gridMethod = GridMethod::surface;
+  } else if (equalsIgnoringCase(value, "mean")) {
+    taken.arguments.gridMethod = GridMethod::mean;
+  } else {
+    badOption("--grid-method takes surface or mean, not " + quoted(value));
+  }
+}
+
+void takeTension(Taken& taken, std::string_view value) {
+  double tension = 0.0;
+  if (!readNumber(value, tension) || !(tension >= 0.0 && tension <= 1.0)) {
+    badOption("--tension takes a number from 0 to 1, not " + quoted(value));
+  }
+  taken.arguments.tension = tension;
+}
+
+void takeBlank(Taken& taken, std::string_view value) {
+  std::optional<CellSize> blank = readCellSize(value);
+  if (!blank) {
+    badOption("--blank takes a distance above 0 in output units, or with m, km or deg, not " + quoted(value));
+  }
+  taken.arguments.blank = std::move(*blank);
+}
+
 void takeJobs(Taken& taken, std::string_view value) {
   std::int32_t threads = 0;
   if (!readNumber(value, threads) || threads < 1 || threads > kMostThreads) {
@@ -336,6 +362,9 @@ OptionRule ruleOf(BatchOptionId id) {
     case BatchOptionId::shade: return {takeShade, {}};
     case BatchOptionId::grid: return {takeGrid, "--grid needs a file name", true};
     case BatchOptionId::cell: return {takeCell, "--cell needs a size in output units"};
+    case BatchOptionId::gridMethod: return {takeGridMethod, "--grid-method needs surface or mean"};
+    case BatchOptionId::tension: return {takeTension, "--tension needs a number from 0 to 1"};
+    case BatchOptionId::blank: return {takeBlank, "--blank needs a distance"};
     case BatchOptionId::readings: return {takeReadings, "--readings needs every or every-second"};
     case BatchOptionId::settings: return {takeSettings, "--settings needs a file name", true};
     case BatchOptionId::eastingAdd: return {takeEastingAdd, "--easting-add needs a number of metres"};
@@ -514,6 +543,19 @@ class Reading {
     if (given(BatchOptionId::shade) && taken_.arguments.picturePoints) {
       badOption("--shade shades the surface: the points' picture (--picture-style points) has none");
     }
+    for (const auto& [surfaceOnly, name] : {std::pair{BatchOptionId::tension, "--tension"},
+                                            std::pair{BatchOptionId::blank, "--blank"}}) {
+      if (!given(surfaceOnly)) continue;
+      // The surface is the grid's, or the picture's when only it has one.
+      const bool pictureSurface = given(BatchOptionId::picture) && !taken_.arguments.picturePoints;
+      if (!given(BatchOptionId::grid) && !pictureSurface) {
+        badOption(std::string(name) + " needs --grid, or a --picture drawn from the surface");
+      }
+      if (given(BatchOptionId::grid) && taken_.arguments.gridMethod == GridMethod::mean) {
+        badOption(std::string(name) + " is for the surface, not --grid-method mean");
+      }
+    }
+    if (given(BatchOptionId::gridMethod) && !given(BatchOptionId::grid)) badOption("--grid-method needs --grid");
     if (given(BatchOptionId::cell) != given(BatchOptionId::grid)) {
       badOption(given(BatchOptionId::cell) ? "--cell needs --grid: the GeoTIFF to write"
                                            : "--grid needs --cell: the cell size");

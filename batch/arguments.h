@@ -11,6 +11,8 @@
 #include "convert/map_sheet.h"
 #include "geodesy/amg_grid.h"
 #include "gridding/grid_cell.h"
+#include "gridding/grid_request.h"
+#include "gridding/surface_gridding.h"
 #include "platform/letter_case.h"
 
 namespace karven {
@@ -42,6 +44,9 @@ struct BatchArguments {
   std::vector<std::string> commandLine;  // every argument as given, for the outputs' provenance
   std::string gridFile;     // empty when --grid is not given
   CellSize cell;  // --cell
+  GridMethod gridMethod = GridMethod::surface;
+  double tension = kDefaultTension;
+  std::optional<CellSize> blank;  // --blank; none: from the lines' spacing
   std::int32_t threads = 0;  // -j; 0 when not given: the online cores
   bool planOnly = false;     // --plan: print the plan, create nothing
   bool sheetGiven = false;   // without one a modern format keeps every reading

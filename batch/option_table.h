@@ -20,6 +20,9 @@ enum class BatchOptionId {
   shade,
   grid,
   cell,
+  gridMethod,
+  tension,
+  blank,
   readings,
   settings,
   eastingAdd,
@@ -79,9 +82,16 @@ inline constexpr auto kBatchOptions = std::to_array<BatchOption>({
      "quality-control view); one of each joined by a comma: map,points"},
     {BatchOptionId::shade, "", "--shade", "", "hill-shade the picture's surface, lit from the north-west"},
     {BatchOptionId::grid, "", "--grid", "FILE",
-     "also write the mean of the points in each cell as a GeoTIFF (.tif added to a name without a \".\"); a "
-     "quick grid, not an interpolation"},
+     "also write a grid of the points as a GeoTIFF (.tif added to a name without a \".\"): a continuous-curvature "
+     "surface through their means in the cells, blanked away from the data"},
     {BatchOptionId::cell, "", "--cell", "SIZE", "the grid's cell size in output units, or with m, km or deg"},
+    {BatchOptionId::gridMethod, "", "--grid-method", "METHOD",
+     "surface (the default: interpolated) or mean (the mean of the points in each cell, a quick grid)"},
+    {BatchOptionId::tension, "", "--tension", "T",
+     "the surface's tension, 0 (the default: minimum curvature) to 1"},
+    {BatchOptionId::blank, "", "--blank", "DIST",
+     "no data at nodes farther than this from the nearest cell with points, in the units of --cell (default: a "
+     "little over half the spacing of the lines)"},
     {BatchOptionId::readings, "", "--readings", "WHICH",
      "every (the default in csv and the GIS formats) or every-second, the readings the XYZ listing takes"},
     {BatchOptionId::settings, "", "--settings", "FILE",

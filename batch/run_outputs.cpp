@@ -190,6 +190,7 @@ std::string pictureWkt(const RunPlan& plan) {
 
 void openBesides(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, RunOutputs& outputs,
                  std::optional<Provenance>& provenance) {
+  PictureSink* picture = nullptr;
   if (outputs.picture) {
     PictureRequest request;
     request.path = outputs.picture->stagingPath();
@@ -213,19 +214,36 @@ void openBesides(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, R
     request.crsWkt = pictureWkt(plan);
     if (plan.target) request.columns = plan.target->columns();
     request.sheetText = plan.sheetText;
-    SurfaceSettings surface;
-    surface.threads = plan.threads;
-    outputs.picture->attach(std::make_unique<PictureSink>(request, plan.pictureModule, surface));
+    const SurfaceSettings surface{plan.tension, plan.blankDistance, plan.threads};
+    auto sink = std::make_unique<PictureSink>(request, plan.pictureModule, surface);
+    picture = sink.get();
+    outputs.picture->attach(std::move(sink));
   }
   if (outputs.grid) {
     GridRequest request;
     request.path = outputs.grid->stagingPath();
     request.shownAs = plan.grid->name;
     request.frame = plan.gridFrame;
+    request.cell = plan.cell.given;
     request.crs = plan.outputCrs();
     request.provenance = provenanceOf(plan, provenance);
     if (request.crs == nullptr) sayNoCrs(plan.grid->name, progress);
-    outputs.grid->attach(gis.library().gridSink(request, noteTo(progress)));
+    if (plan.gridMethod == GridMethod::mean) {
+      outputs.grid->attach(gis.library().gridSink(request, noteTo(progress)));
+    } else {
+      const SurfaceSettings settings{plan.tension, plan.blankDistance, plan.threads};
+      auto write = [&gis, &progress, request](const SurfaceGrid& surface, const ValueHistogram& readings) {
+        gis.library().writeSurfaceGrid(request, surface, readings, noteTo(progress));
+      };
+      auto sink = std::make_unique<SurfaceSink>(plan.grid->name, plan.gridFrame, settings, std::move(write));
+      outputs.surface = sink.get();
+      outputs.grid->attach(std::move(sink));
+      // The picture is drawn from the run's grid, fitted once.
+      if (picture != nullptr) {
+        const SurfaceSink* const grid = outputs.surface;
+        picture->useSurface([grid] { return grid->surface(); });
+      }
+    }
   }
 }
 
@@ -235,7 +253,9 @@ void openBesides(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, R
 void connect(const RunPlan& plan, RunOutputs& outputs) {
   std::vector<PointSink*> sinks;
   if (plan.transforms()) sinks.push_back(outputs.format.get());
-  for (StagedSink* sink : {outputs.picture.get(), outputs.grid.get()}) {
+  // The grid finishes before the picture: its surface, fitted at the
+  // finish, is there for the picture to draw from.
+  for (StagedSink* sink : {outputs.grid.get(), outputs.picture.get()}) {
     if (sink != nullptr) sinks.push_back(sink);
   }
   if (sinks.size() > 1) outputs.tee = std::make_unique<SinkTee>(std::move(sinks));

@@ -31,6 +31,16 @@ std::string cellText(const RasterFrame& frame) {
   return number(frame.cellWidth) + " by " + number(frame.cellHeight);
 }
 
+std::string gridMethodText(const RunPlan& plan) {
+  if (plan.gridMethod == GridMethod::mean) return "the mean of the points in each cell";
+  char tension[32];
+  const auto end = std::to_chars(tension, tension + sizeof tension, plan.tension).ptr;
+  std::string text = "a surface of tension " + std::string(tension, end) + ", no data beyond ";
+  if (!plan.blankDistance) return text + "a little over half the lines' spacing";
+  const auto blankEnd = std::to_chars(tension, tension + sizeof tension, *plan.blankDistance).ptr;
+  return text + std::string(tension, blankEnd) + " from the data";
+}
+
 std::string gridText(const PlannedGrid& grid) {
   if (!grid.grid) return "grid as the header gives it (no --datum and --zone)";
   return std::string(datumName(grid.grid->datum)) + " AMG zone " + std::to_string(grid.grid->zone);
@@ -149,7 +159,7 @@ std::string describePlan(const RunPlan& plan) {
   if (plan.grid) {
     add(outputLine(*plan.grid, "grid",
                    ", cells of " + cellText(plan.gridFrame) + ", " + std::to_string(plan.gridFrame.columns) + " by " +
-                       std::to_string(plan.gridFrame.rows) + " cells"));
+                       std::to_string(plan.gridFrame.rows) + " cells, " + gridMethodText(plan)));
   }
   add(plan.sheetGiven ? "sheet: " + withControlBytesEscaped(plan.sheetText)
                       : std::string("sheet: none, every reading of every line"));

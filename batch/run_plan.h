@@ -20,7 +20,9 @@
 #include "geodesy/map_position.h"
 #include "geodesy/transformation.h"
 #include "gridding/grid_cell.h"
+#include "gridding/grid_request.h"
 #include "gridding/raster_frame.h"
+#include "gridding/surface_gridding.h"
 #include "outputs/vector_format.h"
 #include "survey/survey_header.h"
 
@@ -102,6 +104,9 @@ struct RunPlan {
   std::optional<PlannedOutput> grid;
   CellSize cell;
   RasterFrame gridFrame;
+  GridMethod gridMethod = GridMethod::surface;
+  double tension = kDefaultTension;
+  std::optional<double> blankDistance;  // in the output's units; none: from the lines' spacing
 
   MapBounds bounds;  // of every sheet in the output coordinates
   // Every second reading, as the listing takes them; else every reading.

@@ -63,6 +63,8 @@ bool planOutputs(const BatchArguments& arguments, GisLoader& gis, BatchProgress&
   if (!arguments.gridFile.empty()) {
     plan.grid = PlannedOutput{OutputKind::grid, arguments.gridFile, "GeoTIFF"};
     plan.cell = arguments.cell;
+    plan.gridMethod = arguments.gridMethod;
+    plan.tension = arguments.tension;
   }
   return true;
 }
@@ -97,7 +99,7 @@ bool readCrs(const BatchArguments& arguments, GisLoader& gis, BatchProgress& pro
 
 
 // The cells of the grid: whole multiples of the cell size that cover the sheets.
-bool frameGrid(BatchProgress& progress, RunPlan& plan) {
+bool frameGrid(const BatchArguments& arguments, BatchProgress& progress, RunPlan& plan) {
   if (!plan.grid) return true;
   const Crs* crs = plan.outputCrs();
   std::string reason;
@@ -107,6 +109,14 @@ bool frameGrid(BatchProgress& progress, RunPlan& plan) {
     return false;
   }
   plan.gridFrame = *frame;
+  if (arguments.blank) {
+    plan.blankDistance = distanceOver(plan.bounds, *arguments.blank, crs != nullptr && crs->columns().degrees,
+                                      "--blank", reason);
+    if (!plan.blankDistance) {
+      progress.diagnostic(reason);
+      return false;
+    }
+  }
   return true;
 }
 
@@ -185,7 +195,7 @@ std::optional<int> planRun(const BatchArguments& arguments, GisLoader& gis, Surv
   // Every grid the files are on has its CRS where one is needed.
   if (!readCrs(arguments, gis, progress, plan)) return kExitStopped;
   if (const std::optional<int> ended = checkZones(gis, progress, plan)) return ended;
-  if (!chooseOperations(arguments, gis, progress, plan) || !frameGrid(progress, plan)) return kExitStopped;
+  if (!chooseOperations(arguments, gis, progress, plan) || !frameGrid(arguments, progress, plan)) return kExitStopped;
   if (arguments.append) {
     if (const std::optional<int> ended = planAppend(arguments, gis, progress, plan)) return ended;
   }

@@ -19,6 +19,8 @@
 #include "geodesy/operation_chooser.h"
 #include "geodesy/transformation.h"
 #include "gridding/grid_request.h"
+#include "gridding/surface_grid.h"
+#include "gridding/value_histogram.h"
 #include "outputs/existing_output.h"
 #include "outputs/note.h"
 #include "outputs/provenance.h"
@@ -100,12 +102,16 @@ class GisLibrary {
                                                       const Crs* crs, const Provenance& provenance,
                                                       Note note) = 0;
   // The binned means of the run as a single-band GeoTIFF, written through
-  // GDAL when the run finishes.
+  // GDAL when the run finishes: the quick grid.
   virtual std::unique_ptr<PointSink> gridSink(const GridRequest& request, Note note) = 0;
+  // A fitted surface as the grid's GeoTIFF, in the same form, with the
+  // fit's figures in its metadata, written now; a failure stops the run.
+  virtual void writeSurfaceGrid(const GridRequest& request, const SurfaceGrid& surface,
+                                const ValueHistogram& readings, Note note) = 0;
 };
 
 // The interface the module was built against, checked when it is loaded.
-inline constexpr int kGisInterfaceVersion = 13;
+inline constexpr int kGisInterfaceVersion = 14;
 
 // The module's one entry point: a new library, or null for another interface.
 using GisEntryPoint = GisLibrary* (*)(int interfaceVersion);

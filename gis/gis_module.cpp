@@ -15,6 +15,7 @@
 #include "geodesy/proj/proj_transformation.h"
 #include "gis/gis_library.h"
 #include "gridding/gdal/geotiff_grid.h"
+#include "gridding/gdal/geotiff_surface.h"
 #include "outputs/gdal/esri_wkt.h"
 #include "outputs/gdal/existing_layers.h"
 #include "outputs/gdal/gdal_errors.h"
@@ -89,6 +90,11 @@ class Library final : public GisLibrary {
   std::unique_ptr<PointSink> gridSink(const GridRequest& request, Note note) override {
     errors_.setNote(std::move(note));
     return std::make_unique<GeotiffGrid>(request, errors_);
+  }
+  void writeSurfaceGrid(const GridRequest& request, const SurfaceGrid& surface, const ValueHistogram& readings,
+                        Note note) override {
+    errors_.setNote(std::move(note));
+    writeSurfaceGeotiff(request, surface, readings, errors_);
   }
 
  private:

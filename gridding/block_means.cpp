@@ -1,6 +1,7 @@
 // Points summed into their cells, and the cells' means.
 #include "gridding/block_means.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace karven {
@@ -8,13 +9,20 @@ namespace karven {
 BlockMeans::BlockMeans(const RasterFrame& frame)
     : frame_(frame),
       locator_(frame),
-      sums_(static_cast<std::size_t>(frame.columns) * static_cast<std::size_t>(frame.rows)) {}
+      slots_(std::make_unique<ZeroedArray<std::uint32_t>>(static_cast<std::size_t>(frame.columns) *
+                                                          static_cast<std::size_t>(frame.rows))) {}
 
 bool BlockMeans::add(double x, double y, double value) {
   const CellPosition cell = locator_.locate(x, y);
   if (cell.column < 0) return false;
-  Sums& at = sums_[static_cast<std::size_t>(cell.row) * static_cast<std::size_t>(frame_.columns) +
-                   static_cast<std::size_t>(cell.column)];
+  const std::uint32_t index = static_cast<std::uint32_t>(cell.row) * static_cast<std::uint32_t>(frame_.columns) +
+                              static_cast<std::uint32_t>(cell.column);
+  std::uint32_t& slot = (*slots_)[index];
+  if (slot == 0) {
+    sums_.push_back({0.0, 0.0, 0.0, 0, index});
+    slot = static_cast<std::uint32_t>(sums_.size());
+  }
+  Sums& at = sums_[slot - 1];
   at.x += x;
   at.y += y;
   at.value += value;
@@ -23,14 +31,16 @@ bool BlockMeans::add(double x, double y, double value) {
 }
 
 std::vector<BlockMean> BlockMeans::means() const {
+  std::vector<const Sums*> order;
+  order.reserve(sums_.size());
+  for (const Sums& s : sums_) order.push_back(&s);
+  std::sort(order.begin(), order.end(), [](const Sums* a, const Sums* b) { return a->cell < b->cell; });
   std::vector<BlockMean> out;
-  for (std::int32_t row = 0; row < frame_.rows; ++row) {
-    for (std::int32_t column = 0; column < frame_.columns; ++column) {
-      const Sums& s = sums_[static_cast<std::size_t>(row) * static_cast<std::size_t>(frame_.columns) +
-                            static_cast<std::size_t>(column)];
-      if (s.count == 0) continue;
-      out.push_back({s.x / s.count, s.y / s.count, s.value / s.count, column, row});
-    }
+  out.reserve(sums_.size());
+  const auto columns = static_cast<std::uint32_t>(frame_.columns);
+  for (const Sums* s : order) {
+    out.push_back({s->x / s->count, s->y / s->count, s->value / s->count, static_cast<std::int32_t>(s->cell % columns),
+                   static_cast<std::int32_t>(s->cell / columns)});
   }
   return out;
 }

@@ -120,4 +120,16 @@ std::optional<RasterFrame> gridFrameOver(const MapBounds& bounds, const CellSize
   return frame;
 }
 
+std::optional<double> distanceOver(const MapBounds& bounds, const CellSize& distance, bool degrees,
+                                   std::string_view option, std::string& reason) {
+  if (degrees && distance.unit == CellUnit::metres) {
+    return degreesOfMetres(distance.size, (bounds.minNorthing + bounds.maxNorthing) / 2.0).second;
+  }
+  if (!degrees && distance.unit == CellUnit::degrees) {
+    reason = std::string(option) + " " + distance.given + ": the CRS's coordinates are metres: give it in metres";
+    return std::nullopt;
+  }
+  return distance.size;
+}
+
 }  // namespace karven

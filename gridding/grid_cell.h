@@ -28,4 +28,10 @@ std::optional<CellSize> readCellSize(std::string_view text);
 std::optional<RasterFrame> gridFrameOver(const MapBounds& bounds, const CellSize& cell, bool degrees,
                                          std::string& reason);
 
+// A distance in --cell's units (--blank) in the CRS's: metres in degrees
+// are taken north-south at the bounds' middle latitude. nullopt with the
+// one-line reason for degrees in a CRS of metres.
+std::optional<double> distanceOver(const MapBounds& bounds, const CellSize& distance, bool degrees,
+                                   std::string_view option, std::string& reason);
+
 }  // namespace karven

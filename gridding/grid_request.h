@@ -9,10 +9,13 @@
 
 namespace karven {
 
+enum class GridMethod { surface, mean };
+
 struct GridRequest {
   std::string path;
   std::string shownAs;
   RasterFrame frame;
+  std::string cell;  // as --cell gave it, for the metadata
   const Crs* crs = nullptr;  // none: no CRS set
   Provenance provenance;     // written as metadata items
 };

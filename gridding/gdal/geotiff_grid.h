@@ -28,8 +28,6 @@ class GeotiffGrid final : public PointSink {
   void finish() override;
 
  private:
-  [[noreturn]] void fail(std::string_view what);
-
   std::string path_;
   std::string shownAs_;
   std::string wkt_;

@@ -45,10 +45,11 @@ const std::vector<FailedCase> kCases = {
     {"SVG picture", {"--output", "O", "--picture", "P.svg"}, "P.svg", {"O.XYZ"}},
     {"PDF picture", {"--output", "O", "--picture", "P.pdf"}, "P.pdf", {"O.XYZ"}},
     {"GeoTIFF grid", {"--output", "O", "--grid", "G.tif", "--cell", "0.5"}, "G.tif", {"O.XYZ"}},
-    {"grid after its picture",
-     {"--output", "O", "--picture", "S.png", "--picture-size", "400x300", "--grid", "G.tif", "--cell", "0.5"},
-     "G.tif",
-     {"O.XYZ", "S.pgw", "S.png", "S.png.aux.xml"}},
+    // The grid is finished first: the picture is drawn from its surface.
+    {"picture after its grid",
+     {"--output", "O", "--grid", "G.tif", "--cell", "25", "--picture", "P.png"},
+     "P.png",
+     {"G.tif", "O.XYZ"}},
 };
 
 // Each output option's name placed in folder.
@@ -80,11 +81,13 @@ void expectOnlyTheFinishedKept(const FailedCase& c, const test_support::ProgramR
   // No staging folder, no claim, nothing of the failed output under any name.
   EXPECT_EQ(entriesOf(where), expected);
   for (const std::string& kept : c.kept) {
-    if (!kept.ends_with(".png")) continue;
+    if (!kept.ends_with(".png") && !kept.ends_with(".tif")) continue;
     GDALAllRegister();
+    // A kept raster is whole: GDAL opens it and reads every pixel.
     GDALDataset* const picture = GDALDataset::Open((where + "/" + kept).c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY);
     ASSERT_NE(picture, nullptr) << kept;
-    EXPECT_EQ(picture->GetRasterXSize(), 400);
+    double minMax[2];
+    EXPECT_EQ(picture->GetRasterBand(1)->ComputeRasterMinMax(FALSE, minMax), CE_None) << kept;
     GDALClose(GDALDataset::ToHandle(picture));
   }
 }

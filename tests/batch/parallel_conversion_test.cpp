@@ -96,6 +96,8 @@ BatchRun convertWith(const ScratchDir& dir, const std::string& survey, std::stri
     // At least 2 cells a side over the close-up too.
     const std::string_view cell = sheet == kCloseUp ? "10" : "2500";
     args.insert(args.end(), {"--picture", picture, "--picture-size", "400x300", "--grid", grid, "--cell", cell});
+    // The lines inside fall in one cell: too few for a surface.
+    if (sheet == kSomeLines) args.insert(args.end(), {"--grid-method", "mean"});
   }
   StringStream out;
   StringStream err;

@@ -315,8 +315,8 @@ TEST(Picture, NoPointInsideTheSheetStillDrawsThePictureAndSaysSo) {
   EXPECT_GT(message, 500u);
 }
 
-TEST(Grid, ReadBackThroughGdalBesideTheCsvOfTheSameRun) {
-  RidgeRun run({"--grid", "G", "--cell", "25"});
+TEST(Grid, TheQuickGridReadBackThroughGdalBesideTheCsvOfTheSameRun) {
+  RidgeRun run({"--grid", "G", "--cell", "25", "--grid-method", "mean"});
   ASSERT_EQ(run.result.exitStatus, 0) << run.result.err;
   const Raster grid = openRaster(run.dir.file("G.tif"));
   ASSERT_TRUE(grid);
@@ -430,6 +430,17 @@ TEST(PictureAndGrid, BadNamesAndSizesAreRefusedBeforeAnythingIsWritten) {
       {{"--grid", "G"}, 2, "karven-convert: --grid needs --cell"},
       {{"--cell", "5"}, 2, "karven-convert: --cell needs --grid"},
       {{"--grid", "G", "--cell", "0.01"}, 2, "karven-convert: --cell 0.010000: the grid over the map sheet would be"},
+      {{"--grid", "G", "--cell", "20", "--tension", "1.5"}, 2, "karven-convert: --tension takes a number from 0 to 1"},
+      {{"--grid", "G", "--cell", "20", "--tension", "-0.1"}, 2, "karven-convert: --tension takes a number from 0 to 1"},
+      {{"--grid", "G", "--cell", "20", "--tension", "nan"}, 2, "karven-convert: --tension takes a number from 0 to 1"},
+      {{"--grid", "G", "--cell", "20", "--blank", "-50"}, 2, "karven-convert: --blank takes a distance above 0"},
+      {{"--grid", "G", "--cell", "20", "--blank", "0.001deg"}, 2,
+       "karven-convert: --blank 0.001deg: the CRS's coordinates are metres"},
+      {{"--grid", "G", "--cell", "20", "--grid-method", "kriging"}, 2,
+       "karven-convert: --grid-method takes surface or mean"},
+      {{"--tension", "0.25"}, 2, "karven-convert: --tension needs --grid"},
+      {{"--grid", "G", "--cell", "20", "--grid-method", "mean", "--blank", "50"}, 2,
+       "karven-convert: --blank is for the surface, not --grid-method mean"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;

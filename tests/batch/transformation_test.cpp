@@ -168,7 +168,8 @@ TEST(Transformation, ThePlanNamesTheOperationTheRunUsesAndCreatesNothing) {
                       "operation 1, " + name);
   EXPECT_EQ(lines[2].rfind("operation 1: " + operation + ", area of use ", 0), 0u) << lines[2];
   EXPECT_EQ(lines[4], "output R.gpkg (GPKG), CRS GDA2020 / MGA zone 55");
-  EXPECT_EQ(lines[6], "grid G.tif (GeoTIFF), cells of 20, 75 by 111 cells");
+  EXPECT_EQ(lines[6], "grid G.tif (GeoTIFF), cells of 20, 75 by 111 cells, a surface of tension 0, no data beyond a "
+                      "little over half the lines' spacing");
 
   const auto run = convert(dir, ridgeWith(options));
   ASSERT_EQ(run.exitStatus, 0) << run.err;
