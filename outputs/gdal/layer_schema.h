@@ -11,16 +11,17 @@ namespace karven::gis {
 
 enum class LayerKind { points, lines, surveys };
 
-// The points' and the lines' fields, by their place.
-enum PointField { kFile, kLine, kReading, kLocalX, kLocalY, kValue, kPointSurvey };
-enum LineField { kLineFile, kLineLine, kLineSurvey };
-
 const char* layerName(LayerKind kind);
 
-// A new layer in dataset, its fields made, with crs (null: none); marked as
-// karven-convert's where the driver keeps a layer's description. Null, and
+struct LayerMaking {
+  bool marked = false;        // as karven-convert's, where the driver keeps a layer's description
+  bool surveysLayer = false;  // the output has the surveys' layer, which holds their files' names
+  bool indexBuiltAfter = false;  // a GeoPackage's spatial index is built once the layer is written
+};
+
+// A new layer in dataset, its fields made, with crs (null: none). Null, and
 // what failed, when GDAL cannot make it.
-OGRLayer* createLayer(GDALDataset& dataset, LayerKind kind, OGRSpatialReference* crs, bool marked,
+OGRLayer* createLayer(GDALDataset& dataset, LayerKind kind, OGRSpatialReference* crs, const LayerMaking& making,
                       std::string& failed);
 
 // Why dataset is not a GeoPackage karven-convert wrote, with its layers and
