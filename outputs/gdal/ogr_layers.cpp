@@ -288,7 +288,8 @@ void OgrLayers::startTransaction() {
 }
 
 void OgrLayers::pointsFailed() {
-  stopRun(shownAs_ + ": SQLite cannot write the points: " + gpkgPoints_->failure());
+  // The words of a feature OGR failed to write: the points go through GDAL's connection.
+  stopRun(shownAs_ + ": GDAL cannot write a feature: " + gpkgPoints_->failure());
 }
 
 void OgrLayers::commit() {
@@ -311,7 +312,7 @@ void OgrLayers::finish() {
   if (errors_.failed()) fail("GDAL cannot close it");
   if (gpkgPoints_) {
     if (const std::string failed = buildIndex(); !failed.empty()) {
-      stopRun(shownAs_ + ": SQLite cannot build the points' spatial index: " + failed);
+      stopRun(shownAs_ + ": GDAL cannot close it: the points' spatial index: " + failed);
     }
   }
 }

@@ -67,10 +67,15 @@ TEST(UsingTheOutputs, ThePythonRecipe) {
       "from osgeo import ogr\n"
       "ds = ogr.Open(\"RIDGE.gpkg\")\n"
       "points = ds.GetLayerByName(\"points\")\n"
-      "print(points.GetFeatureCount(), points.GetSpatialRef().GetAuthorityCode(None))\n";
+      "print(points.GetFeatureCount(), points.GetSpatialRef().GetAuthorityCode(None))\n"
+      "# Each point's survey file is in the surveys layer, by its survey_fid.\n"
+      "rows = ds.ExecuteSQL(\"SELECT s.file, COUNT(*) AS n FROM points p \"\n"
+      "                     \"JOIN surveys s ON s.fid = p.survey_fid GROUP BY s.file\")\n"
+      "for row in rows:\n"
+      "    print(row.file, row.n)\n";
   const auto run = client(dir, {python, "-"}, script);
   ASSERT_EQ(run.exitStatus, 0) << run.err;
-  EXPECT_EQ(run.out, "4000 7855\n");
+  EXPECT_EQ(run.out, "4000 7855\nRIDGE.KUV 4000\n");
 }
 
 }  // namespace
