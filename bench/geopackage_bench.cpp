@@ -19,6 +19,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/support/child_run.h"
@@ -33,6 +34,13 @@ const std::vector<std::string> kToMga2020 = {"--sheet", "0,1000000,0,1000000", "
                                              "--zone",  "55",                  "--to",    "EPSG:7855"};
 
 struct Run {
+  Run(std::string label, std::vector<std::string> argv, std::vector<std::string> outputs, std::string sized,
+      std::string pointsFrom)
+      : label(std::move(label)),
+        argv(std::move(argv)),
+        outputs(std::move(outputs)),
+        sized(std::move(sized)),
+        pointsFrom(std::move(pointsFrom)) {}
   std::string label;
   std::vector<std::string> argv;
   std::vector<std::string> outputs;  // removed before each turn
@@ -106,21 +114,20 @@ int main(int argc, char** argv) {
               shape.lines, shape.readingsPerLine, rounds);
 
   std::vector<Run> runs;
-  runs.push_back({"csv", conversion(converter, "csv", "NEW.csv", "S62.KUV"), csvFiles("NEW"), "", "NEW.csv"});
-  runs.push_back({"GPKG", conversion(converter, "GPKG", "NEW.gpkg", "S62.KUV"), {"NEW.gpkg"}, "NEW.gpkg", "NEW.csv"});
+  runs.push_back(Run("csv", conversion(converter, "csv", "NEW.csv", "S62.KUV"), csvFiles("NEW"), "", "NEW.csv"));
+  runs.push_back(Run("GPKG", conversion(converter, "GPKG", "NEW.gpkg", "S62.KUV"), {"NEW.gpkg"}, "NEW.gpkg", "NEW.csv"));
   // ogr2ogr from this build's CSV of the same points, easting and northing
   // taken for the geometry, every other column a field as it detects it.
-  runs.push_back({"ogr2ogr CSV to GPKG",
-                  {"ogr2ogr", "-f", "GPKG", "OGR.gpkg", "NEW.csv", "-oo", "X_POSSIBLE_NAMES=easting", "-oo",
-                   "Y_POSSIBLE_NAMES=northing", "-oo", "KEEP_GEOM_COLUMNS=NO", "-oo", "AUTODETECT_TYPE=YES", "-a_srs",
-                   "EPSG:7855", "-nln", "points"},
-                  {"OGR.gpkg"},
-                  "OGR.gpkg",
-                  "NEW.csv"});
+  runs.push_back(Run("ogr2ogr CSV to GPKG",
+                     {"ogr2ogr", "-f", "GPKG", "OGR.gpkg", "NEW.csv", "-oo", "X_POSSIBLE_NAMES=easting", "-oo",
+                      "Y_POSSIBLE_NAMES=northing", "-oo", "KEEP_GEOM_COLUMNS=NO", "-oo", "AUTODETECT_TYPE=YES",
+                      "-a_srs", "EPSG:7855", "-nln", "points"},
+                     {"OGR.gpkg"}, "OGR.gpkg", "NEW.csv"));
   if (baseline != nullptr) {
-    runs.push_back({"baseline csv", conversion(baseline, "csv", "OLD.csv", "S62.KUV"), csvFiles("OLD"), "", "OLD.csv"});
     runs.push_back(
-        {"baseline GPKG", conversion(baseline, "GPKG", "OLD.gpkg", "S62.KUV"), {"OLD.gpkg"}, "OLD.gpkg", "OLD.csv"});
+        Run("baseline csv", conversion(baseline, "csv", "OLD.csv", "S62.KUV"), csvFiles("OLD"), "", "OLD.csv"));
+    runs.push_back(
+        Run("baseline GPKG", conversion(baseline, "GPKG", "OLD.gpkg", "S62.KUV"), {"OLD.gpkg"}, "OLD.gpkg", "OLD.csv"));
   }
   // Each round starts one further along, so that no run always follows
   // the same one; the first begins with the CSV ogr2ogr reads.
