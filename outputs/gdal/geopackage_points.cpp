@@ -3,8 +3,10 @@
 
 #include <ogrsf_frmts.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 
 namespace karven::gis {
 
@@ -66,6 +68,31 @@ GeoPackagePoints::GeoPackagePoints(GDALDataset& dataset, OGRLayer& layer, bool a
   for (std::size_t i = 0; i < kBatch; ++i) batch += (i == 0 ? "" : ", ") + row;
   if (!batch_.prepare(db_, batch, failed) || !one_.prepare(db_, columns + row, failed)) return;
   rows_.reserve(kBatch);
+  const std::string named = " WHERE lower(table_name) = lower(?)";
+  if (!extent_.prepare(db_, "UPDATE gpkg_contents SET min_x = ?, min_y = ?, max_x = ?, max_y = ?" + named, failed)) {
+    return;
+  }
+  Statement existing;
+  if (!existing.prepare(db_, "SELECT min_x, min_y, max_x, max_y FROM gpkg_contents" + named, failed)) return;
+  sqlite3_bind_text(existing.get(), 1, layer_.table.c_str(), -1, SQLITE_TRANSIENT);
+  minX_ = minY_ = std::numeric_limits<double>::infinity();
+  maxX_ = maxY_ = -std::numeric_limits<double>::infinity();
+  if (sqlite3_step(existing.get()) == SQLITE_ROW && sqlite3_column_type(existing.get(), 0) != SQLITE_NULL) {
+    minX_ = sqlite3_column_double(existing.get(), 0);
+    minY_ = sqlite3_column_double(existing.get(), 1);
+    maxX_ = sqlite3_column_double(existing.get(), 2);
+    maxY_ = sqlite3_column_double(existing.get(), 3);
+  }
+  std::string ignored;
+  Statement counted;
+  if (counted.prepare(db_, "SELECT feature_count, (SELECT COUNT(*) FROM " + table + ") FROM gpkg_ogr_contents" + named,
+                      ignored) &&
+      count_.prepare(db_, "UPDATE gpkg_ogr_contents SET feature_count = ?" + named, ignored)) {
+    sqlite3_bind_text(counted.get(), 1, layer_.table.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(counted.get()) == SQLITE_ROW) features_ = sqlite3_column_int64(counted.get(), 1);
+  } else {
+    count_.reset();
+  }
   // The blob's header: magic, version 0, no envelope, the byte order of
   // its number; then the point in well-known binary.
   blob_[0] = 'G';
@@ -91,6 +118,11 @@ bool GeoPackagePoints::insert(std::int32_t reading, double localX, double localY
   std::memcpy(blob_.data() + 13, &x, 8);
   std::memcpy(blob_.data() + 21, &y, 8);
   rows_.push_back({blob_, line_, localX, localY, value, surveyId_, reading});
+  ++features_;
+  minX_ = std::min(minX_, x);
+  maxX_ = std::max(maxX_, x);
+  minY_ = std::min(minY_, y);
+  maxY_ = std::max(maxY_, y);
   return rows_.size() < kBatch || flush();
 }
 
@@ -123,10 +155,30 @@ bool GeoPackagePoints::flush() {
   return ok;
 }
 
+bool GeoPackagePoints::record() {
+  if (batch_.get() == nullptr) return true;  // closed, all recorded
+  if (!flush()) return false;
+  std::string failed;
+  if (count_.get() != nullptr) {
+    sqlite3_bind_int64(count_.get(), 1, features_);
+    sqlite3_bind_text(count_.get(), 2, layer_.table.c_str(), -1, SQLITE_TRANSIENT);
+    if (!count_.run(db_, failed)) return false;
+  }
+  if (minX_ > maxX_) return true;
+  sqlite3_bind_double(extent_.get(), 1, minX_);
+  sqlite3_bind_double(extent_.get(), 2, minY_);
+  sqlite3_bind_double(extent_.get(), 3, maxX_);
+  sqlite3_bind_double(extent_.get(), 4, maxY_);
+  sqlite3_bind_text(extent_.get(), 5, layer_.table.c_str(), -1, SQLITE_TRANSIENT);
+  return extent_.run(db_, failed);
+}
+
 bool GeoPackagePoints::close() {
-  const bool flushed = batch_.get() == nullptr || flush();
+  const bool flushed = batch_.get() == nullptr || record();
   batch_.reset();
   one_.reset();
+  count_.reset();
+  extent_.reset();
   return flushed;
 }
 

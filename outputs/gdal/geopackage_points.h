@@ -32,8 +32,10 @@ class GeoPackagePoints {
   void lineStarted(double line) { line_ = line; }
   // Kept for the batch; false when a batch's insert failed.
   bool insert(std::int32_t reading, double localX, double localY, double value, double x, double y);
-  // The batch so far into the table, before a commit.
-  bool flush();
+  // The batch so far into the table, and the layer's extent and GDAL's
+  // count of its features as they now stand: before each commit, so that a
+  // file kept as it stood when the index could not be built holds them.
+  bool record();
   // What failed in the last insert.
   std::string failure() const { return sqlite3_errmsg(db_); }
   // Before GDAL closes the connection; what was kept is flushed first.
@@ -51,10 +53,15 @@ class GeoPackagePoints {
   static constexpr std::size_t kBatch = 64;
 
   void bind(sqlite3_stmt* statement, int first, const Row& row) const;
+  bool flush();
 
   sqlite3* db_ = nullptr;
   Statement batch_;  // kBatch rows
   Statement one_;    // a row
+  Statement count_;   // none where GDAL keeps no count
+  Statement extent_;
+  std::int64_t features_ = 0;
+  double minX_ = 0.0, minY_ = 0.0, maxX_ = 0.0, maxY_ = 0.0;
   PackedLayer layer_;
   std::array<unsigned char, 29> blob_{};
   std::vector<Row> rows_;

@@ -294,7 +294,7 @@ void OgrLayers::pointsFailed() {
 
 void OgrLayers::commit() {
   if (!inTransaction_) return;
-  if (gpkgPoints_ && !gpkgPoints_->flush()) pointsFailed();
+  if (gpkgPoints_ && !gpkgPoints_->record()) pointsFailed();
   inTransaction_ = false;
   if (dataset_->CommitTransaction() != OGRERR_NONE) fail("GDAL cannot commit the features");
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,45 @@ TEST(GeoPackageIndex, OgrinfoFiltersThroughTheIndex) {
                                  "OUT.gpkg", "points"});
   ASSERT_EQ(info.exitStatus, 0) << info.err;
   EXPECT_NE(info.out.find("Feature Count: " + std::to_string(expected) + "\n"), std::string::npos) << info.out;
+}
+
+// A full disk as the index is built (a file size limit between the points'
+// size and the whole file's): the run stops, and the file is kept with every
+// point, counted and within its extent, without an index half made.
+TEST(GeoPackageIndex, AnIndexThatCannotBeBuiltLeavesThePointsCountedAndPlaced) {
+  ScratchDir dir;
+  test_support::makeSurvey(dir, "S.KUV", 6, 1000, 4);
+  auto r = convert(dir, toMga({"--output", "WHOLE", "S.KUV"}));
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  const auto whole = std::filesystem::file_size(dir.file("WHOLE.gpkg"));
+  // The index is over a quarter of the file.
+  const std::string blocks = std::to_string(whole * 85 / 100 / 512);
+  std::vector<std::string> args = {"sh", "-c", "trap '' XFSZ; ulimit -f " + blocks + "; exec \"$0\" \"$@\"",
+                                   test_support::builtProgram("karven-convert")};
+  const std::vector<std::string> options = toMga({"--output", "OUT", "S.KUV"});
+  args.insert(args.end(), options.begin(), options.end());
+  r = client(dir, args);
+  EXPECT_EQ(r.exitStatus, 2) << r.err;
+  EXPECT_NE(r.err.find("karven-convert: OUT.gpkg: GDAL cannot close it: the points' spatial index: "), std::string::npos)
+      << r.err;
+  const auto kept = openVector(dir.file("OUT.gpkg"));
+  const auto complete = openVector(dir.file("WHOLE.gpkg"));
+  ASSERT_TRUE(kept && complete);
+  OGRLayer* const points = kept->GetLayerByName("points");
+  ASSERT_NE(points, nullptr);
+  EXPECT_EQ(points->GetFeatureCount(), 6000);
+  OGREnvelope got;
+  OGREnvelope want;
+  ASSERT_EQ(points->GetExtent(&got, FALSE), OGRERR_NONE);
+  ASSERT_EQ(complete->GetLayerByName("points")->GetExtent(&want, FALSE), OGRERR_NONE);
+  EXPECT_EQ(got.MinX, want.MinX);
+  EXPECT_EQ(got.MaxX, want.MaxX);
+  EXPECT_EQ(got.MinY, want.MinY);
+  EXPECT_EQ(got.MaxY, want.MaxY);
+  EXPECT_EQ(sqlite(dir, "OUT.gpkg",
+                   "PRAGMA integrity_check; SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'rtree_points%'; "
+                   "SELECT COUNT(*) FROM gpkg_extensions WHERE table_name = 'points';"),
+            "ok\n0\n0\n");
 }
 
 // An append builds the index again over the points it found and those it
