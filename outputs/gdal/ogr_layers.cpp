@@ -59,9 +59,11 @@ OgrLayers::OgrLayers(const VectorFormat& format, const std::string& path, std::s
     layerCrs = &crs;
   }
   const bool marked = EQUAL(format.driver.c_str(), kMarkedDriver);
-  LayerMaking making{marked, format.severalLayers, false};
+  const LayerMaking making{marked, format.severalLayers, false};
+  // A GeoPackage's points are indexed once they are all written (GeoPackagePoints).
+  const LayerMaking pointMaking{marked, format.severalLayers, marked};
   std::string failed;
-  pointLayer_ = createLayer(*dataset_, LayerKind::points, layerCrs, {marked, format.severalLayers, marked}, failed);
+  pointLayer_ = createLayer(*dataset_, LayerKind::points, layerCrs, pointMaking, failed);
   if (pointLayer_ == nullptr) fail(failed);
   // A spreadsheet's layers are tables: the points would have no position.
   if (pointLayer_->GetLayerDefn()->GetGeomFieldCount() == 0) stopRun(shownAs_ + ": its layers hold no geometry");

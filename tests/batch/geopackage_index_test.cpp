@@ -258,5 +258,39 @@ TEST(GeoPackageIndex, AnAppendIndexesThePointsItAdds) {
   expectSoundGeoPackage(dir, "OUT.gpkg", 1200);
 }
 
+// A GeoPackage an earlier version wrote named the file in every point and
+// line, first among their fields: appended to, it goes on doing so, and the
+// points it adds are indexed with those it had.
+TEST(GeoPackageIndex, AnEarlierGeoPackageIsAppendedToWithItsFileNames) {
+  ScratchDir dir;
+  test_support::makeSurvey(dir, "A.KUV", 3, 200, 1);
+  test_support::makeSurvey(dir, "B.KUV", 4, 150, 2);
+  auto r = convert(dir, toMga({"--output", "OUT", "A.KUV"}));
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  // The layout of then, rebuilt from today's.
+  ASSERT_EQ(sqlite(dir, "OUT.gpkg",
+                   "CREATE TABLE old_points (fid INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, geom POINT, file TEXT, "
+                   "line REAL, reading MEDIUMINT, local_x REAL, local_y REAL, value REAL, survey_fid INTEGER); "
+                   "INSERT INTO old_points SELECT p.fid, p.geom, s.file, p.line, p.reading, p.local_x, p.local_y, "
+                   "p.value, p.survey_fid FROM points p JOIN surveys s ON s.fid = p.survey_fid; "
+                   "DROP TABLE points; ALTER TABLE old_points RENAME TO points; "
+                   "CREATE TABLE old_lines (fid INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, geom LINESTRING, "
+                   "file TEXT, line REAL, survey_fid INTEGER); "
+                   "INSERT INTO old_lines SELECT l.fid, l.geom, s.file, l.line, l.survey_fid FROM lines l "
+                   "JOIN surveys s ON s.fid = l.survey_fid; "
+                   "DROP TABLE lines; ALTER TABLE old_lines RENAME TO lines;"),
+            "");
+  r = convert(dir, toMga({"--append", "--output", "OUT", "B.KUV"}));
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(sqlite(dir, "OUT.gpkg",
+                   "SELECT file, survey_fid, COUNT(*) FROM points GROUP BY file, survey_fid ORDER BY survey_fid; "
+                   "SELECT file, survey_fid, COUNT(*) FROM lines GROUP BY file, survey_fid ORDER BY survey_fid;"),
+            "A.KUV|1|600\nB.KUV|2|600\nA.KUV|1|3\nB.KUV|2|4\n");
+  EXPECT_EQ(sqlite(dir, "OUT.gpkg",
+                   "SELECT rtreecheck('rtree_points_geom'), (SELECT COUNT(*) FROM rtree_points_geom), "
+                   "(SELECT feature_count FROM gpkg_ogr_contents WHERE table_name = 'points');"),
+            "ok|1200|1200\n");
+}
+
 }  // namespace
 }  // namespace karven
