@@ -64,9 +64,12 @@ void expectSoundGeoPackage(const ScratchDir& dir, const std::string& file, std::
                    "SELECT scope FROM gpkg_extensions WHERE table_name = 'points' AND column_name = 'geom' AND "
                    "extension_name = 'gpkg_rtree_index';"),
             "write-only\n");
-  const auto validated = client(dir, {"python3", "-m", "osgeo_utils.samples.validate_gpkg", file});
-  if (validated.exitStatus != 127 && validated.err.find("No module named") == std::string::npos) {
+  // The python3 on PATH may be one without the system's GDAL bindings.
+  for (const char* python : {"python3", "/usr/bin/python3"}) {
+    if (client(dir, {python, "-c", "import osgeo_utils.samples.validate_gpkg"}).exitStatus != 0) continue;
+    const auto validated = client(dir, {python, "-m", "osgeo_utils.samples.validate_gpkg", file});
     EXPECT_EQ(validated.exitStatus, 0) << validated.out << validated.err;
+    return;
   }
 }
 
