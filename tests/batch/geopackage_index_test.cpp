@@ -176,6 +176,32 @@ TEST(GeoPackageIndex, ClientsFindThePointsAsTheCsvHasThem) {
   }
 }
 
+// The same points, lines and index, to the byte of their rows, whatever
+// the number of threads.
+TEST(GeoPackageIndex, EveryThreadCountWritesTheSameRows) {
+  ScratchDir dir;
+  test_support::makeSurvey(dir, "S.KUV", 12, 900, 6);
+  const std::string rows =
+      "SELECT fid, hex(geom), line, reading, local_x, local_y, value, survey_fid FROM points; "
+      "SELECT fid, hex(geom), line, survey_fid FROM lines; "
+      "SELECT nodeno, hex(data) FROM rtree_points_geom_node; SELECT * FROM rtree_points_geom_rowid; "
+      "SELECT * FROM rtree_points_geom_parent;";
+  std::string first;
+  for (const char* threads : {"1", "2", "8"}) {
+    SCOPED_TRACE(threads);
+    const std::string name = std::string("J") + threads;
+    const auto r = convert(dir, toMga({"-j", threads, "--output", name, "S.KUV"}));
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    const std::string got = sqlite(dir, name + ".gpkg", rows);
+    ASSERT_GT(got.size(), 10800u * 40);
+    if (first.empty()) {
+      first = got;
+    } else {
+      EXPECT_TRUE(got == first);
+    }
+  }
+}
+
 // ogrinfo, a client of its own, finds through the index what OGR in the test does.
 TEST(GeoPackageIndex, OgrinfoFiltersThroughTheIndex) {
   ScratchDir dir;
