@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -182,80 +183,94 @@ class Builder {
     for (int i = 0; i < maxCells_; ++i) rows += i == 0 ? "(?, ?)" : ", (?, ?)";
     if (!leafRows_.prepare(db_, rows, failed)) return false;
     blob_.assign(static_cast<std::size_t>(nodeBytes_), 0);
-    leaf_.reserve(static_cast<std::size_t>(maxCells_));
     return true;
   }
 
   bool add(std::int64_t id, double x, double y, std::string& failed) {
-    leaf_.push_back({id, {down(x), up(x), down(y), up(y)}});
-    if (static_cast<int>(leaf_.size()) < maxCells_) return true;
-    return endLeaf(failed);
+    return addTo(0, {id, {down(x), up(x), down(y), up(y)}}, failed);
   }
 
-  // The levels above the leaves, to the root (node 1).
+  // The nodes left part-filled, from the leaves up; the one node of the
+  // top level is the root (node 1).
   bool finish(std::string& failed) {
-    if (!leaf_.empty() && !endLeaf(failed)) return false;
-    if (leaves_ == 0) return true;  // the empty root SQLite made stays
-    if (leaves_ == 1) return writeLeaf(first_, 1, failed);
-    std::vector<Cell> level = std::move(children_);
-    for (int depth = 1;; ++depth) {
-      const std::size_t count = level.size();
-      const std::size_t groups = (count + static_cast<std::size_t>(maxCells_) - 1) / static_cast<std::size_t>(maxCells_);
-      std::vector<Cell> above;
-      for (std::size_t g = 0; g < groups; ++g) {
-        // Spread evenly, so that no node is left nearly empty.
-        const std::span<const Cell> cells(level.data() + g * count / groups, (g + 1) * count / groups - g * count / groups);
-        const std::int64_t number = groups == 1 ? 1 : nextNode_++;
-        if (!writeNode(number, groups == 1 ? depth : 0, cells, failed)) return false;
-        for (const Cell& child : cells) {
-          if (!insertPair(parent_, child.id, number, failed)) return false;
-        }
-        above.push_back({number, boxOf(cells)});
+    for (std::size_t level = 0; level < levels_.size(); ++level) {
+      Level& here = levels_[level];
+      if (!here.cells.empty() && !endNode(level, failed)) return false;
+      if (here.nodes == 1 && level + 1 == levels_.size()) {
+        return writeNode(level, 1, here.first, failed);
       }
-      if (groups == 1) return true;
-      level = std::move(above);
     }
+    return true;  // no points: the empty root SQLite made stays
   }
 
  private:
+  // A level of the tree as it is filled, in the points' order: the node
+  // being filled, and the first node made, which waits until a second shows
+  // that it is not the root.
+  struct Level {
+    std::vector<Cell> cells;
+    std::vector<Cell> first;
+    std::int64_t nodes = 0;
+  };
+
   static Box boxOf(std::span<const Cell> cells) {
     Box box;
     for (const Cell& cell : cells) box.add(cell.box);
     return box;
   }
 
-  // The first leaf waits until a second shows it is not the root.
-  bool endLeaf(std::string& failed) {
+  bool addTo(std::size_t level, const Cell& cell, std::string& failed) {
+    if (level == levels_.size()) levels_.emplace_back();
+    std::vector<Cell>& cells = levels_[level].cells;
+    cells.push_back(cell);
+    return static_cast<int>(cells.size()) < maxCells_ || endNode(level, failed);
+  }
+
+  bool endNode(std::size_t level, std::string& failed) {
+    Level& here = levels_[level];
     bool ok = true;
-    if (leaves_ == 0) {
-      first_ = leaf_;
+    if (here.nodes == 0) {
+      here.first = here.cells;
     } else {
-      if (leaves_ == 1) ok = writeLeaf(first_, nextNode_++, failed);
-      ok = ok && writeLeaf(leaf_, nextNode_++, failed);
+      if (here.nodes == 1) ok = placeNode(level, here.first, failed);
+      ok = ok && placeNode(level, here.cells, failed);
     }
-    ++leaves_;
-    leaf_.clear();
+    ++here.nodes;
+    here.cells.clear();
     return ok;
   }
 
-  bool writeLeaf(const std::vector<Cell>& cells, std::int64_t number, std::string& failed) {
-    if (!writeNode(number, 0, cells, failed)) return false;
+  // A node that is not the root: numbered, written, and a cell of the level above.
+  bool placeNode(std::size_t level, const std::vector<Cell>& cells, std::string& failed) {
+    const std::int64_t number = nextNode_++;
+    return writeNode(level, number, cells, failed) && addTo(level + 1, {number, boxOf(cells)}, failed);
+  }
+
+  // The node, and where its cells are found: a leaf's features in the
+  // rowid table, a node's children in the parent table.
+  bool writeNode(std::size_t level, std::int64_t number, const std::vector<Cell>& cells, std::string& failed) {
+    const int depth = number == 1 ? static_cast<int>(level) : 0;
+    if (!writeBlob(number, depth, cells, failed)) return false;
+    if (level > 0) {
+      for (const Cell& child : cells) {
+        if (!insertPair(parent_, child.id, number, failed)) return false;
+      }
+      return true;
+    }
     if (static_cast<int>(cells.size()) == maxCells_) {
       for (int i = 0; i < maxCells_; ++i) {
         sqlite3_bind_int64(leafRows_.get(), 2 * i + 1, cells[static_cast<std::size_t>(i)].id);
         sqlite3_bind_int64(leafRows_.get(), 2 * i + 2, number);
       }
-      if (!leafRows_.run(db_, failed)) return false;
-    } else {
-      for (const Cell& cell : cells) {
-        if (!insertPair(rowid_, cell.id, number, failed)) return false;
-      }
+      return leafRows_.run(db_, failed);
     }
-    if (number != 1) children_.push_back({number, boxOf(cells)});
+    for (const Cell& cell : cells) {
+      if (!insertPair(rowid_, cell.id, number, failed)) return false;
+    }
     return true;
   }
 
-  bool writeNode(std::int64_t number, int depth, std::span<const Cell> cells, std::string& failed) {
+  bool writeBlob(std::int64_t number, int depth, std::span<const Cell> cells, std::string& failed) {
     std::fill(blob_.begin(), blob_.end(), 0);
     putBig(blob_.data(), static_cast<std::uint64_t>(depth), 2);
     putBig(blob_.data() + 2, cells.size(), 2);
@@ -288,10 +303,9 @@ class Builder {
   int nodeBytes_ = 0;
   int maxCells_ = 0;
   std::vector<unsigned char> blob_;
-  std::vector<Cell> leaf_;
-  std::vector<Cell> first_;
-  std::vector<Cell> children_;  // the leaves, as their parents hold them
-  std::int64_t leaves_ = 0;
+  // From the leaves up; a deque, so that a level made above keeps the
+  // references to those below.
+  std::deque<Level> levels_;
   std::int64_t nextNode_ = 2;
 };
 

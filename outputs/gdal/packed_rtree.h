@@ -1,7 +1,8 @@
 #pragma once
 // A GeoPackage point layer's spatial index (the gpkg_rtree_index extension)
 // built in one pass over its table: the points' boxes packed into full nodes
-// in the table's order and written straight into the R-tree's own tables.
+// in the table's order, level by level as they fill, and written straight
+// into the R-tree's own tables; its memory is a node a level.
 // Inserted a row at a time through the extension's triggers, SQLite spends
 // most of a large layer's time placing each point; packed, the index costs
 // little more than reading the table once. The triggers that keep it up to
