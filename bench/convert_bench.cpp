@@ -17,11 +17,6 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/scratch_directory.h"
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -34,9 +29,13 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/child_run.h"
 #include "bench/support/survey_generator.h"
 
 namespace {
+
+using karven::bench::ChildRun;
+using karven::bench::runChild;
 
 constexpr std::int32_t kReadingsPerLine = 1000;
 // The generator's local grid: x from 1000, a line every 50, y from 0 to the line length.
@@ -59,37 +58,6 @@ struct Conversion {
 };
 
 const std::vector<std::string> kToMga2020 = {"--datum", "AGD66", "--zone", "55", "--to", "EPSG:7855"};
-
-struct ChildRun {
-  bool ok = false;
-  long maxResidentKilobytes = 0;
-};
-
-// Runs the program to its end; stdout goes to outputPath when one is given.
-// A forked child, not a spawned one: a child that shares this process's
-// memory until it execs would report this process's peak as its own.
-ChildRun runChild(const std::vector<std::string>& argv, const char* outputPath) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  ChildRun run;
-  const pid_t pid = fork();
-  if (pid < 0) return run;
-  if (pid == 0) {
-    const int quiet = open("/dev/null", O_WRONLY);
-    const int out = outputPath != nullptr ? open(outputPath, O_WRONLY) : -1;
-    if (quiet >= 0) dup2(quiet, STDERR_FILENO);
-    if (out >= 0) dup2(out, STDOUT_FILENO);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid) return run;
-  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  run.maxResidentKilobytes = usage.ru_maxrss;
-  return run;
-}
 
 std::string converterPath() {
   return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "karven-convert").string();

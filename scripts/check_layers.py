@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Fails, naming the file and the include, when a folder includes a folder
 above it, or when a file outside a module's own folders includes PROJ, GDAL
-or cairo. Run by CTest.
+or cairo (or SQLite, which GDAL brings). Run by CTest.
 
   python3 scripts/check_layers.py
 """
@@ -27,7 +27,7 @@ below = {
 # Only these see the libraries the modules are loaded for.
 module_folders = ('geodesy/proj/', 'outputs/gdal/', 'gridding/gdal/', 'picture/cairo/', 'gis/gis_module.cpp')
 quoted = re.compile(r'^\s*#\s*include\s+"([^"/]+)/[^"]+"', re.M)
-system = re.compile(r'^\s*#\s*include\s+<((?:proj|gdal|ogr|cpl|cairo|png)[^>]*)>', re.M)
+system = re.compile(r'^\s*#\s*include\s+<((?:proj|gdal|ogr|cpl|cairo|png|sqlite3)[^>]*)>', re.M)
 
 faults = []
 for folder, allowed in below.items():

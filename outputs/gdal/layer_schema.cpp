@@ -43,17 +43,28 @@ OGRFieldType typeOf(ColumnType type) {
   return OFTString;
 }
 
-std::vector<Field> fieldsOf(LayerKind kind) {
+// Where the surveys have a layer, a point or line names its survey by the
+// survey's id alone; an output of points alone names the file in each.
+// Written before the surveys had a layer of their own, the points and lines
+// named the file too: such a GeoPackage is appended to as it is.
+std::vector<Field> fieldsOf(LayerKind kind, bool fileNamed) {
+  std::vector<Field> fields;
+  if (fileNamed && kind != LayerKind::surveys) fields.push_back({"file", OFTString});
   switch (kind) {
     case LayerKind::points:
-      return {{"file", OFTString},  {"line", OFTReal},  {"reading", OFTInteger},    {"local_x", OFTReal},
-              {"local_y", OFTReal}, {"value", OFTReal}, {"survey_fid", OFTInteger64}};
+      fields.insert(fields.end(), {{"line", OFTReal},
+                                   {"reading", OFTInteger},
+                                   {"local_x", OFTReal},
+                                   {"local_y", OFTReal},
+                                   {"value", OFTReal},
+                                   {"survey_fid", OFTInteger64}});
+      return fields;
     case LayerKind::lines:
-      return {{"file", OFTString}, {"line", OFTReal}, {"survey_fid", OFTInteger64}};
+      fields.insert(fields.end(), {{"line", OFTReal}, {"survey_fid", OFTInteger64}});
+      return fields;
     case LayerKind::surveys:
       break;
   }
-  std::vector<Field> fields;
   for (const SurveyColumn& column : surveyColumns()) fields.push_back({column.name, typeOf(column.type)});
   return fields;
 }
@@ -61,7 +72,7 @@ std::vector<Field> fieldsOf(LayerKind kind) {
 }  // namespace
 
 int firstFieldIndex(OGRLayer& layer, LayerKind kind) {
-  return layer.GetLayerDefn()->GetFieldIndex(fieldsOf(kind).front().name.c_str());
+  return layer.GetLayerDefn()->GetFieldIndex(fieldsOf(kind, false).front().name.c_str());
 }
 
 namespace {
@@ -90,7 +101,8 @@ std::string layerMismatch(OGRLayer& layer, LayerKind kind) {
            OGRGeometryTypeToName(layerOf(kind).geometry);
   }
   const OGRFeatureDefn* const definition = layer.GetLayerDefn();
-  const std::vector<Field> fields = fieldsOf(kind);
+  const bool fileNamed = definition->GetFieldCount() > 0 && std::string(definition->GetFieldDefn(0)->GetNameRef()) == "file";
+  const std::vector<Field> fields = fieldsOf(kind, fileNamed);
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const OGRFieldDefn* const field =
         static_cast<int>(i) < definition->GetFieldCount() ? definition->GetFieldDefn(static_cast<int>(i)) : nullptr;
@@ -106,18 +118,22 @@ std::string layerMismatch(OGRLayer& layer, LayerKind kind) {
 
 const char* layerName(LayerKind kind) { return layerOf(kind).name; }
 
-OGRLayer* createLayer(GDALDataset& dataset, LayerKind kind, OGRSpatialReference* crs, bool marked,
-                      std::string& failed, const std::string& option) {
+OGRLayer* createLayer(GDALDataset& dataset, LayerKind kind, OGRSpatialReference* crs, const LayerMaking& making,
+                      std::string& failed) {
   const Layer& spec = layerOf(kind);
-  const std::string description = marked ? std::string("DESCRIPTION=") + spec.mark : option;
-  const char* const options[] = {description.c_str(), nullptr};
-  OGRLayer* const layer =
-      dataset.CreateLayer(spec.name, crs, spec.geometry, description.empty() ? nullptr : const_cast<char**>(options));
+  CPLStringList options;
+  if (making.marked) {
+    options.SetNameValue("DESCRIPTION", spec.mark);
+  } else if (!making.option.empty()) {
+    options.AddString(making.option.c_str());
+  }
+  if (making.indexBuiltAfter) options.SetNameValue("SPATIAL_INDEX", "NO");
+  OGRLayer* const layer = dataset.CreateLayer(spec.name, crs, spec.geometry, options.List());
   if (layer == nullptr) {
     failed = std::string("GDAL cannot create the ") + spec.name + " layer";
     return nullptr;
   }
-  for (const Field& field : fieldsOf(kind)) {
+  for (const Field& field : fieldsOf(kind, !making.surveysLayer)) {
     OGRFieldDefn definition(field.name.c_str(), creatable(dataset, field.type));
     if (layer->CreateField(&definition) != OGRERR_NONE) {
       failed = "GDAL cannot create the field " + field.name;

@@ -11,22 +11,23 @@ namespace karven::gis {
 
 enum class LayerKind { points, lines, surveys };
 
-// The points' and the lines' fields, by their place.
-enum PointField { kFile, kLine, kReading, kLocalX, kLocalY, kValue, kPointSurvey };
-enum LineField { kLineFile, kLineLine, kLineSurvey };
-
 const char* layerName(LayerKind kind);
 
 // Where the kind's first field sits in the layer: a driver may put fields of
 // its own before ours (KML's Name and Description); -1 when it is missing.
 int firstFieldIndex(OGRLayer& layer, LayerKind kind);
 
-// A new layer in dataset, its fields made, with crs (null: none); marked as
-// karven-convert's where the driver keeps a layer's description, else given
-// option ("NAME=value", empty: none). Null, and what failed, when GDAL cannot
-// make it.
-OGRLayer* createLayer(GDALDataset& dataset, LayerKind kind, OGRSpatialReference* crs, bool marked,
-                      std::string& failed, const std::string& option = "");
+struct LayerMaking {
+  bool marked = false;        // as karven-convert's, where the driver keeps a layer's description
+  bool surveysLayer = false;  // the output has the surveys' layer, which holds their files' names
+  bool indexBuiltAfter = false;  // a GeoPackage's spatial index is built once the layer is written
+  std::string option;         // "NAME=value" for an unmarked layer (its provenance); empty: none
+};
+
+// A new layer in dataset, its fields made, with crs (null: none). Null, and
+// what failed, when GDAL cannot make it.
+OGRLayer* createLayer(GDALDataset& dataset, LayerKind kind, OGRSpatialReference* crs, const LayerMaking& making,
+                      std::string& failed);
 
 // Why dataset is not a GeoPackage karven-convert wrote, with its layers and
 // fields (a user's fields after them are no matter), in the CRS of wkt (empty:

@@ -5,12 +5,16 @@
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
 
+#include <sqlite3.h>
+
 #include <variant>
 
 #include "outputs/as_written.h"
 #include "outputs/gdal/existing_layers.h"
+#include "outputs/gdal/geopackage_points.h"
 #include "outputs/gdal/layer_schema.h"
 #include "outputs/gdal/provenance_options.h"
+#include "outputs/gdal/packed_rtree.h"
 #include "outputs/survey_columns.h"
 #include "platform/stop.h"
 
@@ -41,7 +45,7 @@ void setValue(OGRFeature& feature, int field, const SurveyValue& value) {
 
 OgrLayers::OgrLayers(const VectorFormat& format, const std::string& path, std::string_view shownAs,
                      const std::string& wkt, const Provenance& provenance, GdalErrors& errors)
-    : errors_(errors), shownAs_(shownAs) {
+    : errors_(errors), shownAs_(shownAs), path_(path) {
   errors_.clear();
   GDALDriver* const driver = GetGDALDriverManager()->GetDriverByName(format.driver.c_str());
   if (driver == nullptr) fail("no GDAL driver " + format.driver);
@@ -60,8 +64,11 @@ OgrLayers::OgrLayers(const VectorFormat& format, const std::string& path, std::s
     crs.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
     layerCrs = &crs;
   }
+  const LayerMaking making{marked, format.severalLayers, false, ""};
+  // A GeoPackage's points are indexed once they are all written (GeoPackagePoints).
+  const LayerMaking pointMaking{marked, format.severalLayers, marked, described.layer};
   std::string failed;
-  pointLayer_ = createLayer(*dataset_, LayerKind::points, layerCrs, marked, failed, described.layer);
+  pointLayer_ = createLayer(*dataset_, LayerKind::points, layerCrs, pointMaking, failed);
   if (pointLayer_ == nullptr) fail(failed);
   // A spreadsheet's layers are tables: the points would have no position.
   if (pointLayer_->GetLayerDefn()->GetGeomFieldCount() == 0) stopRun(shownAs_ + ": its layers hold no geometry");
@@ -76,9 +83,9 @@ OgrLayers::OgrLayers(const VectorFormat& format, const std::string& path, std::s
       if (layerCrs != nullptr) crs_ = layerCrs->Clone();
       target = deferred_.get();
     }
-    lineLayer_ = createLayer(*target, LayerKind::lines, layerCrs, marked, failed);
+    lineLayer_ = createLayer(*target, LayerKind::lines, layerCrs, making, failed);
     if (lineLayer_ == nullptr) fail(failed);
-    surveyLayer_ = createLayer(*target, LayerKind::surveys, layerCrs, marked, failed);
+    surveyLayer_ = createLayer(*target, LayerKind::surveys, layerCrs, making, failed);
     if (surveyLayer_ == nullptr) fail(failed);
     if (deferred_ && deferred_->StartTransaction() != OGRERR_NONE) fail("GDAL cannot start a transaction");
   }
@@ -87,12 +94,16 @@ OgrLayers::OgrLayers(const VectorFormat& format, const std::string& path, std::s
     // stay the marks an append recognises the layers by.
     for (const auto& [name, value] : provenance.items()) dataset_->SetMetadataItem(name.c_str(), value.c_str());
   }
+  if (marked) {
+    gpkgPoints_ = std::make_unique<GeoPackagePoints>(*dataset_, *pointLayer_, false, failed);
+    if (!failed.empty()) fail(failed);
+  }
   prepareFeatures();
 }
 
 OgrLayers::OgrLayers(Appending, const std::string& path, std::string_view shownAs, const std::string& wkt,
                      const Provenance& provenance, GdalErrors& errors)
-    : errors_(errors), shownAs_(shownAs), appending_(true) {
+    : errors_(errors), shownAs_(shownAs), path_(path), appending_(true) {
   std::string reason;
   dataset_ = openExistingLayers(path, wkt, true, errors_, reason);
   if (!dataset_) fail(reason);
@@ -107,31 +118,37 @@ OgrLayers::OgrLayers(Appending, const std::string& path, std::string_view shownA
       dataset_->SetMetadataItem(name.c_str(), value.c_str());
     }
   }
+  gpkgPoints_ = std::make_unique<GeoPackagePoints>(*dataset_, *pointLayer_, true, reason);
+  if (!reason.empty()) fail(reason);
   prepareFeatures();
 }
 
 void OgrLayers::prepareFeatures() {
-  pointBase_ = firstFieldIndex(*pointLayer_, LayerKind::points);
-  if (pointBase_ < 0) fail("its points layer lost its fields");
-  if (lineLayer_ != nullptr && (lineBase_ = firstFieldIndex(*lineLayer_, LayerKind::lines)) < 0) {
-    fail("its lines layer lost its fields");
-  }
-  if (surveyLayer_ != nullptr && (surveyBase_ = firstFieldIndex(*surveyLayer_, LayerKind::surveys)) < 0) {
-    fail("its surveys layer lost its fields");
-  }
+  const OGRFeatureDefn* const points = pointLayer_->GetLayerDefn();
+  pointFields_ = {points->GetFieldIndex("file"),    points->GetFieldIndex("line"),    points->GetFieldIndex("reading"),
+                  points->GetFieldIndex("local_x"), points->GetFieldIndex("local_y"), points->GetFieldIndex("value"),
+                  points->GetFieldIndex("survey_fid")};
   point_.reset(OGRFeature::CreateFeature(pointLayer_->GetLayerDefn()));
   point_->SetGeometryDirectly(new OGRPoint(0.0, 0.0));
   if (lineLayer_ != nullptr) {
+    const OGRFeatureDefn* const lines = lineLayer_->GetLayerDefn();
+    lineFields_ = {lines->GetFieldIndex("file"), lines->GetFieldIndex("line"), lines->GetFieldIndex("survey_fid")};
     line_.reset(OGRFeature::CreateFeature(lineLayer_->GetLayerDefn()));
     line_->SetGeometryDirectly(new OGRLineString);
   }
-  if (surveyLayer_ != nullptr) survey_.reset(OGRFeature::CreateFeature(surveyLayer_->GetLayerDefn()));
+  if (surveyLayer_ != nullptr) {
+    // A driver may put fields of its own before ours (KML's Name and Description).
+    surveyBase_ = firstFieldIndex(*surveyLayer_, LayerKind::surveys);
+    if (surveyBase_ < 0) fail("its surveys layer lost its fields");
+    survey_.reset(OGRFeature::CreateFeature(surveyLayer_->GetLayerDefn()));
+  }
   transactions_ = dataset_->TestCapability(ODsCTransactions) != 0;
   startTransaction();
 }
 
 OgrLayers::~OgrLayers() {
   if (!dataset_) return;
+  if (gpkgPoints_) gpkgPoints_->close();
   if (inTransaction_) {
     if (appending_) {
       dataset_->RollbackTransaction();
@@ -152,6 +169,21 @@ OgrLayers::~OgrLayers() {
   }
   dataset_.reset();
   dropDeferred();
+  // What was written is kept, indexed; an append's copy is thrown away.
+  if (gpkgPoints_ && !appending_) buildIndex();
+}
+
+std::string OgrLayers::buildIndex() {
+  sqlite3* db = nullptr;
+  std::string failed;
+  if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    failed = buildPackedRtree(db, gpkgPoints_->layer());
+  } else {
+    failed = db != nullptr ? sqlite3_errmsg(db) : "SQLite cannot open it";
+  }
+  if (sqlite3_close(db) != SQLITE_OK && failed.empty()) failed = sqlite3_errmsg(db);
+  gpkgPoints_.reset();
+  return failed;
 }
 
 void OgrLayers::dropDeferred() {
@@ -169,7 +201,7 @@ void OgrLayers::writeDeferredLayers() {
   for (OGRLayer* const source : {lineLayer_, surveyLayer_}) {
     const LayerKind kind = source == lineLayer_ ? LayerKind::lines : LayerKind::surveys;
     std::string failed;
-    OGRLayer* const target = createLayer(*dataset_, kind, crs_, false, failed);
+    OGRLayer* const target = createLayer(*dataset_, kind, crs_, {false, true, false}, failed);
     if (target == nullptr) fail(failed);
     source->ResetReading();
     for (const auto& feature : *source) {
@@ -191,25 +223,41 @@ void OgrLayers::fail(std::string_view what) {
 void OgrLayers::fileStarted(std::string_view name) {
   file_ = std::string(name);
   surveyId_ = nextSurveyId_++;
-  point_->SetField(pointBase_ + kPointSurvey, static_cast<GIntBig>(surveyId_));
-  if (line_) line_->SetField(lineBase_ + kLineSurvey, static_cast<GIntBig>(surveyId_));
+  point_->SetField(pointFields_.survey, static_cast<GIntBig>(surveyId_));
+  if (pointFields_.file >= 0) point_->SetField(pointFields_.file, file_.c_str());
+  if (line_) {
+    line_->SetField(lineFields_.survey, static_cast<GIntBig>(surveyId_));
+    if (lineFields_.file >= 0) line_->SetField(lineFields_.file, file_.c_str());
+  }
+  if (gpkgPoints_ && !gpkgPoints_->surveyStarted(surveyId_, file_)) pointsFailed();
 }
 
 void OgrLayers::lineStarted(float lineId) {
   lineId_ = asWritten(lineId);
-  point_->SetField(pointBase_ + kFile, file_.c_str());
-  point_->SetField(pointBase_ + kLine, lineId_);
+  point_->SetField(pointFields_.line, lineId_);
+  if (gpkgPoints_) gpkgPoints_->lineStarted(lineId_);
   if (line_) line_->GetGeometryRef()->toLineString()->empty();
 }
 
 void OgrLayers::points(std::span<const SurveyPoint> points) {
-  OGRPoint* const position = point_->GetGeometryRef()->toPoint();
   OGRLineString* const line = line_ ? line_->GetGeometryRef()->toLineString() : nullptr;
+  if (gpkgPoints_) {
+    for (const SurveyPoint& point : points) {
+      if (!gpkgPoints_->insert(point.reading, point.localX, point.localY, asWritten(point.value), point.mapX,
+                               point.mapY)) {
+        pointsFailed();
+      }
+      written();
+      if (line != nullptr) line->addPoint(point.mapX, point.mapY);
+    }
+    return;
+  }
+  OGRPoint* const position = point_->GetGeometryRef()->toPoint();
   for (const SurveyPoint& point : points) {
-    point_->SetField(pointBase_ + kReading, point.reading);
-    point_->SetField(pointBase_ + kLocalX, point.localX);
-    point_->SetField(pointBase_ + kLocalY, point.localY);
-    point_->SetField(pointBase_ + kValue, asWritten(point.value));
+    point_->SetField(pointFields_.reading, point.reading);
+    point_->SetField(pointFields_.localX, point.localX);
+    point_->SetField(pointFields_.localY, point.localY);
+    point_->SetField(pointFields_.value, asWritten(point.value));
     position->setX(point.mapX);
     position->setY(point.mapY);
     // A new feature each time, not the one written before.
@@ -223,8 +271,7 @@ void OgrLayers::lineEnded() {
   if (!line_) return;
   // A line string needs two points; a line with one inside the sheet has only its point.
   if (line_->GetGeometryRef()->toLineString()->getNumPoints() < 2) return;
-  line_->SetField(lineBase_ + kLineFile, file_.c_str());
-  line_->SetField(lineBase_ + kLineLine, lineId_);
+  line_->SetField(lineFields_.line, lineId_);
   line_->SetFID(OGRNullFID);
   write(*lineLayer_, *line_);
 }
@@ -250,6 +297,10 @@ void OgrLayers::surveyEnded(const SurveyRecord& survey) {
 
 void OgrLayers::write(OGRLayer& layer, OGRFeature& feature) {
   if (layer.CreateFeature(&feature) != OGRERR_NONE) fail("GDAL cannot write a feature");
+  written();
+}
+
+void OgrLayers::written() {
   if (transactions_ && ++sinceCommit_ >= kFeaturesPerTransaction) {
     commit();
     startTransaction();
@@ -263,8 +314,14 @@ void OgrLayers::startTransaction() {
   sinceCommit_ = 0;
 }
 
+void OgrLayers::pointsFailed() {
+  // The words of a feature OGR failed to write: the points go through GDAL's connection.
+  stopRun(shownAs_ + ": GDAL cannot write a feature: " + gpkgPoints_->failure());
+}
+
 void OgrLayers::commit() {
   if (!inTransaction_) return;
+  if (gpkgPoints_ && !gpkgPoints_->record()) pointsFailed();
   inTransaction_ = false;
   if (dataset_->CommitTransaction() != OGRERR_NONE) fail("GDAL cannot commit the features");
 }
@@ -274,11 +331,17 @@ void OgrLayers::finish() {
   line_.reset();
   survey_.reset();
   if (deferred_) writeDeferredLayers();
+  if (gpkgPoints_ && !gpkgPoints_->close()) pointsFailed();
   commit();
   // GDAL reports what goes wrong in the close (a spatial index built then,
   // a last write) only through its error handler.
   dataset_.reset();
   if (errors_.failed()) fail("GDAL cannot close it");
+  if (gpkgPoints_) {
+    if (const std::string failed = buildIndex(); !failed.empty()) {
+      stopRun(shownAs_ + ": GDAL cannot close it: the points' spatial index: " + failed);
+    }
+  }
 }
 
 }  // namespace karven::gis

@@ -8,6 +8,7 @@
 // its file. Features are written in large transactions where
 // the dataset has them, so that millions of points stay fast.
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,6 +20,8 @@
 #include "outputs/vector_format.h"
 
 namespace karven::gis {
+
+class GeoPackagePoints;
 
 class OgrLayers final : public SurveyOutput {
  public:
@@ -58,6 +61,10 @@ class OgrLayers final : public SurveyOutput {
   [[noreturn]] void fail(std::string_view what);
   void prepareFeatures();
   void write(OGRLayer& layer, OGRFeature& feature);
+  void written();
+  [[noreturn]] void pointsFailed();
+  // A GeoPackage's points' index, once GDAL has closed it; what failed.
+  std::string buildIndex();
   void startTransaction();
   void commit();
   void writeDeferredLayers();
@@ -65,6 +72,7 @@ class OgrLayers final : public SurveyOutput {
 
   GdalErrors& errors_;
   std::string shownAs_;
+  std::string path_;
   Dataset dataset_;
   // Where the lines and surveys wait, for a driver that takes layers in turn.
   Dataset deferred_;
@@ -73,12 +81,19 @@ class OgrLayers final : public SurveyOutput {
   OGRLayer* pointLayer_ = nullptr;
   OGRLayer* lineLayer_ = nullptr;
   OGRLayer* surveyLayer_ = nullptr;
+  // A GeoPackage's points go straight to SQLite.
+  std::unique_ptr<GeoPackagePoints> gpkgPoints_;
+  // The fields' places (-1: none) in the layers as made or found.
+  struct PointFields {
+    int file, line, reading, localX, localY, value, survey;
+  } pointFields_{};
+  struct LineFields {
+    int file, line, survey;
+  } lineFields_{};
   Feature point_;
   Feature line_;
   Feature survey_;
-  // Where each layer's own fields begin.
-  int pointBase_ = 0;
-  int lineBase_ = 0;
+  // Where the surveys layer's own fields begin.
   int surveyBase_ = 0;
   bool appending_ = false;
   bool transactions_ = false;

@@ -121,7 +121,7 @@ TEST_F(InterruptedAppend, ANewKmlStoppedPartWayKeepsItsLines) {
   // Every line whose points were all written, and at most the one cut off.
   std::set<std::string> pointLines;
   for (const auto& feature : *points) {
-    pointLines.insert(std::string(feature->GetFieldAsString("file")) + " " +
+    pointLines.insert(std::to_string(feature->GetFieldAsInteger64("survey_fid")) + " " +
                       std::to_string(feature->GetFieldAsDouble("line")));
   }
   const GIntBig written = lines->GetFeatureCount();

@@ -178,7 +178,7 @@ TEST(Appending, AnythingButAGeoPackageOfOursInTheRunsCrsIsRefusedUntouched) {
          ours(d);
          runSql(d.file("ARCHIVE.gpkg"), "ALTER TABLE points RENAME COLUMN value TO magnetic_value");
        },
-       mga94.get(), "its layer points has not the fields karven-convert writes (value Real is not its field 6)"},
+       mga94.get(), "its layer points has not the fields karven-convert writes (value Real is not its field 5)"},
       {"no layer of surveys",
        [&](const ScratchDir& d) {
          ours(d);

@@ -29,7 +29,7 @@ std::string readmeRecipe(const std::string& label) {
   bool inBlock = false;
   std::string block;
   while (std::getline(readme, line)) {
-    if (line.starts_with("#")) {
+    if (!inBlock && line.starts_with("#")) {
       if (inSection) break;
       inSection = line == "### Using the outputs";
       continue;
@@ -100,7 +100,7 @@ TEST(UsingTheOutputs, ThePythonRecipe) {
   ASSERT_NE(script.find("RIDGE.gpkg"), std::string::npos) << script;
   const auto run = client(dir, {python, "-"}, script);
   ASSERT_EQ(run.exitStatus, 0) << run.err;
-  EXPECT_EQ(run.out, "4000 7855\n");
+  EXPECT_EQ(run.out, "4000 7855\nRIDGE.KUV 4000\n");
 }
 
 }  // namespace

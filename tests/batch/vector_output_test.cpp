@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,11 @@ std::vector<std::string> ridge(std::vector<std::string> more) {
   args.push_back("RIDGE");
   return args;
 }
+
+struct FeatureRelease {
+  void operator()(OGRFeature* feature) const { OGRFeature::DestroyFeature(feature); }
+};
+using Feature = std::unique_ptr<OGRFeature, FeatureRelease>;
 
 std::string authorityCode(OGRLayer& layer) {
   const OGRSpatialReference* crs = layer.GetSpatialRef();
@@ -67,13 +73,18 @@ TEST(VectorOutput, AGeoPackageReadBackThroughOgr) {
   const OGRFeatureDefn* const fields = points->GetLayerDefn();
   std::vector<std::string> names;
   for (int i = 0; i < fields->GetFieldCount(); ++i) names.emplace_back(fields->GetFieldDefn(i)->GetNameRef());
-  EXPECT_EQ(names, (std::vector<std::string>{"file", "line", "reading", "local_x", "local_y", "value", "survey_fid"}));
+  // The file is named once, by the survey the points' survey_fid is.
+  EXPECT_EQ(names, (std::vector<std::string>{"line", "reading", "local_x", "local_y", "value", "survey_fid"}));
+  OGRLayer* const surveys = dataset->GetLayerByName("surveys");
+  ASSERT_NE(surveys, nullptr);
+  const Feature survey(surveys->GetFeature(1));
+  ASSERT_TRUE(survey);
+  EXPECT_STREQ(survey->GetFieldAsString("file"), "RIDGE.KUV");
   // Every point's attributes and position, beside the CSV's row for it.
   std::size_t i = 0;
   for (const auto& feature : *points) {
     ASSERT_LT(i, table.rows.size());
     const auto& row = table.rows[i++];
-    EXPECT_STREQ(feature->GetFieldAsString("file"), "RIDGE.KUV");
     EXPECT_EQ(feature->GetFieldAsInteger64("survey_fid"), 1);
     EXPECT_EQ(feature->GetFieldAsDouble("line"), std::stod(row[3]));
     EXPECT_EQ(feature->GetFieldAsInteger("reading"), std::stoi(row[4]));
