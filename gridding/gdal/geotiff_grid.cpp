@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "outputs/gdal/checked_writes.h"
 #include "outputs/gdal/gdal_handles.h"
 #include "platform/stop.h"
 
@@ -49,7 +50,7 @@ void GeotiffGrid::finish() {
   GDALDriver* const driver = GetGDALDriverManager()->GetDriverByName("GTiff");
   if (driver == nullptr) fail("no GDAL driver GTiff");
   const char* const options[] = {"TILED=YES", "COMPRESS=DEFLATE", "PREDICTOR=3", "BIGTIFF=IF_SAFER", nullptr};
-  Dataset grid(driver->Create(path_.c_str(), frame.columns, frame.rows, 1, GDT_Float32, const_cast<char**>(options)));
+  Dataset grid(driver->Create(checkedPath(*driver, path_).c_str(), frame.columns, frame.rows, 1, GDT_Float32, const_cast<char**>(options)));
   if (!grid) fail("GDAL cannot create it");
   double transform[6] = {frame.west, frame.cellWidth, 0.0, frame.north, 0.0, -frame.cellHeight};
   if (grid->SetGeoTransform(transform) != CE_None) fail("GDAL cannot set its geotransform");
@@ -87,6 +88,9 @@ void GeotiffGrid::finish() {
     }
   }
   grid.reset();
+  if (const std::string failed = takeWriteFailures(directoryOf(path_), directoryOf(shownAs_)); !failed.empty()) {
+    stopRun("cannot write file " + failed);
+  }
   if (errors_.failed()) fail("GDAL cannot close it");
 }
 

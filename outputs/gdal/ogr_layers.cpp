@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "outputs/as_written.h"
+#include "outputs/gdal/checked_writes.h"
 #include "outputs/gdal/existing_layers.h"
 #include "outputs/gdal/layer_schema.h"
 #include "outputs/survey_columns.h"
@@ -40,11 +41,12 @@ void setValue(OGRFeature& feature, int field, const SurveyValue& value) {
 
 OgrLayers::OgrLayers(const VectorFormat& format, const std::string& path, std::string_view shownAs,
                      const std::string& wkt, const Provenance& provenance, GdalErrors& errors)
-    : errors_(errors), shownAs_(shownAs) {
+    : errors_(errors), shownAs_(shownAs), checkedIn_(directoryOf(path)) {
   errors_.clear();
   GDALDriver* const driver = GetGDALDriverManager()->GetDriverByName(format.driver.c_str());
   if (driver == nullptr) fail("no GDAL driver " + format.driver);
-  dataset_.reset(driver->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+  failuresSeen_ = checkedWriteFailures();
+  dataset_.reset(driver->Create(checkedPath(*driver, path).c_str(), 0, 0, 0, GDT_Unknown, nullptr));
   if (!dataset_) fail("GDAL cannot create it");
   OGRSpatialReference crs;
   OGRSpatialReference* layerCrs = nullptr;
@@ -157,7 +159,16 @@ void OgrLayers::writeDeferredLayers() {
 }
 
 void OgrLayers::fail(std::string_view what) {
+  // A write that failed underneath says more than GDAL's word on it.
+  stopIfWritesFailed();
   stopRun(shownAs_ + ": " + std::string(what) + ": " + errors_.takeFailures());
+}
+
+void OgrLayers::stopIfWritesFailed() {
+  if (checkedIn_.empty() || checkedWriteFailures() == failuresSeen_) return;
+  failuresSeen_ = checkedWriteFailures();
+  const std::string failed = takeWriteFailures(checkedIn_, directoryOf(shownAs_));
+  if (!failed.empty()) stopRun("cannot write file " + failed);
 }
 
 void OgrLayers::fileStarted(std::string_view name) {
@@ -222,6 +233,8 @@ void OgrLayers::surveyEnded(const SurveyRecord& survey) {
 
 void OgrLayers::write(OGRLayer& layer, OGRFeature& feature) {
   if (layer.CreateFeature(&feature) != OGRERR_NONE) fail("GDAL cannot write a feature");
+  // A write GDAL let pass stops the run here rather than at the end.
+  stopIfWritesFailed();
   if (transactions_ && ++sinceCommit_ >= kFeaturesPerTransaction) {
     commit();
     startTransaction();
@@ -250,6 +263,7 @@ void OgrLayers::finish() {
   // GDAL reports what goes wrong in the close (a spatial index built then,
   // a last write) only through its error handler.
   dataset_.reset();
+  stopIfWritesFailed();
   if (errors_.failed()) fail("GDAL cannot close it");
 }
 

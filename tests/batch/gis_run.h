@@ -20,6 +20,8 @@ ProgramResult client(const ScratchDir& dir, const std::vector<std::string>& args
 // demo/<name> copied into the directory, under another name when one is given.
 void copyDemo(const ScratchDir& dir, const std::string& name, const std::string& as = "");
 std::vector<std::string> linesOf(const std::string& text);
+// The formats the refusal of an unknown one lists, GDAL's alone.
+std::vector<std::string> listedDrivers();
 
 struct DatasetClose {
   void operator()(GDALDataset* dataset) const { GDALClose(GDALDataset::ToHandle(dataset)); }
