@@ -133,7 +133,7 @@ bool createMain(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, Ru
       std::unique_ptr<SurveyOutput> layers;
       if (plan.appending) {
         // The existing file changes only as a whole, once everything is written.
-        auto appending = std::make_unique<AppendingSink>();
+        auto appending = std::make_unique<AppendingSink>(noteTo(progress));
         std::string problem;
         if (!appending->open(name, problem)) {
           progress.diagnostic(name + ": " + problem);

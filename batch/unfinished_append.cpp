@@ -10,7 +10,7 @@ namespace karven {
 
 void rethrowSayingWhatIsLeft(const RunPlan& plan, const RunOutputs& outputs) {
   if (outputs.appending == nullptr || !outputs.appending->fileAsItWas()) throw;
-  const std::string left = plan.output.name + " is left as it was, none of this run's surveys added";
+  const std::string left = leftAsItWas(plan.output.name);
   try {
     throw;
   } catch (const EndingSignal& ended) {

@@ -74,10 +74,12 @@ bool StagedOutput::claim(std::string_view name) {
   }
   staging_ = pattern;
   stagingPath_ = staging_ + "/" + base_;
+  unfinished_.track(staging_, path_, std::string(name) + " was not finished: it is removed, not published");
   return true;
 }
 
 bool StagedOutput::publish(std::string& problem) {
+  const UnfinishedOutput::Placing placing(unfinished_);
   published_ = true;
   bool allMoved = true;
   for (const std::string& name : entriesOf(staging_)) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "outputs/unfinished_outputs.h"
+
 namespace karven {
 
 class StagedOutput {
@@ -38,6 +40,7 @@ class StagedOutput {
   std::string staging_;      // the directory of the writer's files
   std::string stagingPath_;  // staging_ / base_
   bool published_ = false;
+  UnfinishedOutput unfinished_;  // until published
 };
 
 }  // namespace karven

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "outputs/unfinished_outputs.h"
+#include "platform/signal_watch.h"
 #include "platform/stop.h"
 
 namespace karven {
@@ -20,6 +22,8 @@ StagedSink::~StagedSink() {
 }
 
 void StagedSink::finish() {
+  // A GeoPackage's last writes, a picture's drawing: a minute, for a large one.
+  const platform::SignalWatch watch(removeUnfinishedOnSignal(note_));
   finishWriter();
   std::string problem;
   if (!staged_.publish(problem)) stopRun(problem);

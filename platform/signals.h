@@ -66,6 +66,13 @@ void endIfSignalled();
 // terminal given back first; exits with 128 + sig if that does not end it.
 [[noreturn]] void endBySignal(int sig);
 
+// A descriptor that turns readable when an ending signal is marked while
+// held, for a thread that waits to act on one (signal_watch.h); made on the
+// first call, never closed; -1 when it cannot be made.
+int markedSignalDescriptor();
+// The ending signal marked while held; 0 for none, or when none is held.
+int markedSignal();
+
 // True once after the program was continued while the terminal was in key
 // mode: the screen may have been drawn over and must be drawn again.
 bool takeContinued();

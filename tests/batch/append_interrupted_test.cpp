@@ -2,18 +2,15 @@
 // byte for byte, and says so: by a signal the run holds (SIGTERM, SIGINT),
 // by one no process can hold (SIGKILL), and by a write that fails (with a
 // file size limit everywhere, on a full tmpfs where the test may mount one).
-#include <poll.h>
 #include <signal.h>
 #include <string.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -21,6 +18,7 @@
 
 #include "tests/batch/appending_runs.h"
 #include "tests/batch/gis_run.h"
+#include "tests/batch/signalled_run.h"
 
 namespace karven {
 namespace {
@@ -28,6 +26,8 @@ namespace {
 using test_support::entriesOf;
 using test_support::linesOf;
 using test_support::ScratchDir;
+using test_support::SignalledEnd;
+using test_support::toldDone;
 using test_support::toMga;
 
 // Enough surveys that the run is still writing well after the first are told done.
@@ -64,61 +64,11 @@ class InterruptedAppend : public ::testing::Test {
   std::vector<std::string> entries_;  // after the archive was made
 };
 
-// A survey file's line: it is done.
-bool toldDone(const std::string& line) { return line.find(".KUV: ") != std::string::npos; }
-
-struct SignalledEnd {
-  int status = 0;
-  std::vector<std::string> lines;  // of standard error
-  bool sent = false;
-};
-
-// karven-convert started with args in the directory; sig sent once two
-// survey files are told done.
-SignalledEnd signalPartWay(const std::string& directory, std::vector<std::string> args, int sig) {
-  const std::string program = test_support::builtProgram("karven-convert");
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  SignalledEnd end;
-  int err[2];
-  if (pipe(err) != 0) return end;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(err[1], 2);
-    close(err[0]);
-    close(err[1]);
-    if (chdir(directory.c_str()) != 0) _exit(126);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  close(err[1]);
-  std::string text;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  for (;;) {
-    if (std::chrono::steady_clock::now() > deadline) kill(pid, SIGKILL);
-    pollfd p{err[0], POLLIN, 0};
-    if (poll(&p, 1, 100) <= 0) continue;
-    char buffer[4096];
-    const ssize_t n = read(err[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-    const std::vector<std::string> lines = linesOf(text.substr(0, text.rfind('\n') + 1));
-    if (!end.sent && std::count_if(lines.begin(), lines.end(), toldDone) >= 2) {
-      kill(pid, sig);
-      end.sent = true;
-    }
-  }
-  close(err[0]);
-  waitpid(pid, &end.status, 0);
-  end.lines = linesOf(text);
-  return end;
-}
-
 TEST_F(InterruptedAppend, BySignalTheFileIsAsItWas) {
   for (const int sig : {SIGTERM, SIGINT, SIGKILL}) {
     SCOPED_TRACE(strsignal(sig));
-    const SignalledEnd end = signalPartWay(dir_.path(), appendTo("ARCHIVE"), sig);
+    // Once two survey files are told done.
+    const SignalledEnd end = test_support::signalWhenTold(dir_.path(), appendTo("ARCHIVE"), sig, 2);
     ASSERT_TRUE(end.sent) << "the run ended before two files were told done";
     // It ends by the signal, as a shell sees it (or, failing that, exits with 128 + the signal).
     EXPECT_TRUE((WIFSIGNALED(end.status) && WTERMSIG(end.status) == sig) ||
