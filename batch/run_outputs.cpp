@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/created_file.h"
 #include "platform/letter_case.h"
 #include "outputs/xyz_listing.h"
+#include "platform/stop.h"
 #include "picture/picture_sink.h"
 
 namespace karven {
@@ -175,40 +177,31 @@ std::string pictureWkt(const RunPlan& plan) {
   return crs != nullptr && endsWithIgnoringCase(plan.picture->name, ".png") ? crs->wkt() : std::string();
 }
 
+// Made before the main output is created: what they hold is the run's
+// largest allocation, and one that fails must leave nothing behind.
 void openBesides(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, RunOutputs& outputs,
                  std::optional<Provenance>& provenance) {
-  if (outputs.picture) {
-    PictureRequest request;
-    request.path = outputs.picture->stagingPath();
-    request.shownAs = plan.picture->name;
-    request.width = plan.pictureWidth;
-    request.height = plan.pictureHeight;
-    request.mapOnly = plan.pictureMapOnly;
-    // Without a sheet the lines' extents only frame the picture.
-    if (plan.sheetGiven) request.sheets = plan.sheets;
-    const MapBounds& b = plan.bounds;
-    const double margin = kPictureMargin * std::max(b.maxEasting - b.minEasting, b.maxNorthing - b.minNorthing);
-    request.extent = b;
-    request.extent.minEasting -= margin;
-    request.extent.maxEasting += margin;
-    request.extent.minNorthing -= margin;
-    request.extent.maxNorthing += margin;
-    const Crs* crs = plan.outputCrs();
-    request.crsName = crs != nullptr ? "CRS: " + crs->name() : "AMG grid as the headers give it (no --datum and --zone)";
-    request.crsWkt = pictureWkt(plan);
-    if (plan.target) request.columns = plan.target->columns();
-    request.sheetText = plan.sheetText;
-    outputs.picture->attach(std::make_unique<PictureSink>(request, plan.pictureModule));
+  try {
+    if (outputs.picture) {
+      PictureRequest request = pictureRequestOf(plan);
+      request.path = outputs.picture->stagingPath();
+      outputs.picture->attach(std::make_unique<PictureSink>(request, plan.pictureModule));
+    }
+  } catch (const std::bad_alloc&) {
+    stopRun(plan.picture->name + ": not enough memory for the picture's pixels");
   }
-  if (outputs.grid) {
-    GridRequest request;
-    request.path = outputs.grid->stagingPath();
-    request.shownAs = plan.grid->name;
-    request.frame = plan.gridFrame;
-    request.crs = plan.outputCrs();
-    request.provenance = provenanceOf(plan, provenance);
-    if (request.crs == nullptr) sayNoCrs(plan.grid->name, progress);
-    outputs.grid->attach(gis.library().gridSink(request, noteTo(progress)));
+  try {
+    if (outputs.grid) {
+      GridRequest request;
+      request.path = outputs.grid->stagingPath();
+      request.shownAs = plan.grid->name;
+      request.frame = plan.gridFrame;
+      request.crs = plan.outputCrs();
+      request.provenance = provenanceOf(plan, provenance);
+      outputs.grid->attach(gis.library().gridSink(request, noteTo(progress)));
+    }
+  } catch (const std::bad_alloc&) {
+    stopRun(plan.grid->name + ": not enough memory for the grid's cells");
   }
 }
 
@@ -229,6 +222,29 @@ void connect(const RunPlan& plan, RunOutputs& outputs) {
 
 }  // namespace
 
+PictureRequest pictureRequestOf(const RunPlan& plan) {
+  PictureRequest request;
+  request.shownAs = plan.picture->name;
+  request.width = plan.pictureWidth;
+  request.height = plan.pictureHeight;
+  request.mapOnly = plan.pictureMapOnly;
+  // Without a sheet the lines' extents only frame the picture.
+  if (plan.sheetGiven) request.sheets = plan.sheets;
+  const MapBounds& b = plan.bounds;
+  const double margin = kPictureMargin * std::max(b.maxEasting - b.minEasting, b.maxNorthing - b.minNorthing);
+  request.extent = b;
+  request.extent.minEasting -= margin;
+  request.extent.maxEasting += margin;
+  request.extent.minNorthing -= margin;
+  request.extent.maxNorthing += margin;
+  const Crs* crs = plan.outputCrs();
+  request.crsName = crs != nullptr ? "CRS: " + crs->name() : "AMG grid as the headers give it (no --datum and --zone)";
+  request.crsWkt = pictureWkt(plan);
+  if (plan.target) request.columns = plan.target->columns();
+  request.sheetText = plan.sheetText;
+  return request;
+}
+
 PointSink* RunOutputs::beside() {
   if (transforming) return nullptr;
   if (tee) return tee.get();
@@ -237,8 +253,10 @@ PointSink* RunOutputs::beside() {
 
 bool createOutputs(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, RunOutputs& outputs) {
   std::optional<Provenance> provenance;
-  if (!claimBesides(plan, progress, outputs) || !createMain(plan, gis, progress, outputs, provenance)) return false;
+  if (!claimBesides(plan, progress, outputs)) return false;
   openBesides(plan, gis, progress, outputs, provenance);
+  if (!createMain(plan, gis, progress, outputs, provenance)) return false;
+  if (outputs.grid && plan.outputCrs() == nullptr) sayNoCrs(plan.grid->name, progress);
   // The table of surveys takes the hashes read already rather than reading the files again.
   if (provenance) {
     for (const auto& source : provenance->sources) outputs.hashes.push_back(source.sha256);
