@@ -189,6 +189,12 @@ std::string takeWriteFailures(std::string_view directory, std::string_view shown
   return said;
 }
 
+std::string withRealPaths(std::string text) {
+  const std::string_view prefix = kPrefix;
+  for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at)) text.erase(at, prefix.size());
+  return text;
+}
+
 std::string directoryOf(std::string_view path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));

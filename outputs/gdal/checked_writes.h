@@ -25,6 +25,9 @@ std::uint64_t checkedWriteFailures();
 // "/", or empty), joined with "; "; empty when none. Each is said once.
 std::string takeWriteFailures(std::string_view directory, std::string_view shownIn);
 
+// GDAL's words with the checked paths given as the files' own.
+std::string withRealPaths(std::string text);
+
 // The directory part of a path, with its "/"; empty for a bare name.
 std::string directoryOf(std::string_view path);
 
