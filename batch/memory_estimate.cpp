@@ -73,6 +73,12 @@ void limitBy(int resource, const char* statusField, std::uint64_t reserve, const
   if (!available || left < available->bytes) available = AvailableMemory{left, name};
 }
 
+// The picture's size path: nothing that no NaN or infinity passes is laid out.
+bool drawable(const PictureRequest& request) {
+  const MapBounds& extent = request.extent;
+  return std::isfinite(extent.maxEasting - extent.minEasting) && std::isfinite(extent.maxNorthing - extent.minNorthing);
+}
+
 struct Sizes {
   std::string what;    // "the picture", "the grid", or both
   std::string dimensions;
@@ -87,7 +93,7 @@ Sizes sizesOf(const RunPlan& plan) {
     sizes.dimensions += (first ? "" : ", ") + dimensions;
     sizes.smaller += (first ? "" : " or ") + smaller;
   };
-  if (plan.picture) {
+  if (plan.picture && drawable(pictureRequestOf(plan))) {
     const PictureLayout layout = PictureLayout::of(pictureRequestOf(plan));
     add("the picture", std::to_string(layout.width) + " by " + std::to_string(layout.height) + " pixels",
         "a smaller --picture-size");
@@ -104,7 +110,7 @@ Sizes sizesOf(const RunPlan& plan) {
 MemoryEstimate estimateMemory(const RunPlan& plan) {
   MemoryEstimate estimate;
   estimate.rest = kRest;
-  if (plan.picture) {
+  if (plan.picture && drawable(pictureRequestOf(plan))) {
     const PictureLayout layout = PictureLayout::of(pictureRequestOf(plan));
     estimate.picture = product(layout.map.columns, layout.map.rows) * kPictureMapPixel +
                        product(layout.width, layout.height) * kPicturePagePixel;
@@ -139,13 +145,7 @@ std::string describeMemory(const RunPlan& plan) {
 
 std::string memoryRefusal(const RunPlan& plan) {
   if (!plan.picture && !plan.grid) return {};
-  if (plan.picture) {
-    // The picture's size path: what no NaN or infinity passes.
-    const MapBounds extent = pictureRequestOf(plan).extent;
-    if (!std::isfinite(extent.maxEasting - extent.minEasting) || !std::isfinite(extent.maxNorthing - extent.minNorthing)) {
-      return plan.picture->name + ": the map's extent is too large to be drawn";
-    }
-  }
+  if (plan.picture && !drawable(pictureRequestOf(plan))) return plan.picture->name + ": the map's extent is too large to be drawn";
   const std::optional<AvailableMemory> available = availableMemory(plan);
   const std::uint64_t needed = estimateMemory(plan).total();
   if (!available || needed <= available->bytes) return {};
