@@ -25,6 +25,9 @@ using test_support::ScratchDir;
 // Every reading of RIDGE's ten lines: each output is well over the limit,
 // the XYZ listing beside the picture and the grid (58 KB) well under it.
 constexpr const char* kSheet = "0,1000,0,2000";
+// LIBKML builds its whole document in memory, slowly under the sanitizers:
+// the first 200 m of each line make it three times the limit all the same.
+constexpr const char* kSmallSheet = "0,1000,0,200";
 constexpr rlim_t kLimit = 100 * 1024;
 
 // Drivers whose own words say what failed (SQLite's, netCDF's library's):
@@ -33,6 +36,7 @@ const std::set<std::string> kOwnWords = {"GPKG", "SQLite", "MBTiles", "netCDF"};
 
 struct Case {
   std::string label;
+  std::string sheet;
   std::vector<std::string> args;  // in: where the outputs go, with its "/"
   std::string shown;              // the output's name after in
   bool ownWords = false;
@@ -42,14 +46,15 @@ std::vector<Case> casesIn(const std::string& in) {
   std::vector<Case> cases;
   for (const std::string& driver : test_support::listedDrivers()) {
     cases.push_back({driver,
+                     driver == "LIBKML" ? kSmallSheet : kSheet,
                      {"--datum", "AGD66", "--zone", "55", "--to", "EPSG:7855", "--format", driver, "--output", in + "OUT"},
                      "OUT",
                      kOwnWords.contains(driver)});
   }
   for (const std::string picture : {"OUT.png", "OUT.svg", "OUT.pdf"}) {
-    cases.push_back({picture, {"--output", "LIST", "--picture", in + picture}, picture});
+    cases.push_back({picture, kSheet, {"--output", "LIST", "--picture", in + picture}, picture});
   }
-  cases.push_back({"grid", {"--output", "LIST", "--grid", in + "OUT.tif", "--cell", "0.5"}, "OUT.tif"});
+  cases.push_back({"grid", kSheet, {"--output", "LIST", "--grid", in + "OUT.tif", "--cell", "0.5"}, "OUT.tif"});
   return cases;
 }
 
@@ -69,7 +74,7 @@ void expectFailureSaid(const Case& c, const test_support::ProgramResult& r, cons
 }
 
 test_support::ProgramResult run(const ScratchDir& dir, const Case& c, const test_support::ChildSetup& setup = {}) {
-  std::vector<std::string> args = {"--sheet", kSheet};
+  std::vector<std::string> args = {"--sheet", c.sheet};
   args.insert(args.end(), c.args.begin(), c.args.end());
   args.push_back("RIDGE");
   return test_support::runProgram(test_support::builtProgram("karven-convert"), args, "", dir.path(), 120, nullptr,
