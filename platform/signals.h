@@ -9,7 +9,9 @@
 //   only marked. The conversion looks at the mark at every line and in its
 //   pause, and ends there: what was converted is written out, whole records,
 //   and the process then ends by the signal after all. (Ctrl-C in karven,
-//   which catches it, has a path of its own: interrupt.h.)
+//   which catches it, has a path of its own: interrupt.h.) While an output
+//   is finished, with no line to stop at, a SignalWatch acts on the mark at
+//   once instead (signal_watch.h).
 // - SIGTSTP gives the terminal back before the process stops; SIGCONT puts
 //   key mode back and asks for the screen to be drawn again.
 // A signal the program was started to ignore stays ignored.
