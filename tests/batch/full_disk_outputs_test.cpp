@@ -63,10 +63,13 @@ void expectFailureSaid(const Case& c, const test_support::ProgramResult& r, cons
   SCOPED_TRACE(c.label);
   EXPECT_EQ(r.exitStatus, 2) << r.err;
   EXPECT_EQ(r.err.find("Normal end"), std::string::npos) << r.err;
-  const std::vector<std::string> lines = linesOf(r.err);
-  ASSERT_FALSE(lines.empty());
+  // The run's last line: a sanitizer may add its own after it.
+  std::vector<std::string> lines = linesOf(r.err);
+  std::erase_if(lines, [](const std::string& line) { return !line.starts_with("karven-convert: "); });
+  ASSERT_FALSE(lines.empty()) << r.err;
   const std::string& last = lines.back();
-  EXPECT_EQ(last.rfind("karven-convert: ", 0), 0u) << last;
+  // Nothing of a library's own on standard error, unsaid by the run.
+  EXPECT_EQ(r.err.find("libpng"), std::string::npos) << r.err;
   EXPECT_NE(last.find(in + c.shown), std::string::npos) << last;
   if (!c.ownWords) {
     EXPECT_NE(last.find(": " + reason), std::string::npos) << last;
