@@ -2,11 +2,13 @@
 #include "batch/batch_run.h"
 
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "batch/arguments.h"
 #include "batch/background_hashes.h"
+#include "batch/memory_estimate.h"
 #include "batch/survey_records.h"
 #include "batch/unfinished_append.h"
 #include "batch/run_outputs.h"
@@ -103,8 +105,13 @@ int convert(const BatchArguments& arguments, BatchStream& out, BatchProgress& pr
   RunPlan plan;
   if (const std::optional<int> ended = planRun(arguments, gis, records->header, progress, plan)) return *ended;
   if (arguments.planOnly) {
-    out.write(describePlan(plan));
+    out.write(describePlan(plan) + describeMemory(plan));
     return kExitNormal;
+  }
+  // A picture or grid that cannot fit is refused before anything is created.
+  if (const std::string refusal = memoryRefusal(plan); !refusal.empty()) {
+    progress.diagnostic(refusal);
+    return kExitStopped;
   }
   // The legacy listing's messages stay as they were.
   if (plan.output.kind != OutputKind::listing) progress.showReadings();
@@ -123,7 +130,12 @@ int convert(const BatchArguments& arguments, BatchStream& out, BatchProgress& pr
       progress.message(kAbnormalEndMessage);
       return kExitAbnormal;
     }
-    return carryOut(plan, *records, progress, outputs);
+    try {
+      return carryOut(plan, *records, progress, outputs);
+    } catch (const std::bad_alloc&) {
+      // Said as a failure of the run's own, which the outputs answer as any stop.
+      stopRun("not enough memory to go on with the conversion");
+    }
   } catch (const Stop& stop) {
     // A failure publishes nothing it cut off; a signal keeps what was converted.
     const bool signalled = dynamic_cast<const EndingSignal*>(&stop) != nullptr;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/created_file.h"
 #include "platform/letter_case.h"
 #include "outputs/xyz_listing.h"
+#include "platform/stop.h"
 #include "picture/picture_sink.h"
 
 namespace karven {
@@ -142,7 +144,7 @@ bool createMain(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, Ru
       std::unique_ptr<SurveyOutput> layers;
       if (plan.appending) {
         // The existing file changes only as a whole, once everything is written.
-        auto appending = std::make_unique<AppendingSink>();
+        auto appending = std::make_unique<AppendingSink>(noteTo(progress));
         std::string problem;
         if (!appending->open(name, problem)) {
           progress.diagnostic(name + ": " + problem);
@@ -188,62 +190,51 @@ std::string pictureWkt(const RunPlan& plan) {
   return crs != nullptr && endsWithIgnoringCase(plan.picture->name, ".png") ? crs->wkt() : std::string();
 }
 
+// Made before the main output is created: what they hold is the run's
+// largest allocation, and one that fails must leave nothing behind.
 void openBesides(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, RunOutputs& outputs,
                  std::optional<Provenance>& provenance) {
   PictureSink* picture = nullptr;
-  if (outputs.picture) {
-    PictureRequest request;
-    request.path = outputs.picture->stagingPath();
-    request.shownAs = plan.picture->name;
-    request.width = plan.pictureWidth;
-    request.height = plan.pictureHeight;
-    request.mapOnly = plan.pictureMapOnly;
-    request.points = plan.picturePoints;
-    request.shade = plan.pictureShade;
-    // Without a sheet the lines' extents only frame the picture.
-    if (plan.sheetGiven) request.sheets = plan.sheets;
-    const MapBounds& b = plan.bounds;
-    const double margin = kPictureMargin * std::max(b.maxEasting - b.minEasting, b.maxNorthing - b.minNorthing);
-    request.extent = b;
-    request.extent.minEasting -= margin;
-    request.extent.maxEasting += margin;
-    request.extent.minNorthing -= margin;
-    request.extent.maxNorthing += margin;
-    const Crs* crs = plan.outputCrs();
-    request.crsName = crs != nullptr ? "CRS: " + crs->name() : "AMG grid as the headers give it (no --datum and --zone)";
-    request.crsWkt = pictureWkt(plan);
-    if (plan.target) request.columns = plan.target->columns();
-    request.sheetText = plan.sheetText;
-    const SurfaceSettings surface{plan.tension, plan.blankDistance, plan.threads};
-    auto sink = std::make_unique<PictureSink>(request, plan.pictureModule, surface);
-    picture = sink.get();
-    outputs.picture->attach(std::move(sink));
+  try {
+    if (outputs.picture) {
+      PictureRequest request = pictureRequestOf(plan);
+      request.path = outputs.picture->stagingPath();
+      const SurfaceSettings surface{plan.tension, plan.blankDistance, plan.threads};
+      auto sink = std::make_unique<PictureSink>(request, plan.pictureModule, surface);
+      picture = sink.get();
+      outputs.picture->attach(std::move(sink));
+    }
+  } catch (const std::bad_alloc&) {
+    stopRun(plan.picture->name + ": not enough memory for the picture's pixels");
   }
-  if (outputs.grid) {
-    GridRequest request;
-    request.path = outputs.grid->stagingPath();
-    request.shownAs = plan.grid->name;
-    request.frame = plan.gridFrame;
-    request.cell = plan.cell.given;
-    request.crs = plan.outputCrs();
-    request.provenance = provenanceOf(plan, provenance);
-    if (request.crs == nullptr) sayNoCrs(plan.grid->name, progress);
-    if (plan.gridMethod == GridMethod::mean) {
-      outputs.grid->attach(gis.library().gridSink(request, noteTo(progress)));
-    } else {
-      const SurfaceSettings settings{plan.tension, plan.blankDistance, plan.threads};
-      auto write = [&gis, &progress, request](const SurfaceGrid& surface, const ValueHistogram& readings) {
-        gis.library().writeSurfaceGrid(request, surface, readings, noteTo(progress));
-      };
-      auto sink = std::make_unique<SurfaceSink>(plan.grid->name, plan.gridFrame, settings, std::move(write));
-      outputs.surface = sink.get();
-      outputs.grid->attach(std::move(sink));
-      // The picture is drawn from the run's grid, fitted once.
-      if (picture != nullptr) {
-        const SurfaceSink* const grid = outputs.surface;
-        picture->useSurface([grid] { return grid->surface(); });
+  try {
+    if (outputs.grid) {
+      GridRequest request;
+      request.path = outputs.grid->stagingPath();
+      request.shownAs = plan.grid->name;
+      request.frame = plan.gridFrame;
+      request.cell = plan.cell.given;
+      request.crs = plan.outputCrs();
+      request.provenance = provenanceOf(plan, provenance);
+      if (plan.gridMethod == GridMethod::mean) {
+        outputs.grid->attach(gis.library().gridSink(request, noteTo(progress)));
+      } else {
+        const SurfaceSettings settings{plan.tension, plan.blankDistance, plan.threads};
+        auto write = [&gis, &progress, request](const SurfaceGrid& surface, const ValueHistogram& readings) {
+          gis.library().writeSurfaceGrid(request, surface, readings, noteTo(progress));
+        };
+        auto sink = std::make_unique<SurfaceSink>(plan.grid->name, plan.gridFrame, settings, std::move(write));
+        outputs.surface = sink.get();
+        outputs.grid->attach(std::move(sink));
+        // The picture is drawn from the run's grid, fitted once.
+        if (picture != nullptr) {
+          const SurfaceSink* const grid = outputs.surface;
+          picture->useSurface([grid] { return grid->surface(); });
+        }
       }
     }
+  } catch (const std::bad_alloc&) {
+    stopRun(plan.grid->name + ": not enough memory for the grid's cells");
   }
 }
 
@@ -266,6 +257,31 @@ void connect(const RunPlan& plan, RunOutputs& outputs) {
 
 }  // namespace
 
+PictureRequest pictureRequestOf(const RunPlan& plan) {
+  PictureRequest request;
+  request.shownAs = plan.picture->name;
+  request.width = plan.pictureWidth;
+  request.height = plan.pictureHeight;
+  request.mapOnly = plan.pictureMapOnly;
+  request.points = plan.picturePoints;
+  request.shade = plan.pictureShade;
+  // Without a sheet the lines' extents only frame the picture.
+  if (plan.sheetGiven) request.sheets = plan.sheets;
+  const MapBounds& b = plan.bounds;
+  const double margin = kPictureMargin * std::max(b.maxEasting - b.minEasting, b.maxNorthing - b.minNorthing);
+  request.extent = b;
+  request.extent.minEasting -= margin;
+  request.extent.maxEasting += margin;
+  request.extent.minNorthing -= margin;
+  request.extent.maxNorthing += margin;
+  const Crs* crs = plan.outputCrs();
+  request.crsName = crs != nullptr ? "CRS: " + crs->name() : "AMG grid as the headers give it (no --datum and --zone)";
+  request.crsWkt = pictureWkt(plan);
+  if (plan.target) request.columns = plan.target->columns();
+  request.sheetText = plan.sheetText;
+  return request;
+}
+
 std::string RunOutputs::discardUnfinished(bool signalled) {
   std::string words;
   for (StagedSink* sink : {signalled ? nullptr : staged, picture.get(), grid.get()}) {
@@ -286,8 +302,10 @@ PointSink* RunOutputs::beside() {
 
 bool createOutputs(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, RunOutputs& outputs) {
   std::optional<Provenance> provenance;
-  if (!claimBesides(plan, progress, outputs) || !createMain(plan, gis, progress, outputs, provenance)) return false;
+  if (!claimBesides(plan, progress, outputs)) return false;
   openBesides(plan, gis, progress, outputs, provenance);
+  if (!createMain(plan, gis, progress, outputs, provenance)) return false;
+  if (outputs.grid && plan.outputCrs() == nullptr) sayNoCrs(plan.grid->name, progress);
   // The table of surveys takes the hashes read already rather than reading the files again.
   if (provenance) {
     for (const auto& source : provenance->sources) outputs.hashes.push_back(source.sha256);

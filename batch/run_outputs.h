@@ -15,6 +15,7 @@
 #include "outputs/appending_sink.h"
 #include "outputs/staged_sink.h"
 #include "outputs/survey_table.h"
+#include "picture/picture_request.h"
 #include "records/record_file.h"
 
 namespace karven {
@@ -60,5 +61,8 @@ struct RunOutputs {
 // (the picture, the grid, then the main output), and its writer made; false
 // after the refusal.
 bool createOutputs(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, RunOutputs& outputs);
+
+// The picture as the plan asks for it, but for the file it is written to.
+PictureRequest pictureRequestOf(const RunPlan& plan);
 
 }  // namespace karven

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "outputs/working_copy.h"
 #include "platform/signals.h"
 #include "platform/stop.h"
 
@@ -11,7 +12,7 @@ namespace karven {
 void rethrowSayingWhatIsLeft(const RunPlan& plan, const RunOutputs& outputs, std::string_view removed) {
   const bool asItWas = outputs.appending != nullptr && outputs.appending->fileAsItWas();
   if (!asItWas && removed.empty()) throw;
-  const std::string left = asItWas ? plan.output.name + " is left as it was, none of this run's surveys added" : "";
+  const std::string left = asItWas ? leftAsItWas(plan.output.name) : "";
   const auto with = [&removed](std::string said) {
     if (!removed.empty()) said.append(said.empty() ? "" : "; ").append(removed);
     return said;

@@ -306,6 +306,9 @@ ConversionOutcome convertInputFiles(const ConversionJob& job, SurveyHeader& head
   writingOut.finishing = true;
   sink.finish();
   if (beside != nullptr) beside->finish();
+  // A signal held while the outputs were finished ends the run here, their
+  // records all written: never after a normal end.
+  platform::stopIfSignalled();
   const ConversionOutcome outcome = readerError ? ConversionOutcome::readerError : ConversionOutcome::normalEnd;
   observer.finished(outcome);
   return outcome;

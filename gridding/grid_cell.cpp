@@ -73,7 +73,7 @@ std::optional<CellSize> readCellSize(std::string_view text) {
 
 std::optional<RasterFrame> gridFrameOver(const MapBounds& bounds, const CellSize& cell, bool degrees,
                                          std::string& reason) {
-  const std::string label = "--cell " + (cell.unit == CellUnit::crs ? std::to_string(cell.size) : cell.given) + ": ";
+  const std::string label = "--cell " + cell.given + ": ";
   double width = cell.size, height = cell.size;
   if (degrees) {
     if (cell.unit == CellUnit::crs && cell.size >= kLargestPlainDegrees) {
@@ -99,6 +99,12 @@ std::optional<RasterFrame> gridFrameOver(const MapBounds& bounds, const CellSize
   const double south = std::floor(bounds.minNorthing / height) * height;
   const double columns = std::floor((bounds.maxEasting - west) / width) + 1.0;
   const double rows = std::floor((bounds.maxNorthing - south) / height) + 1.0;
+  // A cell so small that the sheet's edges are lost in it gives infinities
+  // and NaNs: only counts between 1 and the largest pass.
+  if (!std::isfinite(west) || !std::isfinite(south) || !(columns >= 1.0 && rows >= 1.0)) {
+    reason = label + "a cell this small cannot be placed over the map sheet; at most 20000 cells a side";
+    return std::nullopt;
+  }
   if (!(columns <= kLargestGrid && rows <= kLargestGrid)) {
     reason = label + "the grid over the map sheet would be " + count(columns) + " by " + count(rows) +
              " cells; at most 20000 a side";

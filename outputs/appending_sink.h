@@ -4,6 +4,9 @@
 // writer has finished. A run that stops part-way leaves the file untouched.
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "outputs/note.h"
 
 #include "outputs/working_copy.h"
 #include "outputs/wrapped_writer.h"
@@ -12,6 +15,8 @@ namespace karven {
 
 class AppendingSink final : public WrappedWriter {
  public:
+  // note: where a signal that ends the run while it finishes is said.
+  explicit AppendingSink(Note note = {}) : note_(std::move(note)) {}
   // The writer closed, and the copy it worked on thrown away, unless finished.
   ~AppendingSink() override { closeWriter(); }
 
@@ -28,6 +33,7 @@ class AppendingSink final : public WrappedWriter {
   bool fileAsItWas() const { return !placing_; }
 
  private:
+  Note note_;
   WorkingCopy copy_;
   bool placing_ = false;
 };

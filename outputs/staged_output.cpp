@@ -122,6 +122,9 @@ bool StagedOutput::claim(std::string_view name, std::span<const std::string> com
   shown_ = std::string(name);
   stagingPath_ = staging_ + "/" + members_.front().base;
   for (const std::string& each : scratch) scratch_.push_back(leafOf(each));
+  std::vector<std::string> claims;
+  for (const Member& member : members_) claims.push_back(member.claim.path());
+  unfinished_.track(staging_, std::move(claims), shown_ + " was not finished: it is removed, not published");
   return true;
 }
 
@@ -185,6 +188,8 @@ bool StagedOutput::publishMember(Member& member, bool main, std::string& problem
 }
 
 bool StagedOutput::publish(std::string& problem) {
+  // A signal's removal waits for this, and finds nothing left to remove.
+  const UnfinishedOutput::Placing placing(unfinished_);
   noteWritten();
   bool allMoved = true;
   for (std::size_t i = 0; i < members_.size(); ++i) {
@@ -200,6 +205,7 @@ bool StagedOutput::publish(std::string& problem) {
 }
 
 std::string StagedOutput::discard() {
+  unfinished_.forget();
   noteWritten();
   bool wrote = false;
   for (Member& member : members_) {

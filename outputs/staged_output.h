@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "outputs/unfinished_outputs.h"
 #include "platform/created_file.h"
 
 namespace karven {
@@ -93,6 +94,7 @@ class StagedOutput {
   std::vector<Member> members_;  // the output first
   std::vector<std::string> scratch_;  // names in staging_
   std::string refused_;
+  UnfinishedOutput unfinished_;  // until published or discarded
 };
 
 }  // namespace karven

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "outputs/unfinished_outputs.h"
+#include "platform/signal_watch.h"
 #include "platform/stop.h"
 
 namespace karven {
@@ -22,6 +24,8 @@ StagedSink::~StagedSink() {
 }
 
 void StagedSink::finish() {
+  // A GeoPackage's last writes, a picture's drawing: a minute, for a large one.
+  const platform::SignalWatch watch(removeUnfinishedOnSignal(note_));
   finishWriter();
   settled_ = true;
   std::string problem;

@@ -90,6 +90,10 @@ std::optional<std::string> existingFilePath(std::string_view name, std::string& 
   return std::string(real.get());
 }
 
+std::string leftAsItWas(std::string_view name) {
+  return std::string(name) + " is left as it was, none of this run's surveys added";
+}
+
 WorkingCopy::~WorkingCopy() {
   if (staging_.empty() || keep_) return;
   // The writer's journal, should it have left one, goes with the copy.
@@ -127,6 +131,7 @@ bool WorkingCopy::open(std::string_view name, std::string& problem) {
   }
   staging_ = pattern;
   workingPath_ = staging_ + "/" + path_.substr(slash + 1);
+  unfinished_.track(staging_, {}, leftAsItWas(name));
   const Descriptor copy(::open(workingPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
   if (copy.get() < 0 || !copyContent(original.get(), copy.get(), original_.st_size)) {
     problem = reason("it cannot be copied");
@@ -150,6 +155,7 @@ bool WorkingCopy::open(std::string_view name, std::string& problem) {
 }
 
 bool WorkingCopy::replace(std::string& problem) {
+  const UnfinishedOutput::Placing placing(unfinished_);
   struct stat now {};
   if (stat(path_.c_str(), &now) != 0 || !sameContentAsCopied(original_, now)) {
     keep_ = true;

@@ -13,12 +13,17 @@
 #include <string>
 #include <string_view>
 
+#include "outputs/unfinished_outputs.h"
+
 namespace karven {
 
 // The host path of the existing regular file under name (a DOS-form name, in
 // any letter case, a symbolic link followed to its file); none, and why,
 // when there is none.
 std::optional<std::string> existingFilePath(std::string_view name, std::string& problem);
+
+// What is said of the file when the run ends before its copy replaces it.
+std::string leftAsItWas(std::string_view name);
 
 class WorkingCopy {
  public:
@@ -49,6 +54,7 @@ class WorkingCopy {
   std::string workingPath_;
   struct stat original_ {};
   bool keep_ = false;  // replaced, or left for the user
+  UnfinishedOutput unfinished_;  // until it replaces the file
 };
 
 }  // namespace karven

@@ -1,8 +1,10 @@
 // The signal handlers installed, and the marks, holds and endings by the signals that end the run.
 #include "platform/signals.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -56,6 +58,7 @@ struct SignalState {
   std::atomic<int> holding{0};
   std::atomic<int> pending{0};  // the signal marked while holding, 0 for none
   std::atomic<int> continued{0};
+  std::atomic<int> markWrite{-1};  // a pipe told of each mark, for a SignalWatch; -1 until one is made
   struct sigaction previous[NSIG]{};  // what each signal did before ours
   bool ours[NSIG]{};
 };
@@ -89,6 +92,10 @@ void onEndingSignal(int sig, siginfo_t* info, void*) {
   if (s.holding.load() != 0 && canWait(sig, info)) {
     int none = 0;
     s.pending.compare_exchange_strong(none, sig);
+    if (const int fd = s.markWrite.load(); fd >= 0) {
+      const char byte = 1;
+      [[maybe_unused]] const ssize_t n = write(fd, &byte, 1);  // full: it is readable already
+    }
     errno = savedErrno;
     return;
   }
@@ -207,6 +214,18 @@ void endBySignal(int sig) {
   raise(sig);
   std::_Exit(128 + sig);
 }
+
+int markedSignalDescriptor() {
+  static const int readEnd = [] {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return -1;
+    gSignals.markWrite.store(ends[1]);
+    return ends[0];
+  }();
+  return readEnd;
+}
+
+int markedSignal() { return gSignals.holding.load() != 0 ? gSignals.pending.load() : 0; }
 
 bool takeContinued() { return gSignals.continued.exchange(0) != 0; }
 

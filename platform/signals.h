@@ -9,7 +9,9 @@
 //   only marked. The conversion looks at the mark at every line and in its
 //   pause, and ends there: what was converted is written out, whole records,
 //   and the process then ends by the signal after all. (Ctrl-C in karven,
-//   which catches it, has a path of its own: interrupt.h.)
+//   which catches it, has a path of its own: interrupt.h.) While an output
+//   is finished, with no line to stop at, a SignalWatch acts on the mark at
+//   once instead (signal_watch.h).
 // - SIGTSTP gives the terminal back before the process stops; SIGCONT puts
 //   key mode back and asks for the screen to be drawn again.
 // A signal the program was started to ignore stays ignored.
@@ -68,6 +70,13 @@ void endIfSignalled();
 // Ends the process by sig with the action it had before the handlers, the
 // terminal given back first; exits with 128 + sig if that does not end it.
 [[noreturn]] void endBySignal(int sig);
+
+// A descriptor that turns readable when an ending signal is marked while
+// held, for a thread that waits to act on one (signal_watch.h); made on the
+// first call, never closed; -1 when it cannot be made.
+int markedSignalDescriptor();
+// The ending signal marked while held; 0 for none, or when none is held.
+int markedSignal();
 
 // True once after the program was continued while the terminal was in key
 // mode: the screen may have been drawn over and must be drawn again.

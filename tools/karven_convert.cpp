@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <exception>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -51,9 +52,11 @@ int main(int argc, char** argv) {
   int status = karven::kExitStopped;
   try {
     status = karven::runBatchConvert(args, out, progress);
+  } catch (const std::bad_alloc&) {
+    // Out of memory before the outputs (the line buffer, the plan): said as such, never an abort.
+    progress.diagnostic("not enough memory for the run");
   } catch (const std::exception& failure) {
-    // A stop (a signal that ended the conversion among them), or out of
-    // memory for the line buffer: a diagnostic, never an abort.
+    // A stop, a signal that ended the conversion among them.
     progress.diagnostic(failure.what());
   }
   // The output has been closed on the way here: now the end a signal held

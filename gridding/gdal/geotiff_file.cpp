@@ -4,6 +4,7 @@
 #include <gdal_priv.h>
 #include <ogr_spatialref.h>
 
+#include "outputs/gdal/checked_writes.h"
 #include "outputs/gdal/gdal_handles.h"
 #include "platform/stop.h"
 
@@ -19,7 +20,8 @@ void writeGeotiff(const std::string& path, std::string_view shownAs, const Geoti
   GDALDriver* const driver = GetGDALDriverManager()->GetDriverByName("GTiff");
   if (driver == nullptr) fail("no GDAL driver GTiff");
   const char* const options[] = {"TILED=YES", "COMPRESS=DEFLATE", "PREDICTOR=3", "BIGTIFF=IF_SAFER", nullptr};
-  Dataset grid(driver->Create(path.c_str(), frame.columns, frame.rows, 1, GDT_Float32, const_cast<char**>(options)));
+  Dataset grid(driver->Create(checkedPath(*driver, path).c_str(), frame.columns, frame.rows, 1, GDT_Float32,
+                              const_cast<char**>(options)));
   if (!grid) fail("GDAL cannot create it");
   double transform[6] = {frame.west, frame.cellWidth, 0.0, frame.north, 0.0, -frame.cellHeight};
   if (grid->SetGeoTransform(transform) != CE_None) fail("GDAL cannot set its geotransform");
@@ -45,6 +47,10 @@ void writeGeotiff(const std::string& path, std::string_view shownAs, const Geoti
     }
   }
   grid.reset();
+  // GDAL's GeoTIFF writer does not always report a full disk.
+  if (const std::string failed = takeWriteFailures(directoryOf(path), directoryOf(shownAs)); !failed.empty()) {
+    stopRun("cannot write file " + failed);
+  }
   if (errors.failed()) fail("GDAL cannot close it");
 }
 

@@ -1,6 +1,8 @@
 // GDAL's error handler for the module: failures kept, warnings passed on.
 #include "outputs/gdal/gdal_errors.h"
 
+#include "outputs/gdal/checked_writes.h"
+
 namespace karven::gis {
 
 GdalErrors::GdalErrors() { CPLPushErrorHandlerEx(&GdalErrors::handle, this); }
@@ -9,7 +11,7 @@ GdalErrors::~GdalErrors() { CPLPopErrorHandler(); }
 
 void CPL_STDCALL GdalErrors::handle(CPLErr type, CPLErrorNum, const char* message) {
   auto* const self = static_cast<GdalErrors*>(CPLGetErrorHandlerUserData());
-  const std::string text = message != nullptr ? message : "";
+  const std::string text = withRealPaths(message != nullptr ? message : "");
   if (type == CE_Warning) {
     if (self->note_) self->note_("GDAL: " + text);
   } else if (type == CE_Failure || type == CE_Fatal) {

@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "outputs/as_written.h"
+#include "outputs/gdal/checked_writes.h"
 #include "outputs/gdal/existing_layers.h"
 #include "outputs/gdal/geopackage_points.h"
 #include "outputs/gdal/layer_schema.h"
@@ -45,15 +46,16 @@ void setValue(OGRFeature& feature, int field, const SurveyValue& value) {
 
 OgrLayers::OgrLayers(const VectorFormat& format, const std::string& path, std::string_view shownAs,
                      const std::string& wkt, const Provenance& provenance, GdalErrors& errors)
-    : errors_(errors), shownAs_(shownAs), path_(path) {
+    : errors_(errors), shownAs_(shownAs), path_(path), checkedIn_(directoryOf(path)) {
   errors_.clear();
   GDALDriver* const driver = GetGDALDriverManager()->GetDriverByName(format.driver.c_str());
   if (driver == nullptr) fail("no GDAL driver " + format.driver);
+  failuresSeen_ = checkedWriteFailures();
   const bool marked = EQUAL(format.driver.c_str(), kMarkedDriver);
   // A GeoPackage keeps the provenance as metadata items, set below.
   const ProvenanceOptions described = marked ? ProvenanceOptions{} : provenanceOptions(*driver, provenance);
   const char* const datasetOptions[] = {described.dataset.c_str(), nullptr};
-  dataset_.reset(driver->Create(path.c_str(), 0, 0, 0, GDT_Unknown,
+  dataset_.reset(driver->Create(checkedPath(*driver, path).c_str(), 0, 0, 0, GDT_Unknown,
                                 described.dataset.empty() ? nullptr : const_cast<char**>(datasetOptions)));
   if (!dataset_) fail("GDAL cannot create it");
   OGRSpatialReference crs;
@@ -217,7 +219,16 @@ void OgrLayers::writeDeferredLayers() {
 }
 
 void OgrLayers::fail(std::string_view what) {
+  // A write that failed underneath says more than GDAL's word on it.
+  stopIfWritesFailed();
   stopRun(shownAs_ + ": " + std::string(what) + ": " + errors_.takeFailures());
+}
+
+void OgrLayers::stopIfWritesFailed() {
+  if (checkedIn_.empty() || checkedWriteFailures() == failuresSeen_) return;
+  failuresSeen_ = checkedWriteFailures();
+  const std::string failed = takeWriteFailures(checkedIn_, directoryOf(shownAs_));
+  if (!failed.empty()) stopRun("cannot write file " + failed);
 }
 
 void OgrLayers::fileStarted(std::string_view name) {
@@ -301,6 +312,8 @@ void OgrLayers::write(OGRLayer& layer, OGRFeature& feature) {
 }
 
 void OgrLayers::written() {
+  // A write GDAL let pass stops the run here rather than at the end.
+  stopIfWritesFailed();
   if (transactions_ && ++sinceCommit_ >= kFeaturesPerTransaction) {
     commit();
     startTransaction();
@@ -336,6 +349,7 @@ void OgrLayers::finish() {
   // GDAL reports what goes wrong in the close (a spatial index built then,
   // a last write) only through its error handler.
   dataset_.reset();
+  stopIfWritesFailed();
   if (errors_.failed()) fail("GDAL cannot close it");
   if (gpkgPoints_) {
     if (const std::string failed = buildIndex(); !failed.empty()) {

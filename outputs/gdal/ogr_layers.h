@@ -59,6 +59,8 @@ class OgrLayers final : public SurveyOutput {
 
  private:
   [[noreturn]] void fail(std::string_view what);
+  // A failed write, flush or close of one of its files that GDAL let pass.
+  void stopIfWritesFailed();
   void prepareFeatures();
   void write(OGRLayer& layer, OGRFeature& feature);
   void written();
@@ -73,6 +75,8 @@ class OgrLayers final : public SurveyOutput {
   GdalErrors& errors_;
   std::string shownAs_;
   std::string path_;
+  std::string checkedIn_;  // the directory of its files, as checked_writes.h keeps them
+  std::uint64_t failuresSeen_ = 0;
   Dataset dataset_;
   // Where the lines and surveys wait, for a driver that takes layers in turn.
   Dataset deferred_;

@@ -18,12 +18,17 @@ unsigned char unpremultiplied(std::uint32_t colour, std::uint32_t alpha) {
   return static_cast<unsigned char>(alpha == 0 ? 0 : ((colour & 0xffu) * 255 + alpha / 2) / alpha);
 }
 
+// libpng's own words would reach standard error unsaid by the run, which
+// gives the system's reason instead.
+void silently(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void ignored(png_structp, png_const_charp) {}
+
 // libpng reports a failure by a long jump back into this frame, so nothing
 // here has a destructor to be skipped; row is room for one row of RGB, or
 // of RGBA with alpha.
 bool encode(std::FILE* file, const unsigned char* data, int width, int height, int stride, bool alpha,
             unsigned char* row) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, silently, ignored);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {

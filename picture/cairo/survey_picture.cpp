@@ -100,10 +100,12 @@ SurveyPicture::SurveyPicture(const PictureRequest& request) : request_(request),
                                              layout_.width, layout_.height));
       break;
     case PageKind::svg:
-      page_.reset(cairo_svg_surface_create(request_.path.c_str(), layout_.width, layout_.height));
+      stream_ = std::make_unique<PageStream>(request_.path);
+      page_.reset(cairo_svg_surface_create_for_stream(&PageStream::write, stream_.get(), layout_.width, layout_.height));
       break;
     case PageKind::pdf:
-      page_.reset(cairo_pdf_surface_create(request_.path.c_str(), layout_.width, layout_.height));
+      stream_ = std::make_unique<PageStream>(request_.path);
+      page_.reset(cairo_pdf_surface_create_for_stream(&PageStream::write, stream_.get(), layout_.width, layout_.height));
       break;
   }
   pageContext_.reset(cairo_create(page_.get()));
@@ -543,6 +545,11 @@ void SurveyPicture::finish(const PictureContents& contents) {
     stopRun(request_.shownAs + ": cannot write it: " + reason);
   }
   cairo_surface_finish(page_.get());
+  if (stream_) {
+    if (const std::string failed = stream_->close(); !failed.empty()) {
+      stopRun("cannot write file " + request_.shownAs + ": " + failed);
+    }
+  }
   if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(page_.get());
   if (status != CAIRO_STATUS_SUCCESS) stopRun(request_.shownAs + ": cairo cannot draw it: " + cairo_status_to_string(status));
   if (kind == PageKind::png) {

@@ -4,6 +4,7 @@
 // means) in their colours, the tracks and line numbers over it, the value
 // range and everything around the map when the run finishes.
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "gridding/binned_means.h"
 #include "gridding/value_histogram.h"
 #include "picture/cairo/cairo_handles.h"
+#include "picture/cairo/page_stream.h"
 #include "picture/colour_map.h"
 #include "picture/picture_layout.h"
 #include "picture/picture_library.h"
@@ -56,6 +58,7 @@ class SurveyPicture final : public PictureDrawing {
 
   PictureRequest request_;
   PictureLayout layout_;
+  std::unique_ptr<PageStream> stream_;  // an SVG's or PDF's file; outlives its page
   Surface page_;
   Context pageContext_;  // until it is finished
   Surface tracks_;

@@ -24,6 +24,7 @@ namespace fs = std::filesystem;
 using test_support::convert;
 using test_support::copyDemo;
 using test_support::linesOf;
+using test_support::listedDrivers;
 using test_support::openVector;
 using test_support::ScratchDir;
 
@@ -33,27 +34,6 @@ using test_support::ScratchDir;
 constexpr const char* kSheet = "0,1000,0,200";
 constexpr int kRidgePoints = 410;
 constexpr int kRidgeLines = 10;
-
-// The formats the refusal of an unknown one lists, GDAL's alone.
-std::vector<std::string> listedDrivers() {
-  ScratchDir dir;
-  const auto r = convert(dir, {"--format", "NOSUCH", "--output", "OUT", "RIDGE"});
-  EXPECT_EQ(r.exitStatus, 2);
-  const std::string marker = "the formats are ";
-  const std::size_t at = r.err.find(marker);
-  EXPECT_NE(at, std::string::npos) << r.err;
-  std::string list = r.err.substr(at + marker.size());
-  list = list.substr(0, list.find('\n'));
-  std::vector<std::string> names;
-  for (std::size_t start = 0; start <= list.size();) {
-    std::size_t end = list.find(", ", start);
-    if (end == std::string::npos) end = list.size();
-    names.push_back(list.substr(start, end - start));
-    start = end + 2;
-  }
-  std::erase_if(names, [](const std::string& name) { return name == "xyz" || name == "csv"; });
-  return names;
-}
 
 std::set<std::string> entriesOf(const ScratchDir& dir) {
   std::set<std::string> names;

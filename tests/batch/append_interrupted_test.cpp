@@ -27,6 +27,7 @@ namespace {
 using test_support::entriesOf;
 using test_support::linesOf;
 using test_support::ScratchDir;
+using test_support::toldDone;
 using test_support::toMga;
 
 // Enough surveys that the run is still writing well after the first are told done.

@@ -40,6 +40,25 @@ std::vector<std::string> programLines(const std::string& err) {
   return lines;
 }
 
+std::vector<std::string> listedDrivers() {
+  ScratchDir dir;
+  const auto r = convert(dir, {"--format", "NOSUCH", "--output", "OUT", "RIDGE"});
+  const std::string marker = "the formats are ";
+  const std::size_t at = r.err.find(marker);
+  if (r.exitStatus != 2 || at == std::string::npos) return {};
+  std::string list = r.err.substr(at + marker.size());
+  list = list.substr(0, list.find('\n'));
+  std::vector<std::string> names;
+  for (std::size_t start = 0; start <= list.size();) {
+    std::size_t end = list.find(", ", start);
+    if (end == std::string::npos) end = list.size();
+    names.push_back(list.substr(start, end - start));
+    start = end + 2;
+  }
+  std::erase_if(names, [](const std::string& name) { return name == "xyz" || name == "csv"; });
+  return names;
+}
+
 Dataset openVector(const std::string& path) {
   GDALAllRegister();
   return Dataset(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));

@@ -24,6 +24,9 @@ std::vector<std::string> linesOf(const std::string& text);
 // suppressed leaks that LeakSanitizer adds after them at exit.
 std::vector<std::string> programLines(const std::string& err);
 
+// The formats the refusal of an unknown one lists, GDAL's alone.
+std::vector<std::string> listedDrivers();
+
 struct DatasetClose {
   void operator()(GDALDataset* dataset) const { GDALClose(GDALDataset::ToHandle(dataset)); }
 };

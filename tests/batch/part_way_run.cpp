@@ -56,12 +56,19 @@ PartWayEnd runWhen(const std::string& directory, std::vector<std::string> args,
   return end;
 }
 
-PartWayEnd runPartWay(const std::string& directory, std::vector<std::string> args,
-                      const std::function<void(pid_t)>& act) {
+PartWayEnd runWhenTold(const std::string& directory, std::vector<std::string> args, int told,
+                       const std::function<void(pid_t)>& act) {
   return runWhen(
       directory, std::move(args),
-      [](const std::vector<std::string>& lines) { return std::count_if(lines.begin(), lines.end(), toldDone) >= 2; },
+      [told](const std::vector<std::string>& lines) {
+        return std::count_if(lines.begin(), lines.end(), toldDone) >= told;
+      },
       act);
+}
+
+PartWayEnd runPartWay(const std::string& directory, std::vector<std::string> args,
+                      const std::function<void(pid_t)>& act) {
+  return runWhenTold(directory, std::move(args), 2, act);
 }
 
 }  // namespace karven::test_support

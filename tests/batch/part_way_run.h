@@ -26,6 +26,10 @@ PartWayEnd runWhen(const std::string& directory, std::vector<std::string> args,
                    const std::function<bool(const std::vector<std::string>&)>& when,
                    const std::function<void(pid_t)>& act);
 
+// runWhen, once told survey files are told done.
+PartWayEnd runWhenTold(const std::string& directory, std::vector<std::string> args, int told,
+                       const std::function<void(pid_t)>& act);
+
 // runWhen, once two survey files are told done.
 PartWayEnd runPartWay(const std::string& directory, std::vector<std::string> args,
                       const std::function<void(pid_t)>& act);

@@ -429,7 +429,7 @@ TEST(PictureAndGrid, BadNamesAndSizesAreRefusedBeforeAnythingIsWritten) {
       {{"--grid", "G", "--cell", "-5"}, 2, "karven-convert: --cell takes a size above 0"},
       {{"--grid", "G"}, 2, "karven-convert: --grid needs --cell"},
       {{"--cell", "5"}, 2, "karven-convert: --cell needs --grid"},
-      {{"--grid", "G", "--cell", "0.01"}, 2, "karven-convert: --cell 0.010000: the grid over the map sheet would be"},
+      {{"--grid", "G", "--cell", "0.01"}, 2, "karven-convert: --cell 0.01: the grid over the map sheet would be"},
       {{"--grid", "G", "--cell", "20", "--tension", "1.5"}, 2, "karven-convert: --tension takes a number from 0 to 1"},
       {{"--grid", "G", "--cell", "20", "--tension", "-0.1"}, 2, "karven-convert: --tension takes a number from 0 to 1"},
       {{"--grid", "G", "--cell", "20", "--tension", "nan"}, 2, "karven-convert: --tension takes a number from 0 to 1"},
@@ -441,6 +441,10 @@ TEST(PictureAndGrid, BadNamesAndSizesAreRefusedBeforeAnythingIsWritten) {
       {{"--tension", "0.25"}, 2, "karven-convert: --tension needs --grid"},
       {{"--grid", "G", "--cell", "20", "--grid-method", "mean", "--blank", "50"}, 2,
        "karven-convert: --blank is for the surface, not --grid-method mean"},
+      // A cell so small that the sheet's corners are lost in it.
+      {{"--grid", "G", "--cell", "5e-324m"}, 2,
+       "karven-convert: --cell 5e-324m: a cell this small cannot be placed over the map sheet; at most 20000 cells a "
+       "side"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
@@ -483,8 +487,12 @@ TEST(Grid, ACellThatMakesNoSenseIsRefusedAndOneWithAUnitIsTakenInIt) {
   const Case cases[] = {
       {{"--cell", "20"}, "karven-convert: --cell 20: the CRS's coordinates are degrees, and cells of a degree or more "
                          "are plainly metres: write 20m"},
-      {{"--cell", "0.5"}, "karven-convert: --cell 0.500000: the grid over the map sheet would be 1 by 1 cells; at "
+      {{"--cell", "0.5"}, "karven-convert: --cell 0.5: the grid over the map sheet would be 1 by 1 cells; at "
                           "least 2 a side"},
+      {{"--cell", "5e-324"}, "karven-convert: --cell 5e-324: a cell this small cannot be placed over the map sheet; "
+                             "at most 20000 cells a side"},
+      {{"--cell", "1e-300"}, "karven-convert: --cell 1e-300: the grid over the map sheet would be 1000000000000000 by "
+                             "1000000000000000 cells; at most 20000 a side"},
       {{"--cell", "20m"}, "", 20.0, 20.0},
       {{"--cell", "0.02KM"}, "", 20.0, 20.0},
       {{"--cell", "0.0002deg"}, "", 0, 0, 0.0002},
@@ -495,7 +503,7 @@ TEST(Grid, ACellThatMakesNoSenseIsRefusedAndOneWithAUnitIsTakenInIt) {
                              "centimetre are plainly degrees: give the cell in metres"},
       {{"--cell", "0.0002deg"}, "karven-convert: --cell 0.0002deg: the CRS's coordinates are metres: give the cell "
                                 "in metres"},
-      {{"--cell", "5000"}, "karven-convert: --cell 5000.000000: the grid over the map sheet would be 1 by 2 cells; at "
+      {{"--cell", "5000"}, "karven-convert: --cell 5000: the grid over the map sheet would be 1 by 2 cells; at "
                            "least 2 a side"},
       {{"--cell", "20 m"}, "karven-convert: --cell takes a size above 0 in output units, or with m, km or deg, not "
                            "\"20 m\""},

@@ -160,7 +160,7 @@ TEST(Transformation, ThePlanNamesTheOperationTheRunUsesAndCreatesNothing) {
   }
   EXPECT_EQ(names, std::vector<std::string>{"RIDGE.KUV"});
   const std::vector<std::string> lines = linesOf(plan.out);
-  ASSERT_EQ(lines.size(), 10u) << plan.out;
+  ASSERT_EQ(lines.size(), 11u) << plan.out;
   const std::string report = linesOf(plan.err).at(0);
   const std::string operation = report.substr(report.find(": ") + 2);
   const std::string name = operation.substr(0, operation.find(", accuracy"));
@@ -170,6 +170,7 @@ TEST(Transformation, ThePlanNamesTheOperationTheRunUsesAndCreatesNothing) {
   EXPECT_EQ(lines[4], "output R.gpkg (GPKG), CRS GDA2020 / MGA zone 55");
   EXPECT_EQ(lines[6], "grid G.tif (GeoTIFF), cells of 20, 75 by 111 cells, a surface of tension 0, no data beyond a "
                       "little over half the lines' spacing");
+  EXPECT_EQ(lines[10], "memory: about 157 MB at most: the picture 29 MB, the grid 1 MB, the rest 128 MB");
 
   const auto run = convert(dir, ridgeWith(options));
   ASSERT_EQ(run.exitStatus, 0) << run.err;
