@@ -9,17 +9,18 @@
 #include <vector>
 
 #include "batch/checks.h"
+#include "gridding/surface_sink.h"
 #include "outputs/companion_names.h"
 #include "outputs/csv_sink.h"
 #include "outputs/csv_survey_table.h"
 #include "outputs/file_sha256.h"
 #include "outputs/provenance.h"
 #include "outputs/survey_tracking.h"
+#include "outputs/xyz_listing.h"
+#include "picture/picture_sink.h"
 #include "platform/created_file.h"
 #include "platform/letter_case.h"
-#include "outputs/xyz_listing.h"
 #include "platform/stop.h"
-#include "picture/picture_sink.h"
 
 namespace karven {
 
@@ -220,17 +221,17 @@ void openBesides(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, R
         outputs.grid->attach(gis.library().gridSink(request, noteTo(progress)));
       } else {
         const SurfaceSettings settings{plan.tension, plan.blankDistance, plan.threads};
-        auto write = [&gis, &progress, request](const SurfaceGrid& surface, const ValueHistogram& readings) {
-          gis.library().writeSurfaceGrid(request, surface, readings, noteTo(progress));
+        // Where the fitted surface is kept for the picture, which finishes after the grid.
+        auto fitted = std::make_shared<std::shared_ptr<const SurfaceGrid>>();
+        auto write = [&gis, &progress, request, fitted](std::shared_ptr<const SurfaceGrid> surface,
+                                                        const ValueHistogram& readings) {
+          gis.library().writeSurfaceGrid(request, *surface, readings, noteTo(progress));
+          *fitted = std::move(surface);
         };
         auto sink = std::make_unique<SurfaceSink>(plan.grid->name, plan.gridFrame, settings, std::move(write));
-        outputs.surface = sink.get();
         outputs.grid->attach(std::move(sink));
         // The picture is drawn from the run's grid, fitted once.
-        if (picture != nullptr) {
-          const SurfaceSink* const grid = outputs.surface;
-          picture->useSurface([grid] { return grid->surface(); });
-        }
+        if (picture != nullptr) picture->useSurface([fitted] { return fitted->get(); });
       }
     }
   } catch (const std::bad_alloc&) {

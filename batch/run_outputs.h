@@ -10,7 +10,6 @@
 #include "convert/point_sink.h"
 #include "convert/sink_tee.h"
 #include "geodesy/transforming_sink.h"
-#include "gridding/surface_sink.h"
 #include "gis/gis_loader.h"
 #include "outputs/appending_sink.h"
 #include "outputs/staged_sink.h"
@@ -38,9 +37,6 @@ struct RunOutputs {
   StagedSink* staged = nullptr;
   std::unique_ptr<StagedSink> picture;
   std::unique_ptr<StagedSink> grid;
-  // The grid's surface fit, when the grid is one: its surface() after the
-  // finish for whatever else draws from it. Owned by grid.
-  const SurfaceSink* surface = nullptr;
   std::unique_ptr<SinkTee> tee;
   std::unique_ptr<TransformingSink> transforming;
 

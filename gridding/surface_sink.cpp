@@ -17,7 +17,7 @@ void SurfaceSink::points(std::span<const SurveyPoint> points) {
 }
 
 void SurfaceSink::finish() {
-  if (surface_ || !blocks_) return;
+  if (fitted_ || !blocks_) return;
   const std::size_t cells = blocks_->cellsWithPoints();
   if (cells < 3) {
     stopRun(shownAs_ + ": a surface needs points in at least three cells of the grid; " +
@@ -27,8 +27,9 @@ void SurfaceSink::finish() {
   const RasterFrame frame = blocks_->frame();
   std::vector<BlockMean> means = blocks_->means();
   blocks_.reset();
-  surface_ = gridSurface(frame, std::move(means), settings_);
-  write_(*surface_, histogram_);
+  auto surface = std::make_shared<const SurfaceGrid>(gridSurface(frame, std::move(means), settings_));
+  fitted_ = true;
+  write_(std::move(surface), histogram_);
 }
 
 }  // namespace karven

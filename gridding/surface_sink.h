@@ -5,6 +5,7 @@
 // of readings. The fitted surface is handed on to be written, and kept for
 // whatever else draws from it after the finish.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,8 +20,9 @@ namespace karven {
 
 class SurfaceSink final : public PointSink {
  public:
-  // Given the fitted surface and the readings' histogram at the finish.
-  using Write = std::function<void(const SurfaceGrid& surface, const ValueHistogram& readings)>;
+  // Given the fitted surface and the readings' histogram at the finish; the
+  // surface outlives the sink for whoever keeps it (the picture drawn from it).
+  using Write = std::function<void(std::shared_ptr<const SurfaceGrid> surface, const ValueHistogram& readings)>;
 
   // shownAs: the grid's name in the diagnostic when there is too little to fit.
   SurfaceSink(std::string shownAs, const RasterFrame& frame, const SurfaceSettings& settings, Write write);
@@ -33,8 +35,6 @@ class SurfaceSink final : public PointSink {
   // Fewer than three cells with points stop the run, naming the grid.
   void finish() override;
 
-  // After the finish: the fitted surface; null before.
-  const SurfaceGrid* surface() const { return surface_ ? &*surface_ : nullptr; }
   const ValueHistogram& readings() const { return histogram_; }
 
  private:
@@ -43,7 +43,7 @@ class SurfaceSink final : public PointSink {
   Write write_;
   std::optional<BlockMeans> blocks_;  // let go once fitted
   ValueHistogram histogram_;
-  std::optional<SurfaceGrid> surface_;
+  bool fitted_ = false;
 };
 
 }  // namespace karven
