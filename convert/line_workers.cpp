@@ -10,8 +10,11 @@ namespace karven {
 
 namespace {
 
-// Enough for every thread to find a batch while the writer catches up.
+// Enough for every thread to find a batch while the writer catches up; and
+// no more than some tens of threads can use, each batch holding up to a
+// megabyte: past some eight threads the writer is the bound.
 constexpr std::size_t kBatchesPerThread = 2;
+constexpr std::size_t kMostBatches = 32;
 // A batch is handed over at this many bytes of records (some 8000 readings),
 // or lines: a few hundred microseconds of work, beside the tens that waking
 // a sleeping worker can take. Short lines fill a batch by their bytes long
@@ -38,7 +41,8 @@ LineWorkers::LineWorkers(std::int32_t workers, const LineConversion& conversion,
       formatter_(formatter),
       beside_(beside),
       preparer_(beside != nullptr ? beside->preparer() : nullptr),
-      batches_((static_cast<std::size_t>(std::max(workers, 1)) + 1) * kBatchesPerThread),
+      batches_(std::min((static_cast<std::size_t>(std::max(workers, 1)) + 1) * kBatchesPerThread, kMostBatches)),
+      readers_(batches_.size()),
       done_(batches_.size()) {
   const auto count = static_cast<std::size_t>(std::max(workers, 1));
   threads_.reserve(count + 1);
@@ -120,7 +124,7 @@ const LineWorkers::Batch* LineWorkers::oldest(bool wait) {
     if (!wait) return nullptr;
     // Rather than wait, work on what no worker has begun.
     std::uint64_t number = 0;
-    while (!isDone() && takeBatch(number)) convertBatch(number, writerReader_);
+    while (!isDone() && takeBatch(number)) convertBatch(number);
     waitAsWriter(isDone);
   }
   return &batches_[slot];
@@ -159,6 +163,7 @@ void LineWorkers::readLine(Line& line, Reader& reader) const {
   line.messages.clear();
   KeptMessages messages(line.messages);
   reader.file.openTaken(line.records.text, line.records.failedAfter);
+  if (!reader.buffer) reader.buffer = std::make_unique<LineBuffer>();
   LineBuffer& buffer = *reader.buffer;
   bool errorFlag = false;
   bool endFlag = false;
@@ -174,9 +179,10 @@ void LineWorkers::readLine(Line& line, Reader& reader) const {
   line.track.readings = line.readings;
 }
 
-void LineWorkers::convertBatch(std::uint64_t number, Reader& reader) {
+void LineWorkers::convertBatch(std::uint64_t number) {
   const std::size_t slot = number % batches_.size();
   Batch& batch = batches_[slot];
+  Reader& reader = readers_[slot];
   try {
     for (std::size_t i = 0; i < batch.count; ++i) {
       Line& line = batch.lines[i];
@@ -205,13 +211,12 @@ void LineWorkers::convertBatch(std::uint64_t number, Reader& reader) {
 }
 
 void LineWorkers::work(std::stop_token stop) {
-  Reader reader;
   std::unique_lock lock(mutex_);
   for (;;) {
     if (!work_.wait(lock, stop, [&] { return taken_ < handedOver_; })) return;
     const std::uint64_t number = taken_++;
     lock.unlock();
-    convertBatch(number, reader);
+    convertBatch(number);
     lock.lock();
   }
 }

@@ -5,7 +5,7 @@
 // order they were taken, and works on lines itself while it would wait.
 // Short lines go to the workers a batch at a time, so that handing them
 // over costs little beside their work. A fixed number of batches is in
-// flight, a few per thread, whatever the size of the file. A sink beside
+// flight, a few per thread up to a bound, whatever the size of the file. A sink beside
 // the output (the picture, the grid) is given the same lines in the same
 // order on a thread of its own, and a batch's slot is free again once both
 // have taken it.
@@ -89,10 +89,11 @@ class LineWorkers {
   void waitForBeside();
 
  private:
-  // What a thread reads a line's records with.
+  // What a batch's lines are read from their records with, by whichever
+  // thread works on it: memory in proportion to the batches, not the threads.
   struct Reader {
     RecordFile file;
-    std::unique_ptr<LineBuffer> buffer = std::make_unique<LineBuffer>();
+    std::unique_ptr<LineBuffer> buffer;  // made with the slot's first line
   };
 
   void claimSlot();
@@ -101,7 +102,7 @@ class LineWorkers {
   template <typename Ready>
   void waitAsWriter(Ready ready);
   void wakeWriter();
-  void convertBatch(std::uint64_t number, Reader& reader);
+  void convertBatch(std::uint64_t number);
   void readLine(Line& line, Reader& reader) const;
   // The next batch no worker has taken, taken; false when there is none.
   bool takeBatch(std::uint64_t& number);
@@ -115,6 +116,7 @@ class LineWorkers {
   const LinePreparer* preparer_;  // the sink beside's, if it has one
   SurveyHeader header_;
   std::vector<Batch> batches_;  // slot of batch number n: n % size
+  std::vector<Reader> readers_;  // a slot's
   // Per slot, the number of the batch done there plus one (0: none yet).
   std::vector<std::atomic<std::uint64_t>> done_;
   bool filling_ = false;          // the slot of batch queued_ is claimed; the writer's alone
@@ -143,8 +145,6 @@ class LineWorkers {
   // Its own, but reset with the header, once it has taken every line: a
   // line refused or cut off was met, and no later line of the file is given.
   bool besideAtFileEnd_ = false;
-
-  Reader writerReader_;  // the writer's, for the batches it works on
 
   std::vector<std::jthread> threads_;  // last: stopped and joined first
 };
