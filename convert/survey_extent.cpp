@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <memory>
 
 #include "platform/file_access.h"
 #include "records/record_file.h"
@@ -24,7 +23,7 @@ class Unheard final : public ReaderMessages {
 
 }  // namespace
 
-std::optional<MapSheet> localExtentOf(const std::string& path) {
+std::optional<MapSheet> localExtentOf(const std::string& path, LineBuffer& buffer) {
   const int fd = platform::openPathForRead(path);
   if (fd < 0) return std::nullopt;
   RecordFile file;
@@ -34,14 +33,13 @@ std::optional<MapSheet> localExtentOf(const std::string& path) {
   bool end = false;
   RDHEAD(file, header, error, end);
   if (error || end || header.isGridded) return std::nullopt;
-  const auto buffer = std::make_unique<LineBuffer>();
   Unheard unheard;
   std::optional<MapSheet> extent;
   while (!error && !end) {
     DataFault fault = DataFault::none;
-    if (!RDDATA(file, header, *buffer, unheard, error, end, fault) || buffer->readingCount <= 0) continue;
-    const float xs[2] = {buffer->startX, buffer->endX};
-    const float ys[2] = {buffer->startY, buffer->endY};
+    if (!RDDATA(file, header, buffer, unheard, error, end, fault) || buffer.readingCount <= 0) continue;
+    const float xs[2] = {buffer.startX, buffer.endX};
+    const float ys[2] = {buffer.startY, buffer.endY};
     if (!extent) extent = MapSheet{xs[0], xs[0], ys[0], ys[0]};
     for (int i = 0; i < 2; ++i) {
       extent->westBoundary = std::min(extent->westBoundary, xs[i]);

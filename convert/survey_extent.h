@@ -6,12 +6,14 @@
 #include <string>
 
 #include "convert/map_sheet.h"
+#include "survey/line_buffer.h"
 
 namespace karven {
 
 // None when the file holds no line with a reading, or cannot be read; a
-// fault part-way gives the bounds of the lines before it.
-std::optional<MapSheet> localExtentOf(const std::string& path);
+// fault part-way gives the bounds of the lines before it. The lines are read
+// into buffer, which a run of many files keeps for all of them.
+std::optional<MapSheet> localExtentOf(const std::string& path, LineBuffer& buffer);
 
 // A sheet that holds every position.
 MapSheet unboundedSheet();
