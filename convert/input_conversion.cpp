@@ -105,10 +105,11 @@ void writeBatch(Run& run, const LineWorkers::Batch& batch) {
 
 // The batches the workers are done with, oldest first; with all, every line
 // taken so far, once the workers are done with it, and once the sink beside
-// has it too.
+// has it too. The last batch, waited for at once, is worked on here if no
+// worker awake takes it: a small file costs no worker's waking.
 void writeDoneLines(Run& run, bool all) {
   if (!run.workers) return;
-  if (all) run.workers->handOver();
+  if (all) run.workers->handOver(false);
   while (const LineWorkers::Batch* batch = run.workers->oldest(all)) writeBatch(run, *batch);
   if (all) run.workers->waitForBeside();
 }

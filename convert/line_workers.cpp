@@ -105,7 +105,7 @@ void LineWorkers::add() {
   if (batch.bytes >= kBatchBytes || batch.count == kMostLinesPerBatch) handOver();
 }
 
-void LineWorkers::handOver() {
+void LineWorkers::handOver(bool wakeWorker) {
   if (!filling_) return;
   filling_ = false;
   ++queued_;
@@ -113,7 +113,7 @@ void LineWorkers::handOver() {
     const std::lock_guard lock(mutex_);
     handedOver_ = queued_;
   }
-  work_.notify_one();
+  if (wakeWorker) work_.notify_one();
 }
 
 const LineWorkers::Batch* LineWorkers::oldest(bool wait) {

@@ -76,8 +76,10 @@ class LineWorkers {
   Line& next();
   // The line next() gave is whole; the batch is handed over once it holds enough.
   void add();
-  // The batch being filled handed over as it is.
-  void handOver();
+  // The batch being filled handed over as it is. Unless told to wake a
+  // worker for it, only those already awake find it: the writer, about to
+  // wait for every batch, does it itself if none has.
+  void handOver(bool wakeWorker = true);
   // The oldest batch handed over once it is done, waiting for it when wait
   // is set, and meanwhile working on batches no worker has taken; nullptr
   // when none is in flight, or it is not done and wait is not set.
