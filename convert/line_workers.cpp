@@ -152,10 +152,18 @@ void LineWorkers::waitForBeside() {
 }
 
 bool LineWorkers::takeBatch(std::uint64_t& number) {
-  const std::lock_guard lock(mutex_);
-  if (taken_ == handedOver_) return false;
-  number = taken_++;
-  return true;
+  {
+    const std::lock_guard lock(mutex_);
+    if (taken_ == handedOver_) return false;
+    // The oldest itself, which the writer would only wait for, or one no
+    // worker is free for.
+    if (taken_ == released_ || idle_ == 0) {
+      number = taken_++;
+      return true;
+    }
+  }
+  work_.notify_one();
+  return false;
 }
 
 // RDDATA on the line's records as it would have read them in the file.
@@ -213,7 +221,10 @@ void LineWorkers::convertBatch(std::uint64_t number) {
 void LineWorkers::work(std::stop_token stop) {
   std::unique_lock lock(mutex_);
   for (;;) {
-    if (!work_.wait(lock, stop, [&] { return taken_ < handedOver_; })) return;
+    ++idle_;
+    const bool woken = work_.wait(lock, stop, [&] { return taken_ < handedOver_; });
+    --idle_;
+    if (!woken) return;
     const std::uint64_t number = taken_++;
     lock.unlock();
     convertBatch(number);

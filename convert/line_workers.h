@@ -81,7 +81,7 @@ class LineWorkers {
   // wait for every batch, does it itself if none has.
   void handOver(bool wakeWorker = true);
   // The oldest batch handed over once it is done, waiting for it when wait
-  // is set, and meanwhile working on batches no worker has taken; nullptr
+  // is set, and meanwhile working on batches no worker is free to take; nullptr
   // when none is in flight, or it is not done and wait is not set.
   const Batch* oldest(bool wait);
   // The oldest batch written; what the sink beside threw on its way comes
@@ -106,7 +106,10 @@ class LineWorkers {
   void wakeWriter();
   void convertBatch(std::uint64_t number);
   void readLine(Line& line, Reader& reader) const;
-  // The next batch no worker has taken, taken; false when there is none.
+  // The next batch no worker has taken, taken for the writer; false when
+  // there is none, or a worker waits for work and is woken for it instead:
+  // while workers wait, the writer's own time is better spent writing,
+  // unless the batch is the oldest, which it would only wait for.
   bool takeBatch(std::uint64_t& number);
   void work(std::stop_token stop);
   void follow(std::stop_token stop);  // the thread of the sink beside
@@ -130,6 +133,7 @@ class LineWorkers {
   std::condition_variable_any work_;
   std::uint64_t handedOver_ = 0;  // queued_ as the workers see it, under mutex_
   std::uint64_t taken_ = 0;       // under mutex_
+  std::size_t idle_ = 0;          // workers waiting for a batch, under mutex_
 
   // The writer asleep: the others take its lock only to wake it.
   std::mutex writerMutex_;

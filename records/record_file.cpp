@@ -33,16 +33,14 @@ std::size_t wholeRecords(std::string_view records, std::size_t done) {
   return lastEnd == std::string_view::npos ? 0 : lastEnd + 1;
 }
 
-// How many of the bytes are c: counted in runs short enough for a byte's
-// count, which the compiler does many bytes a step.
+// How many of the bytes are c: a record's CR is found as fast as its line feed.
 std::int64_t countOf(const char* from, const char* end, char c) {
   std::int64_t total = 0;
   while (from < end) {
-    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(end - from), 255);
-    unsigned char run = 0;
-    for (std::size_t i = 0; i < n; ++i) run = static_cast<unsigned char>(run + (from[i] == c ? 1 : 0));
-    total += run;
-    from += n;
+    from = static_cast<const char*>(std::memchr(from, c, static_cast<std::size_t>(end - from)));
+    if (from == nullptr) break;
+    ++total;
+    ++from;
   }
   return total;
 }
