@@ -9,7 +9,8 @@
 #    readings in one file: CSV always, GeoPackage with ARCHIVE_GPKG=1 (slow);
 #  - the cost of a file: 1000 surveys of one line of two readings against one.
 # Each figure is the best (and the median) of RUNS runs (default 5), the
-# runs compared taken in turn so that a busy machine weighs on both alike.
+# runs compared taken in turn so that a busy machine weighs on both alike;
+# the page cache is written out before each.
 #
 #   bash bench/threads_and_archive.sh BUILD [BASELINE_KARVEN_CONVERT]
 #
@@ -31,11 +32,13 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/karven-threads-archive.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch"
 
-# Wall seconds of one run of the command; its output removed first.
+# Wall seconds of one run of the command; its output removed first, and
+# what earlier runs wrote put on disk, so that no run pays for another's.
 seconds() {
   local output=$1
   shift
   rm -rf "$output".* "$output"
+  sync
   local start end
   start=$(date +%s.%N)
   "$@" >/dev/null 2>&1 || true
