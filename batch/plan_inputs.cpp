@@ -103,7 +103,8 @@ bool planInputs(const BatchArguments& arguments, const SettingsTable& table, Sur
       survey.sheet = placeSheet(plan.sheet, placed);
     } else {
       if (!lines) lines = std::make_unique<LineBuffer>();
-      if (const std::optional<MapSheet> extent = localExtentOf(survey.path, *lines)) {
+      // Read on from the header the check has just read.
+      if (const std::optional<MapSheet> extent = localExtentOf(*found.rest, found.header, *lines)) {
         survey.sheet = placeSheet(*extent, placed);
       }
     }
