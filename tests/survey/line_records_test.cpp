@@ -5,6 +5,9 @@
 // larger than the file's read window.
 #include "survey/line_records.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -63,11 +66,32 @@ LineOutcome outcomeOf(bool read, bool refused, DataFault fault, std::int64_t rec
   return o;
 }
 
+// The text from a connection whose reads fail once it is read: the peer
+// goes with data of its own unread.
+int failingAfter(const std::string& text) {
+  int fds[2];
+  EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+  EXPECT_EQ(::write(fds[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  EXPECT_EQ(::write(fds[0], "x", 1), 1);
+  ::close(fds[1]);
+  return fds[0];
+}
+
+// A survey file from a path, or from the text of one whose reads fail after it.
+struct Source {
+  std::string path;
+  std::string failingText;
+};
+
 struct Opened {
   RecordFile file;
   SurveyHeader header;
-  explicit Opened(const std::string& path) {
-    EXPECT_TRUE(file.openHostFile(path, "survey.kuv"));
+  explicit Opened(const Source& source) {
+    if (source.path.empty()) {
+      file.openDescriptor(failingAfter(source.failingText), "survey.kuv");
+    } else {
+      EXPECT_TRUE(file.openHostFile(source.path, "survey.kuv"));
+    }
     bool error = false;
     bool end = false;
     RDHEAD(file, header, error, end);
@@ -76,8 +100,8 @@ struct Opened {
 };
 
 // RDDATA on the file until it refuses or the file ends.
-std::vector<LineOutcome> readInPlace(const std::string& path) {
-  Opened in(path);
+std::vector<LineOutcome> readInPlace(const Source& source) {
+  Opened in(source);
   auto buffer = std::make_unique<LineBuffer>();
   Messages messages;
   std::vector<LineOutcome> lines;
@@ -92,8 +116,8 @@ std::vector<LineOutcome> readInPlace(const std::string& path) {
 }
 
 // Each line's records taken, then read by RDDATA from them alone.
-std::vector<LineOutcome> readTaken(const std::string& path) {
-  Opened in(path);
+std::vector<LineOutcome> readTaken(const Source& source) {
+  Opened in(source);
   auto buffer = std::make_unique<LineBuffer>();
   Messages messages;
   std::vector<LineOutcome> lines;
@@ -245,9 +269,32 @@ TEST_P(LineRecordsTaken, ReadAsTheFileItselfIsRead) {
   const std::string path = (std::filesystem::path(::testing::TempDir()) /
                             (std::string("line_records_") + GetParam().label + ".kuv")).string();
   std::ofstream(path, std::ios::binary) << GetParam().text;
-  const std::vector<LineOutcome> inPlace = readInPlace(path);
-  EXPECT_EQ(readTaken(path), inPlace);
+  const std::vector<LineOutcome> inPlace = readInPlace({path, {}});
+  EXPECT_EQ(readTaken({path, {}}), inPlace);
   std::filesystem::remove(path);
+}
+
+// A file that cannot be read past a point: inside a line, where one begins,
+// after its line records, after its notes. The line it stops in is refused
+// at the same record, and the lines before it are read whole.
+TEST(LineRecordsTakenFromAFailingFile, ReadAsTheFileItselfIsRead) {
+  const std::vector<std::string> three = threeLines();
+  const std::string text = joined(three, "\r\n");
+  // Where record n begins.
+  const auto at = [&](std::size_t n) {
+    std::size_t offset = 0;
+    for (std::size_t i = 0; i < n; ++i) offset += three[i].size() + 2;
+    return offset;
+  };
+  const std::size_t secondLine = 14 + 8;
+  const std::size_t cuts[] = {at(secondLine) + 40, at(secondLine), at(secondLine + 5), at(secondLine + 7 + 3)};
+  for (const std::size_t cut : cuts) {
+    SCOPED_TRACE(cut);
+    const std::vector<LineOutcome> inPlace = readInPlace({{}, text.substr(0, cut)});
+    ASSERT_FALSE(inPlace.empty());
+    EXPECT_EQ(inPlace.back().fault, DataFault::unreadable);
+    EXPECT_EQ(readTaken({{}, text.substr(0, cut)}), inPlace);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Surveys, LineRecordsTaken, ::testing::ValuesIn(cases()),
