@@ -181,10 +181,8 @@ void LineWorkers::readLine(Line& line, Reader& reader) const {
   line.points.clear();
   if (!line.read || line.refused) return;
   line.figures = LineFigures::of(buffer, 0);
-  const LineTrack track = LineTrack::of(buffer);
-  line.readings.assign(track.readings.begin(), track.readings.end());
-  line.track = track;
-  line.track.readings = line.readings;
+  // Over the slot's buffer: placed before the next line is read into it.
+  line.track = LineTrack::of(buffer);
 }
 
 void LineWorkers::convertBatch(std::uint64_t number) {
@@ -197,6 +195,8 @@ void LineWorkers::convertBatch(std::uint64_t number) {
       readLine(line, reader);
       if (!line.read || line.refused) continue;
       conversion_.place(line.track, sheet_, header_, line.points);
+      // Its readings are in its points now; the buffer takes the next line's.
+      line.track.readings = {};
       if (formatter_ != nullptr && !line.points.empty()) {
         formatter_->format(line.track.lineId(), line.points, line.formatted);
       }

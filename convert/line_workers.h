@@ -45,8 +45,7 @@ class LineWorkers {
     std::int64_t record = 0;  // the file's record where RDDATA stopped
     std::vector<std::string> messages;  // the reader's, in order
     LineFigures figures;  // with read; its line count left 0
-    LineTrack track;  // over readings
-    std::vector<float> readings;
+    LineTrack track;  // over the slot's buffer until the line is placed; then its line id alone
     std::vector<SurveyPoint> points;
     FormattedLine formatted;  // with a formatter, and points
     std::unique_ptr<PreparedLine> prepared;  // for the sink beside, with its preparer, and points
