@@ -87,14 +87,16 @@ done
 
 echo
 echo "62 MB survey to XYZ (best, median of $runs; seconds):"
-printf "%-9s %-14s %-14s %-8s %-14s %-14s %-10s\n" program "-j 1 on 2" "-j 2 on 2" "j1/j2" "default -j" "copy floor" "default/copy"
+echo "(ratios of the best runs, then of the medians)"
+printf "%-9s %-14s %-14s %-11s %-14s %-14s %-11s\n" program "-j 1 on 2" "-j 2 on 2" "j1/j2" "default -j" "copy floor" "default/copy"
 for p in "${programs[@]}"; do
   read -r j1 j1m < <(figure "$p-j1")
   read -r j2 j2m < <(figure "$p-j2")
   read -r all allm < <(figure "$p-default")
   read -r copy copym < <(figure "$p-copy")
-  printf "%-9s %-14s %-14s %-8s %-14s %-14s %-10s\n" "$p" "$j1, $j1m" "$j2, $j2m" "$(ratio "$j1" "$j2")" \
-    "$all, $allm" "$copy, $copym" "$(ratio "$all" "$copy")"
+  printf "%-9s %-14s %-14s %-11s %-14s %-14s %-11s\n" "$p" "$j1, $j1m" "$j2, $j2m" \
+    "$(ratio "$j1" "$j2"), $(ratio "$j1m" "$j2m")" "$all, $allm" "$copy, $copym" \
+    "$(ratio "$all" "$copy"), $(ratio "$allm" "$copym")"
 done
 
 # The archive and the same readings in one file.
@@ -130,12 +132,12 @@ done
 
 echo
 echo "1000 files of 20 lines x 200 readings against one file of the same 4 M readings (best, median; seconds):"
-printf "%-9s %-6s %-16s %-16s %-8s\n" program format archive "one file" ratio
+printf "%-9s %-6s %-16s %-16s %-11s\n" program format archive "one file" ratio
 for format in "${formats[@]}"; do
   for p in "${programs[@]}"; do
     read -r a am < <(figure "$p-$format-archive")
     read -r o om < <(figure "$p-$format-one")
-    printf "%-9s %-6s %-16s %-16s %-8s\n" "$p" "$format" "$a, $am" "$o, $om" "$(ratio "$a" "$o")"
+    printf "%-9s %-6s %-16s %-16s %-11s\n" "$p" "$format" "$a, $am" "$o, $om" "$(ratio "$a" "$o"), $(ratio "$am" "$om")"
   done
 done
 
