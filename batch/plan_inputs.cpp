@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -78,6 +79,8 @@ bool planInputs(const BatchArguments& arguments, const SettingsTable& table, Sur
                 BatchProgress& progress, RunPlan& plan) {
   const GivenSettings commandLine = settingsFromOptions(arguments);
   std::vector<std::pair<std::string, std::string>> refusals;  // the file's name, and what is said
+  // Made once for every file's extent: zeroing its 200 KB cost more than reading a small file.
+  std::unique_ptr<LineBuffer> lines;
   const HeaderVisit visit = [&](const SurveyVisit& found) {
     PlannedSurvey survey;
     survey.name = std::string(found.name);
@@ -98,8 +101,12 @@ bool planInputs(const BatchArguments& arguments, const SettingsTable& table, Sur
       // Nothing to place: converted only to be said so.
     } else if (plan.sheetGiven) {
       survey.sheet = placeSheet(plan.sheet, placed);
-    } else if (const std::optional<MapSheet> extent = localExtentOf(survey.path)) {
-      survey.sheet = placeSheet(*extent, placed);
+    } else {
+      if (!lines) lines = std::make_unique<LineBuffer>();
+      // Read on from the header the check has just read.
+      if (const std::optional<MapSheet> extent = localExtentOf(*found.rest, found.header, *lines)) {
+        survey.sheet = placeSheet(*extent, placed);
+      }
     }
     plan.surveys.push_back(std::move(survey));
   };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -96,6 +97,9 @@ bool chooseOperations(const BatchArguments& arguments, GisLoader& gis, BatchProg
   std::unique_ptr<OperationChooser> chooser;
   if (plan.target) chooser = gis.library().operationChooser(arguments.operation);
   std::vector<PlannedSurvey> kept;
+  // The outlines moved so far, each with its operation: moved again, one
+  // would land where it did, among the sheets already.
+  std::set<std::pair<const Transformation*, std::vector<double>>> moved;
   for (PlannedSurvey& survey : plan.surveys) {
     // The outline on the map grid, before any transformation, passes through
     // the sheet's corners: its bounds are the area of interest.
@@ -140,9 +144,15 @@ bool chooseOperations(const BatchArguments& arguments, GisLoader& gis, BatchProg
                          accuracyText(operation->accuracy()));
         plan.operations.push_back(std::move(operation));
       }
-      std::vector<std::vector<MapPosition>> moved{std::move(sheet)};
-      transformOutlines(moved, *survey.operation);
-      sheet = std::move(moved.front());
+      std::vector<double> positions;
+      for (const MapPosition& position : sheet) positions.insert(positions.end(), {position.x, position.y});
+      if (!moved.emplace(survey.operation, std::move(positions)).second) {
+        kept.push_back(std::move(survey));
+        continue;
+      }
+      std::vector<std::vector<MapPosition>> outline{std::move(sheet)};
+      transformOutlines(outline, *survey.operation);
+      sheet = std::move(outline.front());
     }
     if (!sheet.empty()) addSheetOutline(plan.sheets, std::move(sheet));
     kept.push_back(std::move(survey));

@@ -62,7 +62,7 @@ InputVerdict checkListed(std::string_view listed, std::string_view list, SurveyH
   RDHEAD(input, header, errorFlag, endFlag);
   if (errorFlag) return InputVerdict::listedInvalid;
   if (isRefusedGrid(header, endFlag, rules.refuseGridded)) return InputVerdict::gridded;
-  if (visit) visit({listed, input.hostPath(), list, header, endFlag});
+  if (visit) visit({listed, input.hostPath(), list, header, endFlag, &input});
   return InputVerdict::accepted;
 }
 
@@ -83,7 +83,7 @@ std::optional<InputCheck> checkSurvey(RecordFile& check, std::string_view name, 
     if (isRefusedGrid(header, endFlag, rules.refuseGridded)) {
       return InputCheck{InputVerdict::gridded, false, std::string(name)};
     }
-    if (visit) visit({name, check.hostPath(), {}, header, endFlag});
+    if (visit) visit({name, check.hostPath(), {}, header, endFlag, &check});
     return InputCheck{};
   }
   check.rewind();

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "records/record_file.h"
 #include "survey/survey_header.h"
 
 namespace karven {
@@ -41,6 +42,7 @@ struct SurveyVisit {
   std::string_view listedIn;  // the list that names it; empty when given itself
   const SurveyHeader& header;
   bool headerOnly = false;  // the file ends with its header: no line to read
+  RecordFile* rest = nullptr;  // the file read to the end of its header, for a visitor that reads on
 };
 using HeaderVisit = std::function<void(const SurveyVisit& survey)>;
 

@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "convert/line_conversion.h"
 #include "convert/line_workers.h"
@@ -17,6 +18,7 @@
 #include "platform/signals.h"
 #include "platform/stop.h"
 #include "records/record_file.h"
+#include "survey/line_records.h"
 #include "survey/rddata.h"
 #include "survey/rdhead.h"
 
@@ -26,6 +28,16 @@ namespace {
 
 constexpr std::string_view kProcessingPrefix = " Processing: ";
 constexpr std::string_view kHeaderRefused = "the survey header cannot be read";
+
+// Where the workers' lines of a file stopped: a line refused, or cut off
+// at its end, with what the reader said of it.
+struct FileEnding {
+  bool stopped = false;
+  bool refused = false;
+  DataFault fault = DataFault::none;
+  std::int64_t record = 0;
+  std::vector<std::string> messages;
+};
 
 // The conversion's working values.
 struct ConversionState {
@@ -38,6 +50,7 @@ struct ConversionState {
   bool errorFlag = false;
   bool endFlag = false;
   FixedText<30> statusText;
+  FileEnding ending;  // of the file being converted by workers
 };
 
 struct Run {
@@ -58,8 +71,22 @@ ReaderFault faultAt(const Run& run, const RecordFile& input, std::int32_t survey
   return {run.state.name, surveyLine, input.recordNumber(), what};
 }
 
-// A line the workers are done with, into the sink.
+// A line the workers are done with: what the reader said of it, then its
+// records into the sink. A line refused, or cut off at the file's end, is
+// kept in the run's ending; no line after it is written.
 void writeLine(Run& run, const LineWorkers::Line& line) {
+  FileEnding& ending = run.state.ending;
+  if (ending.stopped) return;
+  if (line.refused || line.fault == DataFault::cutOff) {
+    ending = {true, line.refused, line.fault, line.record, line.messages};
+    return;
+  }
+  if (!line.read) return;
+  ++run.state.fileLines;
+  ++run.state.lineCount;
+  LineFigures figures = line.figures;
+  figures.lineCount = run.state.lineCount;
+  run.observer.lineRead(figures);
   if (!line.points.empty()) {
     if (run.sink.formatter() != nullptr) {
       run.sink.formattedLine(line.formatted);
@@ -77,11 +104,12 @@ void writeBatch(Run& run, const LineWorkers::Batch& batch) {
 }
 
 // The batches the workers are done with, oldest first; with all, every line
-// read so far, once the workers are done with it, and once the sink beside
-// has it too.
+// taken so far, once the workers are done with it, and once the sink beside
+// has it too. The last batch, waited for at once, is worked on here if no
+// worker awake takes it: a small file costs no worker's waking.
 void writeDoneLines(Run& run, bool all) {
   if (!run.workers) return;
-  if (all) run.workers->handOver();
+  if (all) run.workers->handOver(false);
   while (const LineWorkers::Batch* batch = run.workers->oldest(all)) writeBatch(run, *batch);
   if (all) run.workers->waitForBeside();
 }
@@ -98,21 +126,8 @@ auto keepingLinesRead(Run& run, Step step) {
   }
 }
 
-// The line just read, converted here or handed to the workers.
-void convertLine(Run& run) {
-  if (!run.workers) {
-    const std::int32_t points = run.lineConversion.convert(run.buffer, run.job.sheet, run.header, run.inlineSink);
-    run.observer.lineConverted(points);
-    return;
-  }
-  while (run.workers->full()) writeBatch(run, *run.workers->oldest(true));
-  run.workers->add(run.buffer);
-  writeDoneLines(run, false);
-}
-
 // The survey lines of one file, each converted as it is read; false on a reader error.
-bool convertLines(Run& run, RecordFile& input) {
-  if (run.workers) run.workers->useHeader(run.header);
+bool convertLinesHere(Run& run, RecordFile& input) {
   LineBuffer& buffer = run.buffer;
   ConversionState& state = run.state;
   do {
@@ -120,10 +135,7 @@ bool convertLines(Run& run, RecordFile& input) {
     // inside a line; only a line whose line records and readings were all
     // read is counted and converted.
     DataFault fault = DataFault::none;
-    const bool lineRead = keepingLinesRead(
-        run, [&] { return RDDATA(input, run.header, buffer, run.observer, state.errorFlag, state.endFlag, fault); });
-    // Every line read before is written before anything else is said.
-    if (state.errorFlag || fault == DataFault::cutOff) writeDoneLines(run, true);
+    const bool lineRead = RDDATA(input, run.header, buffer, run.observer, state.errorFlag, state.endFlag, fault);
     if (state.errorFlag) {
       run.observer.readerRefused(faultAt(run, input, state.fileLines + 1, describeDataFault(fault)));
       return false;
@@ -135,16 +147,54 @@ bool convertLines(Run& run, RecordFile& input) {
       ++state.fileLines;
       ++state.lineCount;
       run.observer.lineRead(LineFigures::of(buffer, state.lineCount));
-      convertLine(run);
+      const std::int32_t points = run.lineConversion.convert(buffer, run.job.sheet, run.header, run.inlineSink);
+      run.observer.lineConverted(points);
     }
     // Between lines the output holds whole records only: a place to stop.
-    keepingLinesRead(run, [] {
+    platform::stopIfInterrupted();
+    platform::stopIfSignalled();
+  } while (!state.endFlag);
+  return true;
+}
+
+// The same with workers: this thread takes each line's records from the
+// file, in order, and writes the lines back in that order; the workers read
+// the lines from their records. Once a line is refused no more are taken.
+bool convertLinesByWorkers(Run& run, RecordFile& input) {
+  run.workers->useHeader(run.header);
+  ConversionState& state = run.state;
+  state.ending = {};
+  bool last = false;
+  while (!last && !state.ending.stopped) {
+    keepingLinesRead(run, [&] {
+      while (run.workers->full()) writeBatch(run, *run.workers->oldest(true));
+      LineWorkers::Line& line = run.workers->next();
+      takeLineRecords(input, line.records);
+      last = line.records.last;
+      run.workers->add();
+      writeDoneLines(run, false);
+      // Between lines the output holds whole records only: a place to stop.
       platform::stopIfInterrupted();
       platform::stopIfSignalled();
     });
-  } while (!state.endFlag);
+  }
+  // Every line taken before is written before anything else is said.
   writeDoneLines(run, true);
+  const FileEnding& ending = state.ending;
+  if (!ending.stopped) return true;
+  for (const std::string& text : ending.messages) run.observer.readerMessage(text);
+  const ReaderFault fault{state.name, state.fileLines + 1, ending.record, describeDataFault(ending.fault)};
+  if (ending.refused) {
+    state.errorFlag = true;
+    run.observer.readerRefused(fault);
+    return false;
+  }
+  run.observer.lineCutOff(fault);
   return true;
+}
+
+bool convertLines(Run& run, RecordFile& input) {
+  return run.workers ? convertLinesByWorkers(run, input) : convertLinesHere(run, input);
 }
 
 // Header, then lines, of the opened survey file; false on a reader error.

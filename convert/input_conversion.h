@@ -35,8 +35,9 @@ struct ConversionJob {
   // change the header's grid reference for the file's points.
   // With surveyFiles, n is the file's place among them.
   std::function<void(std::int32_t survey, std::string_view name, SurveyHeader& header)> headerRead{};
-  // Above 1, the lines are placed and formatted by this many threads less
-  // one while this one reads and writes; the output is the same.
+  // Above 1, this thread takes each line's records from the file and writes
+  // the lines; this many threads less one read, place and format them, and
+  // this one too while it would wait for them. The output is the same.
   std::int32_t threads = 1;
   // In place of inputNames when not empty: the survey files, in order.
   std::span<const SurveyFile> surveyFiles{};

@@ -4,17 +4,33 @@
 #include <algorithm>
 #include <utility>
 
+#include "survey/rddata.h"
+
 namespace karven {
 
 namespace {
 
-// Enough for every worker to find a batch while the writer catches up.
-constexpr std::size_t kBatchesPerWorker = 2;
-// A batch is handed over at this many readings, or lines: a few hundred
-// microseconds of work, beside the tens that waking a sleeping worker can
-// take. Short lines fill a batch by their readings long before the line cap.
-constexpr std::size_t kBatchReadings = 8192;
+// Enough for every thread to find a batch while the writer catches up; and
+// no more than some tens of threads can use, each batch holding up to a
+// megabyte: past some eight threads the writer is the bound.
+constexpr std::size_t kBatchesPerThread = 2;
+constexpr std::size_t kMostBatches = 32;
+// A batch is handed over at this many bytes of records (some 8000 readings),
+// or lines: a few hundred microseconds of work, beside the tens that waking
+// a sleeping worker can take. Short lines fill a batch by their bytes long
+// before the line cap.
+constexpr std::size_t kBatchBytes = 48 * 1024;
 constexpr std::size_t kMostLinesPerBatch = 128;
+
+// The reader's messages on a line, kept for the writer to give in order.
+class KeptMessages final : public ReaderMessages {
+ public:
+  explicit KeptMessages(std::vector<std::string>& kept) : kept_(kept) {}
+  void readerMessage(std::string_view text) override { kept_.emplace_back(text); }
+
+ private:
+  std::vector<std::string>& kept_;
+};
 
 }  // namespace
 
@@ -25,7 +41,8 @@ LineWorkers::LineWorkers(std::int32_t workers, const LineConversion& conversion,
       formatter_(formatter),
       beside_(beside),
       preparer_(beside != nullptr ? beside->preparer() : nullptr),
-      batches_(static_cast<std::size_t>(std::max(workers, 1)) * kBatchesPerWorker),
+      batches_(std::min((static_cast<std::size_t>(std::max(workers, 1)) + 1) * kBatchesPerThread, kMostBatches)),
+      readers_(batches_.size()),
       done_(batches_.size()) {
   const auto count = static_cast<std::size_t>(std::max(workers, 1));
   threads_.reserve(count + 1);
@@ -39,7 +56,11 @@ LineWorkers::~LineWorkers() {
   threads_.clear();
 }
 
-void LineWorkers::useHeader(const SurveyHeader& header) { header_ = header; }
+void LineWorkers::useHeader(const SurveyHeader& header) {
+  header_ = header;
+  // The sink beside is done with the last file's lines, and waits for this one's.
+  besideAtFileEnd_ = false;
+}
 
 template <typename Ready>
 void LineWorkers::waitAsWriter(Ready ready) {
@@ -65,26 +86,26 @@ void LineWorkers::claimSlot() {
   if (beside_ != nullptr) waitAsWriter([&] { return queued_ - followed_.load() < batches_.size(); });
   Batch& batch = batches_[queued_ % batches_.size()];
   batch.count = 0;
-  batch.readings = 0;
+  batch.bytes = 0;
   batch.failure = nullptr;
   filling_ = true;
 }
 
-void LineWorkers::add(const LineBuffer& buffer) {
+LineWorkers::Line& LineWorkers::next() {
   if (!filling_) claimSlot();
   // No worker touches the batch being filled until it is handed over.
   Batch& batch = batches_[queued_ % batches_.size()];
   if (batch.count == batch.lines.size()) batch.lines.emplace_back();
-  Line& line = batch.lines[batch.count++];
-  const LineTrack track = LineTrack::of(buffer);
-  line.readings.assign(track.readings.begin(), track.readings.end());
-  line.track = track;
-  line.track.readings = line.readings;
-  batch.readings += line.readings.size();
-  if (batch.readings >= kBatchReadings || batch.count == kMostLinesPerBatch) handOver();
+  return batch.lines[batch.count];
 }
 
-void LineWorkers::handOver() {
+void LineWorkers::add() {
+  Batch& batch = batches_[queued_ % batches_.size()];
+  batch.bytes += batch.lines[batch.count++].records.text.size();
+  if (batch.bytes >= kBatchBytes || batch.count == kMostLinesPerBatch) handOver();
+}
+
+void LineWorkers::handOver(bool wakeWorker) {
   if (!filling_) return;
   filling_ = false;
   ++queued_;
@@ -92,7 +113,7 @@ void LineWorkers::handOver() {
     const std::lock_guard lock(mutex_);
     handedOver_ = queued_;
   }
-  work_.notify_one();
+  if (wakeWorker) work_.notify_one();
 }
 
 const LineWorkers::Batch* LineWorkers::oldest(bool wait) {
@@ -101,6 +122,9 @@ const LineWorkers::Batch* LineWorkers::oldest(bool wait) {
   const auto isDone = [&] { return done_[slot].load() == released_ + 1; };
   if (!isDone()) {
     if (!wait) return nullptr;
+    // Rather than wait, work on what no worker has begun.
+    std::uint64_t number = 0;
+    while (!isDone() && takeBatch(number)) convertBatch(number);
     waitAsWriter(isDone);
   }
   return &batches_[slot];
@@ -127,37 +151,83 @@ void LineWorkers::waitForBeside() {
   rethrowBesideFailure();
 }
 
+bool LineWorkers::takeBatch(std::uint64_t& number) {
+  {
+    const std::lock_guard lock(mutex_);
+    if (taken_ == handedOver_) return false;
+    // The oldest itself, which the writer would only wait for, or one no
+    // worker is free for.
+    if (taken_ == released_ || idle_ == 0) {
+      number = taken_++;
+      return true;
+    }
+  }
+  work_.notify_one();
+  return false;
+}
+
+// RDDATA on the line's records as it would have read them in the file.
+void LineWorkers::readLine(Line& line, Reader& reader) const {
+  line.messages.clear();
+  KeptMessages messages(line.messages);
+  reader.file.openTaken(line.records.text, line.records.failedAfter);
+  if (!reader.buffer) reader.buffer = std::make_unique<LineBuffer>();
+  LineBuffer& buffer = *reader.buffer;
+  bool errorFlag = false;
+  bool endFlag = false;
+  line.read = RDDATA(reader.file, header_, buffer, messages, errorFlag, endFlag, line.fault);
+  line.refused = errorFlag;
+  line.record = line.records.recordsBefore + reader.file.recordNumber();
+  line.points.clear();
+  if (!line.read || line.refused) return;
+  line.figures = LineFigures::of(buffer, 0);
+  // Over the slot's buffer: placed before the next line is read into it.
+  line.track = LineTrack::of(buffer);
+}
+
+void LineWorkers::convertBatch(std::uint64_t number) {
+  const std::size_t slot = number % batches_.size();
+  Batch& batch = batches_[slot];
+  Reader& reader = readers_[slot];
+  try {
+    for (std::size_t i = 0; i < batch.count; ++i) {
+      Line& line = batch.lines[i];
+      readLine(line, reader);
+      if (!line.read || line.refused) continue;
+      conversion_.place(line.track, sheet_, header_, line.points);
+      // Its readings are in its points now; the buffer takes the next line's.
+      line.track.readings = {};
+      if (formatter_ != nullptr && !line.points.empty()) {
+        formatter_->format(line.track.lineId(), line.points, line.formatted);
+      }
+      if (preparer_ != nullptr && !line.points.empty()) {
+        if (!line.prepared) line.prepared = preparer_->make();
+        preparer_->prepare(line.points, *line.prepared);
+      }
+    }
+  } catch (...) {
+    batch.failure = std::current_exception();
+  }
+  done_[slot].store(number + 1);
+  // The writer and the sink beside may both be waiting for this one; as
+  // the writer is woken, so is the sink beside.
+  wakeWriter();
+  if (beside_ != nullptr && besideWaiting_.load()) {
+    { const std::lock_guard besideLock(besideMutex_); }
+    besideReady_.notify_one();
+  }
+}
+
 void LineWorkers::work(std::stop_token stop) {
   std::unique_lock lock(mutex_);
   for (;;) {
-    if (!work_.wait(lock, stop, [&] { return taken_ < handedOver_; })) return;
+    ++idle_;
+    const bool woken = work_.wait(lock, stop, [&] { return taken_ < handedOver_; });
+    --idle_;
+    if (!woken) return;
     const std::uint64_t number = taken_++;
     lock.unlock();
-    const std::size_t slot = number % batches_.size();
-    Batch& batch = batches_[slot];
-    try {
-      for (std::size_t i = 0; i < batch.count; ++i) {
-        Line& line = batch.lines[i];
-        conversion_.place(line.track, sheet_, header_, line.points);
-        if (formatter_ != nullptr && !line.points.empty()) {
-          formatter_->format(line.track.lineId(), line.points, line.formatted);
-        }
-        if (preparer_ != nullptr && !line.points.empty()) {
-          if (!line.prepared) line.prepared = preparer_->make();
-          preparer_->prepare(line.points, *line.prepared);
-        }
-      }
-    } catch (...) {
-      batch.failure = std::current_exception();
-    }
-    done_[slot].store(number + 1);
-    // The writer and the sink beside may both be waiting for this one; as
-    // the writer is woken, so is the sink beside.
-    wakeWriter();
-    if (beside_ != nullptr && besideWaiting_.load()) {
-      { const std::lock_guard besideLock(besideMutex_); }
-      besideReady_.notify_one();
-    }
+    convertBatch(number);
     lock.lock();
   }
 }
@@ -179,6 +249,8 @@ void LineWorkers::follow(std::stop_token stop) {
       try {
         for (std::size_t i = 0; i < batch.count; ++i) {
           const Line& line = batch.lines[i];
+          if (besideAtFileEnd_) break;
+          if (line.refused || line.fault == DataFault::cutOff) besideAtFileEnd_ = true;
           if (line.points.empty()) continue;
           if (preparer_ != nullptr) {
             beside_->preparedLine(line.track.lineId(), line.points, *line.prepared);

@@ -1,12 +1,14 @@
 #pragma once
-// Survey lines placed, and formatted when the sink has a formatter, by
-// worker threads while the next lines are read; the one writer takes them
-// back in the order they were read. Short lines go to the workers a batch
-// at a time, so that handing them over costs little beside their work. A
-// fixed number of batches is in flight, a few per worker, whatever the size
-// of the file. A sink beside the output (the picture, the grid) is given
-// the same lines in the same order on a thread of its own, and a batch's
-// slot is free again once both have taken it.
+// Survey lines read from the records the one reader took of them, placed,
+// and formatted when the sink has a formatter, by worker threads while the
+// next lines' records are taken; the one writer takes them back in the
+// order they were taken, and works on lines itself while it would wait.
+// Short lines go to the workers a batch at a time, so that handing them
+// over costs little beside their work. A fixed number of batches is in
+// flight, a few per thread up to a bound, whatever the size of the file. A sink beside
+// the output (the picture, the grid) is given the same lines in the same
+// order on a thread of its own, and a batch's slot is free again once both
+// have taken it.
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -18,11 +20,15 @@
 #include <thread>
 #include <vector>
 
+#include "convert/conversion_observer.h"
 #include "convert/formatted_line.h"
 #include "convert/line_conversion.h"
 #include "convert/prepared_line.h"
 #include "convert/map_sheet.h"
+#include "records/record_file.h"
+#include "survey/data_fault.h"
 #include "survey/line_buffer.h"
+#include "survey/line_records.h"
 #include "survey/survey_header.h"
 
 namespace karven {
@@ -31,17 +37,24 @@ class LineWorkers {
  public:
   // A line in flight and, once done, what the workers made of it.
   struct Line {
-    LineTrack track;  // over readings
-    std::vector<float> readings;
+    LineRecords records;  // as the reader took them
+    // What RDDATA made of the records.
+    bool read = false;     // the whole line, whatever was refused after it
+    bool refused = false;  // its error flag: the file is not converted past here
+    DataFault fault = DataFault::none;  // with refused, or cutOff
+    std::int64_t record = 0;  // the file's record where RDDATA stopped
+    std::vector<std::string> messages;  // the reader's, in order
+    LineFigures figures;  // with read; its line count left 0
+    LineTrack track;  // over the slot's buffer until the line is placed; then its line id alone
     std::vector<SurveyPoint> points;
     FormattedLine formatted;  // with a formatter, and points
     std::unique_ptr<PreparedLine> prepared;  // for the sink beside, with its preparer, and points
   };
-  // Lines handed over together, in the order they were read.
+  // Lines handed over together, in the order they were taken.
   struct Batch {
     std::vector<Line> lines;  // the first count are the batch's; the rest keep their storage
     std::size_t count = 0;
-    std::size_t readings = 0;
+    std::size_t bytes = 0;  // of their records
     std::exception_ptr failure;
   };
 
@@ -56,14 +69,19 @@ class LineWorkers {
 
   // Every batch in flight: the next line waits for the oldest to be written.
   bool full() const { return queued_ - released_ == batches_.size(); }
-  // A copy of the buffer's line for the workers, in the batch being filled,
-  // which is handed over once it holds enough; only when not full. A new
-  // batch's slot may first wait for the sink beside to be done with it.
-  void add(const LineBuffer& buffer);
-  // The batch being filled handed over as it is.
-  void handOver();
+  // The next line of the batch being filled, for its records to be taken
+  // into; only when not full. A new batch's slot may first wait for the
+  // sink beside to be done with it.
+  Line& next();
+  // The line next() gave is whole; the batch is handed over once it holds enough.
+  void add();
+  // The batch being filled handed over as it is. Unless told to wake a
+  // worker for it, only those already awake find it: the writer, about to
+  // wait for every batch, does it itself if none has.
+  void handOver(bool wakeWorker = true);
   // The oldest batch handed over once it is done, waiting for it when wait
-  // is set; nullptr when none is in flight, or it is not done and wait is not set.
+  // is set, and meanwhile working on batches no worker is free to take; nullptr
+  // when none is in flight, or it is not done and wait is not set.
   const Batch* oldest(bool wait);
   // The oldest batch written; what the sink beside threw on its way comes
   // out here, once.
@@ -72,12 +90,26 @@ class LineWorkers {
   void waitForBeside();
 
  private:
+  // What a batch's lines are read from their records with, by whichever
+  // thread works on it: memory in proportion to the batches, not the threads.
+  struct Reader {
+    RecordFile file;
+    std::unique_ptr<LineBuffer> buffer;  // made with the slot's first line
+  };
+
   void claimSlot();
   void rethrowBesideFailure();
   // The writer waits for the workers or the sink beside; they wake it.
   template <typename Ready>
   void waitAsWriter(Ready ready);
   void wakeWriter();
+  void convertBatch(std::uint64_t number);
+  void readLine(Line& line, Reader& reader) const;
+  // The next batch no worker has taken, taken for the writer; false when
+  // there is none, or a worker waits for work and is woken for it instead:
+  // while workers wait, the writer's own time is better spent writing,
+  // unless the batch is the oldest, which it would only wait for.
+  bool takeBatch(std::uint64_t& number);
   void work(std::stop_token stop);
   void follow(std::stop_token stop);  // the thread of the sink beside
 
@@ -88,6 +120,7 @@ class LineWorkers {
   const LinePreparer* preparer_;  // the sink beside's, if it has one
   SurveyHeader header_;
   std::vector<Batch> batches_;  // slot of batch number n: n % size
+  std::vector<Reader> readers_;  // a slot's
   // Per slot, the number of the batch done there plus one (0: none yet).
   std::vector<std::atomic<std::uint64_t>> done_;
   bool filling_ = false;          // the slot of batch queued_ is claimed; the writer's alone
@@ -99,6 +132,7 @@ class LineWorkers {
   std::condition_variable_any work_;
   std::uint64_t handedOver_ = 0;  // queued_ as the workers see it, under mutex_
   std::uint64_t taken_ = 0;       // under mutex_
+  std::size_t idle_ = 0;          // workers waiting for a batch, under mutex_
 
   // The writer asleep: the others take its lock only to wake it.
   std::mutex writerMutex_;
@@ -113,6 +147,9 @@ class LineWorkers {
   std::atomic<bool> besideFailing_{false};  // a failure waits in besideFailure_
   std::exception_ptr besideFailure_;        // under besideMutex_
   bool besideFailed_ = false;               // its own: it is given nothing more
+  // Its own, but reset with the header, once it has taken every line: a
+  // line refused or cut off was met, and no later line of the file is given.
+  bool besideAtFileEnd_ = false;
 
   std::vector<std::jthread> threads_;  // last: stopped and joined first
 };

@@ -1,15 +1,12 @@
-// The local extent of a survey file's lines, read once before the run converts it.
+// The local extent of a survey file's lines, read on from its header before the run converts it.
 #include "convert/survey_extent.h"
 
 #include <algorithm>
 #include <limits>
-#include <memory>
 
-#include "platform/file_access.h"
 #include "records/record_file.h"
 #include "survey/line_buffer.h"
 #include "survey/rddata.h"
-#include "survey/rdhead.h"
 #include "survey/survey_header.h"
 
 namespace karven {
@@ -24,24 +21,17 @@ class Unheard final : public ReaderMessages {
 
 }  // namespace
 
-std::optional<MapSheet> localExtentOf(const std::string& path) {
-  const int fd = platform::openPathForRead(path);
-  if (fd < 0) return std::nullopt;
-  RecordFile file;
-  file.openDescriptor(fd, path);
-  SurveyHeader header;
-  bool error = false;
-  bool end = false;
-  RDHEAD(file, header, error, end);
-  if (error || end || header.isGridded) return std::nullopt;
-  const auto buffer = std::make_unique<LineBuffer>();
+std::optional<MapSheet> localExtentOf(RecordFile& file, const SurveyHeader& header, LineBuffer& buffer) {
+  if (header.isGridded) return std::nullopt;
   Unheard unheard;
   std::optional<MapSheet> extent;
+  bool error = false;
+  bool end = false;
   while (!error && !end) {
     DataFault fault = DataFault::none;
-    if (!RDDATA(file, header, *buffer, unheard, error, end, fault) || buffer->readingCount <= 0) continue;
-    const float xs[2] = {buffer->startX, buffer->endX};
-    const float ys[2] = {buffer->startY, buffer->endY};
+    if (!RDDATA(file, header, buffer, unheard, error, end, fault) || buffer.readingCount <= 0) continue;
+    const float xs[2] = {buffer.startX, buffer.endX};
+    const float ys[2] = {buffer.startY, buffer.endY};
     if (!extent) extent = MapSheet{xs[0], xs[0], ys[0], ys[0]};
     for (int i = 0; i < 2; ++i) {
       extent->westBoundary = std::min(extent->westBoundary, xs[i]);

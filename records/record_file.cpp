@@ -33,6 +33,18 @@ std::size_t wholeRecords(std::string_view records, std::size_t done) {
   return lastEnd == std::string_view::npos ? 0 : lastEnd + 1;
 }
 
+// How many of the bytes are c: a record's CR is found as fast as its line feed.
+std::int64_t countOf(const char* from, const char* end, char c) {
+  std::int64_t total = 0;
+  while (from < end) {
+    from = static_cast<const char*>(std::memchr(from, c, static_cast<std::size_t>(end - from)));
+    if (from == nullptr) break;
+    ++total;
+    ++from;
+  }
+  return total;
+}
+
 std::string trimmedName(std::string_view name) {
   std::size_t n = name.size();
   while (n > 0 && static_cast<unsigned char>(name[n - 1]) <= 32) --n;
@@ -122,7 +134,8 @@ void RecordFile::openDescriptor(int fd, std::string_view name) {
   name_ = std::string(name);
   fd_ = fd;
   open_ = true;
-  writing_ = memory_ = readFailed_ = atEnd_ = false;
+  writing_ = memory_ = readFailed_ = atEnd_ = failsAtEnd_ = false;
+  taken_ = nullptr;
   buffer_.resize(kReadChunk);
   bufferUsed_ = cursor_ = 0;
   bufferStart_ = 0;
@@ -161,9 +174,24 @@ void RecordFile::openText(std::string_view contents, std::string_view name) {
   name_ = std::string(name);
   memoryText_.assign(contents);
   open_ = memory_ = atEnd_ = true;
-  writing_ = readFailed_ = false;
+  writing_ = readFailed_ = failsAtEnd_ = false;
+  taken_ = nullptr;
   buffer_.assign(memoryText_.begin(), memoryText_.end());
   bufferUsed_ = buffer_.size();
+  cursor_ = 0;
+  bufferStart_ = 0;
+  lastRecordStart_ = -1;
+  recordNumber_ = lastRecordNumber_ = 0;
+}
+
+void RecordFile::openTaken(std::string_view records, bool failedAfter, std::string_view name) {
+  close();
+  name_.assign(name);
+  open_ = memory_ = atEnd_ = true;
+  writing_ = readFailed_ = false;
+  failsAtEnd_ = failedAfter;
+  taken_ = records.data();
+  bufferUsed_ = records.size();
   cursor_ = 0;
   bufferStart_ = 0;
   lastRecordStart_ = -1;
@@ -269,7 +297,8 @@ bool RecordFile::fill() {
 // Inlined into the read statement, which takes a record each time its format is reused.
 [[gnu::always_inline]] inline bool RecordFile::takeRecord(std::string_view& record) {
   if (!open_ || writing_) return false;
-  if (bufferStart_ == 0 && cursor_ == 0) skipByteOrderMark();
+  // Records taken from a file were taken after its byte-order mark.
+  if (bufferStart_ == 0 && cursor_ == 0 && taken_ == nullptr) skipByteOrderMark();
   std::size_t scanFrom = cursor_;
   // A record longer than kMaxRecord: its first columns are kept aside and the
   // rest is dropped as it is read, so a file without record ends (a disk full
@@ -284,7 +313,7 @@ bool RecordFile::fill() {
     return true;
   };
   for (;;) {
-    const char* base = buffer_.data();
+    const char* base = taken_ != nullptr ? taken_ : buffer_.data();
     const std::size_t end = bufferUsed_;
     // The record ends at the first CR or LF.
     std::size_t i = end;
@@ -316,12 +345,15 @@ bool RecordFile::fill() {
       // Bytes cut off by a failed read are no record.
       if (readFailed_) return false;
       if (overlong) return finishOverlong(end);
-      if (cursor_ >= end) return false;
+      if (cursor_ >= end) {
+        readFailed_ = failsAtEnd_;
+        return false;
+      }
       const std::size_t start = cursor_;
       lastRecordStart_ = bufferStart_ + static_cast<std::int64_t>(start);
       lastRecordNumber_ = ++recordNumber_;
       cursor_ = end;
-      record = std::string_view(buffer_.data() + start, std::min(end - start, kMaxRecord));
+      record = std::string_view(base + start, std::min(end - start, kMaxRecord));
       return true;
     }
     if (!overlong && end - cursor_ > kMaxRecord) {
@@ -345,6 +377,55 @@ bool RecordFile::fill() {
 }
 
 bool RecordFile::nextRecord(std::string_view& record) { return takeRecord(record); }
+
+std::int32_t RecordFile::takeRecords(std::int32_t count, std::string& text, std::size_t columns) {
+  std::int32_t taken = 0;
+  while (taken < count) {
+    // The records whole in the window, each ended by a line feed, found
+    // without a look at each byte, and taken at once when no CR among them
+    // ends one alone and none is longer than columns. The first record of
+    // the file may begin with a byte-order mark.
+    const char* base = taken_ != nullptr ? taken_ : buffer_.data();
+    const char* from = base + cursor_;
+    const char* const end = base + bufferUsed_;
+    const char* at = from;
+    const char* lastStart = from;
+    std::int32_t found = 0;
+    std::int64_t endedByCrLf = 0;
+    bool plain = open_ && !writing_ && !(bufferStart_ == 0 && cursor_ == 0 && taken_ == nullptr);
+    while (plain && taken + found < count && at < end) {
+      const auto* lf = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+      if (lf == nullptr) break;
+      const bool crLf = lf > at && lf[-1] == '\r';
+      if (static_cast<std::size_t>(lf - at) - (crLf ? 1 : 0) > columns) break;
+      endedByCrLf += crLf ? 1 : 0;
+      lastStart = at;
+      at = lf + 1;
+      ++found;
+    }
+    if (found > 0 && countOf(from, at, '\r') == endedByCrLf) {
+      text.append(from, static_cast<std::size_t>(at - from));
+      lastRecordStart_ = bufferStart_ + (lastStart - base);
+      recordNumber_ += found;
+      lastRecordNumber_ = recordNumber_;
+      cursor_ = static_cast<std::size_t>(at - base);
+      taken += found;
+      continue;
+    }
+    // One at a time where that does not hold.
+    std::string_view record;
+    if (!takeRecord(record)) break;
+    text.append(record.substr(0, columns));
+    if (record.size() > columns) {
+      const std::string_view rest = record.substr(columns);
+      const auto notBlank = std::find_if(rest.begin(), rest.end(), [](char c) { return static_cast<unsigned char>(c) > ' '; });
+      if (notBlank != rest.end()) text.push_back(*notBlank);
+    }
+    text.push_back('\n');
+    ++taken;
+  }
+  return taken;
+}
 
 void RecordFile::backspace() {
   if (!open_ || writing_ || lastRecordStart_ < 0) return;

@@ -47,6 +47,11 @@ class RecordFile {
   int openError() const { return openError_; }
   // Reads records from text held in memory (tests, fuzzing, internal files).
   void openText(std::string_view contents, std::string_view name = "(text)");
+  // Reads the records of text that stays unchanged and alive while this
+  // reads it, without copying it: records taken from a file, each ended, no
+  // byte-order mark looked for. With failedAfter the file could not be read
+  // past them, and reading past them fails as it did.
+  void openTaken(std::string_view records, bool failedAfter, std::string_view name = "(text)");
   // Reads records from a descriptor already open for reading; the file owns it
   // from now on (tests give it a pipe or a socket).
   void openDescriptor(int fd, std::string_view name);
@@ -75,6 +80,12 @@ class RecordFile {
   // The next record as it stands, without its ending; false at end of file
   // (or when the file cannot be read, with readFailed() then true).
   bool nextRecord(std::string_view& record);
+  // The next count records, or as many as there are, appended to text as
+  // the file holds them, each taken as nextRecord takes it and followed by
+  // its own ending (a line feed where it has none or a bare CR); returns
+  // how many were taken. Of a record longer than `columns`, only those and
+  // the first byte after them that is not blank, if any, are kept.
+  std::int32_t takeRecords(std::int32_t count, std::string& text, std::size_t columns);
   bool readFailed() const { return readFailed_; }
   // The number of the record read last, 1 for the first; 0 before any.
   std::int64_t recordNumber() const { return recordNumber_; }
@@ -107,6 +118,7 @@ class RecordFile {
   bool open_ = false;
   bool writing_ = false;
   bool memory_ = false;
+  bool failsAtEnd_ = false;
   bool readFailed_ = false;
   bool atEnd_ = false;
   bool writeFailed_ = false;
@@ -117,6 +129,7 @@ class RecordFile {
 
   // Input: a window of the file starting at file offset bufferStart_.
   std::vector<char> buffer_;
+  const char* taken_ = nullptr;  // the window, when it is text read in place
   std::size_t bufferUsed_ = 0;
   std::size_t cursor_ = 0;  // next unread byte in buffer_
   std::int64_t bufferStart_ = 0;

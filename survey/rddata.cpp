@@ -7,34 +7,15 @@
 
 #include "records/data_item.h"
 #include "records/format.h"
+#include "survey/data_formats.h"
 
 namespace karven {
 
 namespace {
 
-constexpr std::string_view kNote = "# NOTE       : ";
-constexpr std::string_view kDistance = "# DISTANCE   : ";
 constexpr std::string_view kBoundaries = "# BOUNDARIES : ";
 constexpr std::string_view kGridSize = "# GRID SIZE  : ";
 constexpr std::string_view kMemoryExceeded = "Memory Exceeded in RDDATA";
-
-struct DataFormats {
-  Format position{"(15X,2F10.1)"};
-  Format direction{"(15X,F10.1)"};
-  Format lineParameter{"(15X,F10.5)"};
-  Format readingCount{"(15X,5X,I5)"};
-  Format readings{"(12I6)"};
-  Format key{"(A15)"};
-  Format note{"(15X,5X,A5,5X,I5)"};
-  Format distance{"(15X,F10.2,5X,I5)"};
-  Format boundaries{"(A15,1X,F10.1,2X,1X,F10.1,2X,1X,F10.1,2X,1X,F10.1)"};
-  Format gridSize{"(A15,2I6,2F8.2)"};
-};
-
-const DataFormats& dataFormats() {
-  static const DataFormats formats;
-  return formats;
-}
 
 // One call's flags and fault, with what it has seen of the line so far.
 struct Outcome {
@@ -162,7 +143,7 @@ void readNotesAndDistances(RecordFile& file, const DataFormats& f, LineBuffer& l
   FixedText<15> key;
   for (;;) {
     if (!readOk(file, file.read(f.key, {item(key)}), o, DataFault::unreadable)) return;
-    if (key.view() == kNote) {
+    if (key.view() == kNoteKey) {
       if (line.noteCount >= kMaxNotes) {
         memoryExceeded(messages, o, DataFault::tooManyNotes);
         return;
@@ -171,7 +152,7 @@ void readNotesAndDistances(RecordFile& file, const DataFormats& f, LineBuffer& l
       const auto i = static_cast<std::size_t>(line.noteCount++);
       if (!readOk(file, file.read(f.note, {item(line.noteText[i]), item(line.notePosition[i])}), o, DataFault::note))
         return;
-    } else if (key.view() == kDistance) {
+    } else if (key.view() == kDistanceKey) {
       if (line.distanceCount >= kMaxDistances) {
         memoryExceeded(messages, o, DataFault::tooManyDistances);
         return;

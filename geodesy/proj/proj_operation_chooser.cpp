@@ -51,7 +51,7 @@ std::shared_ptr<Transformation> ProjOperationChooser::choose(const Crs& source, 
   const auto& from = static_cast<const ProjCrs&>(source);
   const auto& to = static_cast<const ProjCrs&>(target);
   Route& route = routeOf(from, to);
-  const std::optional<GeographicArea> geographic = surveyArea(from, area);
+  const std::optional<GeographicArea>& geographic = areaOf(route, from, area);
   if (!operation_.empty()) return fixedFor(route, area, geographic, reason);
   const std::string key = keyOf(route, geographic);
   if (const auto found = route.chosen.find(key); found != route.chosen.end()) return found->second;
@@ -83,6 +83,16 @@ ProjOperationChooser::Route& ProjOperationChooser::routeOf(const ProjCrs& source
   route->target.reset(proj_clone(ctx, target.get()));
   routes_.push_back(std::move(route));
   return *routes_.back();
+}
+
+const std::optional<GeographicArea>& ProjOperationChooser::areaOf(Route& route, const ProjCrs& source,
+                                                                   const MapBounds& bounds) {
+  static const std::optional<GeographicArea> none;
+  if (bounds.empty) return none;
+  const std::array<double, 4> key{bounds.minEasting, bounds.minNorthing, bounds.maxEasting, bounds.maxNorthing};
+  const auto found = route.areas.find(key);
+  if (found != route.areas.end()) return found->second;
+  return route.areas.emplace(key, surveyArea(source, bounds)).first->second;
 }
 
 std::string ProjOperationChooser::keyOf(Route& route, const std::optional<GeographicArea>& area) {

@@ -2,6 +2,7 @@
 // Operations chosen for many survey files, each for its own area, without
 // asking PROJ afresh where its answer must be the same: PROJ's search costs
 // some 30 ms a time, more than converting a small survey file.
+#include <array>
 #include <map>
 #include <optional>
 #include <memory>
@@ -37,6 +38,9 @@ class ProjOperationChooser final : public OperationChooser {
     // one has no area of use, or a search failed.
     std::optional<std::vector<std::optional<GeographicArea>>> extents;
     bool listed = false;
+    // A survey's bounds in longitudes and latitudes, by its bounds on the
+    // map grid: files on one sheet are moved once.
+    std::map<std::array<double, 4>, std::optional<GeographicArea>> areas;
     // The choice for an area, or its refusal, by what decides it.
     std::map<std::string, std::shared_ptr<ProjTransformation>> chosen;
     std::map<std::string, std::string> refused;
@@ -48,6 +52,7 @@ class ProjOperationChooser final : public OperationChooser {
   };
 
   Route& routeOf(const ProjCrs& source, const ProjCrs& target);
+  const std::optional<GeographicArea>& areaOf(Route& route, const ProjCrs& source, const MapBounds& bounds);
   std::string keyOf(Route& route, const std::optional<GeographicArea>& area);
   std::shared_ptr<Transformation> fixedFor(Route& route, const MapBounds& bounds,
                                            const std::optional<GeographicArea>& area, std::string& reason);

@@ -126,7 +126,7 @@ std::size_t lineStart(const std::string& survey, int line) {
   return at;
 }
 
-enum class Damage { none, badReading, cutOffLast };
+enum class Damage { none, badReading, badReadingLate, cutOffLast, lfEndings, crEndings };
 
 struct Case {
   const char* label;
@@ -136,12 +136,30 @@ struct Case {
   Damage damage;
 };
 
-// The survey text with its damage: a reading of line 6 that is no number,
-// or the last line ended half-way through its readings.
+// Every CR LF ending made another.
+std::string withEndings(const std::string& survey, std::string_view ending) {
+  std::string out;
+  for (std::size_t at = 0; at < survey.size();) {
+    const std::size_t end = survey.find("\r\n", at);
+    if (end == std::string::npos) return out + survey.substr(at);
+    out.append(survey, at, end - at).append(ending);
+    at = end + 2;
+  }
+  return out;
+}
+
+// The survey text with its damage: a reading of line 6, or of the
+// next-to-last line, that is no number; the last line ended half-way through
+// its readings; other record endings.
 std::string damaged(std::string survey, Damage damage) {
-  if (damage == Damage::badReading) {
-    const std::size_t readings = survey.find("# READINGS", lineStart(survey, 6));
+  if (damage == Damage::badReading || damage == Damage::badReadingLate) {
+    const std::size_t line = damage == Damage::badReading ? lineStart(survey, 6) : survey.rfind(kLineStart) - 1;
+    const std::size_t readings = survey.find("# READINGS", damage == Damage::badReading ? line : survey.rfind(kLineStart, line));
     survey[survey.find('\n', readings) + 1] = 'X';
+  } else if (damage == Damage::lfEndings) {
+    survey = withEndings(survey, "\n");
+  } else if (damage == Damage::crEndings) {
+    survey = withEndings(survey, "\r");
   } else if (damage == Damage::cutOffLast) {
     const std::size_t last = survey.rfind(kLineStart);
     survey.resize(survey.find("# READINGS", last) + (survey.size() - last) / 2);
@@ -195,7 +213,11 @@ INSTANTIATE_TEST_SUITE_P(Surveys, ParallelConversion,
                                            Case{"line_records_repeated", 12, 9000, kWholeSheet, Damage::none},
                                            Case{"lines_outside_the_sheet", 60, 500, kSomeLines, Damage::none},
                                            Case{"reader_error_half_way", 12, 5000, kWholeSheet, Damage::badReading},
+                                           Case{"reader_error_in_a_late_line", 300, 700, kWholeSheet,
+                                                Damage::badReadingLate},
                                            Case{"last_line_cut_off", 30, 3000, kWholeSheet, Damage::cutOffLast},
+                                           Case{"lf_endings", 150, 900, kWholeSheet, Damage::lfEndings},
+                                           Case{"bare_cr_endings", 150, 900, kWholeSheet, Damage::crEndings},
                                            Case{"tracks_between_points", 12, 60, kCloseUp, Damage::none}),
                          [](const auto& info) { return std::string(info.param.label); });
 
