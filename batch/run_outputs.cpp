@@ -88,6 +88,12 @@ bool claimBesides(const RunPlan& plan, BatchProgress& progress, RunOutputs& outp
   return true;
 }
 
+// With threads converting, the main text output is written on one more, so
+// that the thread putting lines in order does not wait on the disk.
+void writeBehindWithThreads(const RunPlan& plan, RecordFile& file) {
+  if (plan.threads > 1) file.writeBehind();
+}
+
 // The CSV and what goes beside it: its table of surveys, its columns' types
 // (.csvt) and its CRS (.prj, when it has one), all new, or none of them.
 bool createCsv(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, RunOutputs& outputs) {
@@ -126,6 +132,7 @@ bool createCsv(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, Run
     file.close();
   }
   outputs.file.writeInto(std::move(created[0]), name);
+  writeBehindWithThreads(plan, outputs.file);
   outputs.surveysFile.writeInto(std::move(created[1]), tableName);
   const MapColumns columns = plan.target ? plan.target->columns() : MapColumns{};
   auto tracking = std::make_unique<SurveyTracking>(std::make_unique<CsvSurveyTable>(
@@ -177,6 +184,7 @@ bool createMain(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, Ru
     }
     case OutputKind::listing:
       if (!createOutput(name, outputs.file, progress)) return false;
+      writeBehindWithThreads(plan, outputs.file);
       outputs.format = std::make_unique<XyzListing>(outputs.file, noteTo(progress));
       return true;
     default:

@@ -21,6 +21,8 @@ namespace {
 
 constexpr std::size_t kReadChunk = 1 << 16;
 constexpr std::size_t kFlushAt = 1 << 16;
+// Written behind, the buffers are larger: fewer hand-overs, fewer wake-ups.
+constexpr std::size_t kBehindAt = 1 << 20;
 // Columns kept of an absurdly long record; no format looks past a few hundred.
 constexpr std::size_t kMaxRecord = 1 << 16;
 // Editors put one before the first line of a text file saved as UTF-8.
@@ -210,13 +212,16 @@ void RecordFile::close() {
     return;
   }
   writing_ = false;
-  // The descriptor is released whichever way this ends.
+  // The descriptor is released whichever way this ends, once the writer
+  // behind is done with it.
   struct Release {
     int& fd;
+    std::unique_ptr<WriteBehind>& behind;
     ~Release() {
+      behind.reset();
       if (fd >= 0) ::close(std::exchange(fd, -1));
     }
-  } release{fd_};
+  } release{fd_, behind_};
   // After a failed write the file was cut back already, and the failure told.
   if (writeFailed_) return;
   flushOutput();
@@ -231,6 +236,14 @@ void RecordFile::close() {
 
 void RecordFile::flush() {
   if (open_ && writing_ && !writeFailed_) flushOutput();
+}
+
+void RecordFile::writeBehind() {
+  if (open_ && writing_ && !writeFailed_ && !behind_) {
+    flushOutput();
+    behind_ = std::make_unique<WriteBehind>(fd_);
+    outBuffer_.reserve(kBehindAt + kBehindAt / 2);
+  }
 }
 
 bool RecordFile::isStillUnderItsName() const {
@@ -522,8 +535,26 @@ ReadStatus RecordFile::readIntegerFields(const Format& format, const DataItem& i
 }
 
 void RecordFile::flushOutput() {
+  if (behind_) {
+    if (!outBuffer_.empty()) postOutput();
+    if (!behind_->drain()) failBehind();
+    written_ = behind_->written();
+    return;
+  }
   send(outBuffer_);
   outBuffer_.clear();
+}
+
+void RecordFile::postOutput() {
+  if (!behind_->post(outBuffer_)) failBehind();
+}
+
+void RecordFile::failBehind() {
+  behind_->drain();
+  const WriteBehind::Failure& failure = behind_->failure();
+  written_ = behind_->written();
+  errno = failure.error;
+  failFlush(failure.bytes, failure.done);
 }
 
 void RecordFile::send(std::string_view bytes) {
@@ -542,11 +573,20 @@ void RecordFile::writeRecord(std::string_view record) {
   if (!open_ || !writing_) stopRun("write to file " + name_ + " that is not open for writing");
   outBuffer_.append(record);
   outBuffer_.append("\r\n");
-  if (outBuffer_.size() >= kFlushAt) flushOutput();
+  if (behind_) {
+    if (outBuffer_.size() >= kBehindAt) postOutput();
+  } else if (outBuffer_.size() >= kFlushAt) {
+    flushOutput();
+  }
 }
 
 void RecordFile::writeRecords(std::string_view records) {
   if (!open_ || !writing_) stopRun("write to file " + name_ + " that is not open for writing");
+  if (behind_) {
+    outBuffer_.append(records);
+    if (outBuffer_.size() >= kBehindAt) postOutput();
+    return;
+  }
   // As many as a buffer holds go out from where they are, without a copy.
   if (records.size() >= kFlushAt) {
     flushOutput();

@@ -11,6 +11,7 @@
 // is cut back to its last whole record before the failure is reported.
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@
 #include "platform/created_file.h"
 #include "records/data_item.h"
 #include "records/format.h"
+#include "records/write_behind.h"
 
 namespace karven {
 
@@ -63,6 +65,10 @@ class RecordFile {
   void close();
   // Writes out the records written so far; a failure to write stops the run.
   void flush();
+  // From now on what is written goes out on a thread of its own, a few large
+  // buffers behind; a failed write is then told at the next write, flush or
+  // close, as it would have been told at once. Only while writing.
+  void writeBehind();
   // Whether the name the file was created under still leads to it.
   bool isStillUnderItsName() const;
   bool isOpen() const { return open_; }
@@ -111,6 +117,8 @@ class RecordFile {
   bool fill();
   void flushOutput();
   void send(std::string_view bytes);  // to the file, whole; a failure stops the run
+  void postOutput();  // outBuffer_ handed to the writer behind
+  [[noreturn]] void failBehind();
   [[noreturn]] void failFlush(std::string_view bytes, std::size_t done);
   [[noreturn]] void failWrite(const char* what);
   void skipByteOrderMark();
@@ -143,6 +151,7 @@ class RecordFile {
   std::string outBuffer_;
   std::int64_t written_ = 0;  // bytes in the file, always whole records
   std::string scratch_;
+  std::unique_ptr<WriteBehind> behind_;  // with writeBehind
 };
 
 }  // namespace karven

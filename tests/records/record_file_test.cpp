@@ -347,17 +347,21 @@ TEST(WriteStatement, CreateNewRefusesAnExistingFile) {
 }
 
 TEST(WriteStatement, FlushPutsTheRecordsWrittenSoFarInTheFile) {
-  TempDir dir;
-  const auto path = dir / "out.xyz";
-  RecordFile f;
-  ASSERT_TRUE(f.createNew(path.string()));
-  f.writeRecord("Line       0.");
-  EXPECT_EQ(slurp(path), "");
-  f.flush();
-  EXPECT_EQ(slurp(path), "Line       0.\r\n");
-  f.writeRecord("more");
-  f.close();
-  EXPECT_EQ(slurp(path), "Line       0.\r\nmore\r\n");
+  for (const bool behind : {false, true}) {
+    SCOPED_TRACE(behind ? "written behind" : "written here");
+    TempDir dir;
+    const auto path = dir / "out.xyz";
+    RecordFile f;
+    ASSERT_TRUE(f.createNew(path.string()));
+    if (behind) f.writeBehind();
+    f.writeRecord("Line       0.");
+    EXPECT_EQ(slurp(path), "");
+    f.flush();
+    EXPECT_EQ(slurp(path), "Line       0.\r\n");
+    f.writeRecord("more");
+    f.close();
+    EXPECT_EQ(slurp(path), "Line       0.\r\nmore\r\n");
+  }
 }
 
 // The records went to a file no name leads to: that is told, not a normal close.
@@ -382,17 +386,25 @@ TEST(WriteStatement, AFileReplacedUnderItsNameStopsTheRunAtClose) {
   EXPECT_EQ(slurp(dir / "moved.xyz"), "Line       0.\r\n");
 }
 
-// A file size limit makes the flush at close fail with EFBIG, part of the
-// way into a record: what reached the file is cut back to whole records.
+// A file size limit makes a write fail with EFBIG, part of the way into a
+// record: what reached the file is cut back to whole records. Written
+// behind, the failure is told at a later write or at close, the same.
 TEST(WriteStatement, AFailedWriteStopsTheRunNamingTheFileAndLeavesWholeRecords) {
   struct Case {
     rlim_t limit;
     std::size_t records;
     std::size_t kept;
+    bool behind;
   };
-  const Case cases[] = {{10, 1, 0}, {100, 10, 3}, {87, 10, 3}, {88, 10, 3}};
+  constexpr rlim_t kMegabyte = 1 << 20;
+  const Case cases[] = {
+      {10, 1, 0, false},  {100, 10, 3, false}, {87, 10, 3, false}, {88, 10, 3, false},
+      {10, 1, 0, true},   {100, 10, 3, true},  {kMegabyte + 100, 80000, 36161, false},
+      // The second buffer handed over fails: told at a later hand-over or at close.
+      {kMegabyte + 100, 80000, 36161, true}, {kMegabyte + 100, 120000, 36161, true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE("limit " + std::to_string(c.limit));
+    SCOPED_TRACE("limit " + std::to_string(c.limit) + ", " + std::to_string(c.records) + " records" +
+                 (c.behind ? ", written behind" : ""));
     TempDir dir;
     const auto path = dir / "small.xyz";
     const std::string record = "more than ten bytes of data";  // 29 bytes with its CR LF
@@ -406,8 +418,9 @@ TEST(WriteStatement, AFailedWriteStopsTheRunNamingTheFileAndLeavesWholeRecords) 
     {
       RecordFile f;
       if (f.createNew(path.string())) {
-        for (std::size_t i = 0; i < c.records; ++i) f.writeRecord(record);
+        if (c.behind) f.writeBehind();
         try {
+          for (std::size_t i = 0; i < c.records; ++i) f.writeRecord(record);
           f.close();
         } catch (const Stop& s) {
           diagnostic = s.what();
