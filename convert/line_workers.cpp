@@ -109,11 +109,14 @@ void LineWorkers::handOver(bool wakeWorker) {
   if (!filling_) return;
   filling_ = false;
   ++queued_;
+  bool someoneWaits = false;
   {
     const std::lock_guard lock(mutex_);
     handedOver_ = queued_;
+    someoneWaits = idle_ > 0;
   }
-  if (wakeWorker) work_.notify_one();
+  // A worker not waiting finds the batch when it next looks.
+  if (wakeWorker && someoneWaits) work_.notify_one();
 }
 
 const LineWorkers::Batch* LineWorkers::oldest(bool wait) {
