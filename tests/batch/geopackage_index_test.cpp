@@ -64,13 +64,7 @@ void expectSoundGeoPackage(const ScratchDir& dir, const std::string& file, std::
                    "SELECT scope FROM gpkg_extensions WHERE table_name = 'points' AND column_name = 'geom' AND "
                    "extension_name = 'gpkg_rtree_index';"),
             "write-only\n");
-  // The python3 on PATH may be one without the system's GDAL bindings.
-  for (const char* python : {"python3", "/usr/bin/python3"}) {
-    if (client(dir, {python, "-c", "import osgeo_utils.samples.validate_gpkg"}).exitStatus != 0) continue;
-    const auto validated = client(dir, {python, "-m", "osgeo_utils.samples.validate_gpkg", file});
-    EXPECT_EQ(validated.exitStatus, 0) << validated.out << validated.err;
-    return;
-  }
+  test_support::expectGdalValidatesGeoPackage(dir, file);
 }
 
 // The points OGR's spatial filter finds in each of a few rectangles over the

@@ -2,6 +2,7 @@
 #include "tests/batch/gis_run.h"
 
 #include <cpl_string.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -94,6 +95,22 @@ CsvTable readCsv(const std::string& path) {
     table.rows.push_back(std::move(row));
   }
   return table;
+}
+
+void expectGdalValidatesGeoPackage(const ScratchDir& dir, const std::string& name) {
+  std::string script;
+  for (const char* path : {"/usr/lib/python3/dist-packages/osgeo_utils/samples/validate_gpkg.py",
+                           "/usr/share/doc/python3-gdal/examples/validate_gpkg.py"}) {
+    if (std::filesystem::exists(path)) script = path;
+  }
+  if (script.empty()) {
+    ADD_FAILURE() << "GDAL's validate_gpkg.py is not installed (python3-gdal)";
+    return;
+  }
+  // The system's python3, which has GDAL's bindings, whatever is first on PATH.
+  const auto check = client(dir, {"/usr/bin/python3", script, name});
+  EXPECT_EQ(check.exitStatus, 0) << check.out << check.err;
+  EXPECT_EQ(check.out + check.err, "") << "the validator has words for " << name;
 }
 
 }  // namespace karven::test_support

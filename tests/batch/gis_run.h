@@ -43,4 +43,8 @@ struct CsvTable {
 };
 CsvTable readCsv(const std::string& path);
 
+// GDAL's own GeoPackage validator (validate_gpkg.py, where python3-gdal
+// installed it) run on the file in the directory: it must pass with no words.
+void expectGdalValidatesGeoPackage(const ScratchDir& dir, const std::string& name);
+
 }  // namespace karven::test_support

@@ -47,28 +47,12 @@ std::map<std::int64_t, int> countBySurvey(OGRLayer& layer) {
   return counts;
 }
 
-// GDAL's validator, where python3-gdal installed it.
-std::string validator() {
-  for (const char* path : {"/usr/lib/python3/dist-packages/osgeo_utils/samples/validate_gpkg.py",
-                           "/usr/share/doc/python3-gdal/examples/validate_gpkg.py"}) {
-    if (std::filesystem::exists(path)) return path;
-  }
-  return {};
-}
-
 void expectValidGeoPackage(const ScratchDir& dir, const std::string& name) {
   const auto info = client(dir, {"ogrinfo", "-ro", "-al", "-so", name});
   EXPECT_EQ(info.exitStatus, 0) << info.err;
   EXPECT_NE(info.out.find("Layer name: surveys"), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("Geometry: Polygon"), std::string::npos) << info.out;
-  const std::string script = validator();
-  if (script.empty()) {
-    ADD_FAILURE() << "GDAL's validate_gpkg.py is not installed (python3-gdal)";
-    return;
-  }
-  const auto check = client(dir, {"/usr/bin/python3", script, name});
-  EXPECT_EQ(check.exitStatus, 0) << check.out << check.err;
-  EXPECT_EQ(check.out + check.err, "") << "the validator has words for it";
+  test_support::expectGdalValidatesGeoPackage(dir, name);
 }
 
 std::string sqlValue(GDALDataset& dataset, const std::string& sql) {
