@@ -62,7 +62,7 @@ std::optional<int> checkZones(GisLoader& gis, BatchProgress& progress, RunPlan& 
       if (known == zone) return crs.get();
     }
     std::string reason;
-    extents.emplace_back(zone, gis.library().amgCrs(AmgGrid{AmgDatum::agd66, zone}, reason));
+    extents.emplace_back(zone, gis.proj().amgCrs(AmgGrid{AmgDatum::agd66, zone}, reason));
     return extents.back().second.get();
   };
   std::vector<PlannedSurvey> kept;
@@ -75,7 +75,7 @@ std::optional<int> checkZones(GisLoader& gis, BatchProgress& progress, RunPlan& 
       survey.settings.adjustment.apply(placed);
       const double easting = placed.preciseGridReference[0];
       const double northing = placed.preciseGridReference[1];
-      const GridReferencePlace place = gis.library().placeGridReference(*extent, easting, northing);
+      const GridReferencePlace place = gis.proj().placeGridReference(*extent, easting, northing);
       if (!place.placed || !(place.inside || nearZone(place))) {
         const std::string refusal = outsideZoneRefusal(survey.name, easting, northing, grid.crs->name(), place);
         if (leaveOut(plan, progress, survey, refusal)) continue;
@@ -95,7 +95,7 @@ std::optional<int> checkZones(GisLoader& gis, BatchProgress& progress, RunPlan& 
 // false after a refusal.
 bool chooseOperations(const BatchArguments& arguments, GisLoader& gis, BatchProgress& progress, RunPlan& plan) {
   std::unique_ptr<OperationChooser> chooser;
-  if (plan.target) chooser = gis.library().operationChooser(arguments.operation);
+  if (plan.target) chooser = gis.proj().operationChooser(arguments.operation);
   std::vector<PlannedSurvey> kept;
   // The outlines moved so far, each with its operation: moved again, one
   // would land where it did, among the sheets already.

@@ -100,7 +100,7 @@ bool createCsv(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, Run
   const std::string& name = plan.output.name;
   const std::string tableName = surveysTableName(name);
   const Crs* crs = plan.outputCrs();
-  const std::string esriWkt = crs != nullptr ? gis.library().esriWkt(*crs) : std::string();
+  const std::string esriWkt = crs != nullptr ? gis.proj().esriWkt(*crs) : std::string();
   struct Beside {
     std::string name;
     std::string text;  // the one record of a file written here and now

@@ -61,6 +61,8 @@ bool planOutputs(const BatchArguments& arguments, GisLoader& gis, BatchProgress&
     plan.pictureShade = arguments.pictureShade;
   }
   if (!arguments.gridFile.empty()) {
+    // GDAL writes the grid: its CRSs are made by the same module.
+    gis.expectGdal();
     plan.grid = PlannedOutput{OutputKind::grid, arguments.gridFile, "GeoTIFF"};
     plan.cell = arguments.cell;
     plan.gridMethod = arguments.gridMethod;
@@ -79,7 +81,7 @@ bool readCrs(const BatchArguments& arguments, GisLoader& gis, BatchProgress& pro
   std::string reason;
   for (PlannedGrid& grid : plan.grids) {
     if (!grid.grid || grid.crs || (!toTarget && !forOutput)) continue;
-    grid.crs = gis.library().amgCrs(*grid.grid, reason);
+    grid.crs = gis.proj().amgCrs(*grid.grid, reason);
     if (!grid.crs) {
       progress.diagnostic(reason);
       return false;
@@ -89,7 +91,7 @@ bool readCrs(const BatchArguments& arguments, GisLoader& gis, BatchProgress& pro
       std::none_of(plan.grids.begin(), plan.grids.end(), [](const PlannedGrid& g) { return g.crs != nullptr; })) {
     return true;
   }
-  plan.target = gis.library().crs(arguments.targetCrs, reason);
+  plan.target = gis.proj().crs(arguments.targetCrs, reason);
   if (!plan.target) {
     progress.diagnostic("--to " + arguments.targetCrs + ": " + reason);
     return false;

@@ -1,9 +1,10 @@
 #pragma once
-// The PROJ and GDAL module's one header: what karven-convert asks of it,
-// seen through the standard library's types only. The module,
-// karven-convert-gis.so beside the program, is loaded on first use rather
-// than linked: the two libraries and their hundred dependencies would cost
-// every XYZ run some 40 ms and 30 MB just to load.
+// The PROJ and GDAL modules' one header: what karven-convert asks of them,
+// seen through the standard library's types only. The modules, beside the
+// program, are loaded on first use rather than linked: the two libraries and
+// their hundred dependencies would cost every XYZ run some 40 ms and 30 MB
+// just to load. karven-convert-proj.so holds PROJ's side alone, for a run
+// that needs nothing of GDAL; karven-convert-gis.so holds both.
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,12 +30,10 @@
 
 namespace karven {
 
-class GisLibrary {
+// PROJ's side: the CRSs, the operations between them and their texts.
+class ProjLibrary {
  public:
-  virtual ~GisLibrary() = default;
-
-  // "PROJ x.y.z, GDAL x.y.z", as the module runs them.
-  virtual std::string versions() = 0;
+  virtual ~ProjLibrary() = default;
 
   // Null, and the reason, when PROJ does not know it.
   virtual std::unique_ptr<Crs> amgCrs(const AmgGrid& grid, std::string& reason) = 0;
@@ -72,8 +71,16 @@ class GisLibrary {
   // or when PROJ cannot give them.
   virtual std::optional<GeographicArea> surveyArea(const Crs& crs, const MapBounds& area) = 0;
   // The CRS as ESRI WKT, for the .prj beside a file that cannot hold one;
-  // empty when GDAL cannot write it so.
+  // empty when PROJ cannot write it so.
   virtual std::string esriWkt(const Crs& crs) = 0;
+};
+
+// GDAL's side, with PROJ's. Its entry points take a Crs for its wkt() alone,
+// so one made by the PROJ module serves as well.
+class GisLibrary : public ProjLibrary {
+ public:
+  // "PROJ x.y.z, GDAL x.y.z", as the module runs them.
+  virtual std::string versions() = 0;
 
   // None for a name GDAL has no file-creating vector driver for; a driver
   // that cannot take the run's layers stops the run with the reason.
@@ -110,12 +117,15 @@ class GisLibrary {
                                 const ValueHistogram& readings, Note note) = 0;
 };
 
-// The interface the module was built against, checked when it is loaded.
-inline constexpr int kGisInterfaceVersion = 14;
+// The interface the modules were built against, checked when one is loaded.
+inline constexpr int kGisInterfaceVersion = 15;
 
-// The module's one entry point: a new library, or null for another interface.
+// Each module's one entry point: a new library, or null for another interface.
 using GisEntryPoint = GisLibrary* (*)(int interfaceVersion);
 inline constexpr const char* kGisEntryPointName = "karvenGisLibrary";
 inline constexpr const char* kGisModuleName = "karven-convert-gis.so";
+using ProjEntryPoint = ProjLibrary* (*)(int interfaceVersion);
+inline constexpr const char* kProjEntryPointName = "karvenProjLibrary";
+inline constexpr const char* kProjModuleName = "karven-convert-proj.so";
 
 }  // namespace karven

@@ -1,4 +1,4 @@
-// The PROJ and GDAL module loaded on first use, by whichever thread asks first.
+// The PROJ and GDAL modules loaded on first use, by whichever thread asks first.
 #include "gis/gis_loader.h"
 
 #include <string>
@@ -8,15 +8,43 @@
 
 namespace karven {
 
+namespace {
+
+template <class Library, class EntryPoint>
+std::unique_ptr<Library> load(const char* moduleName, const char* entryName, std::string_view what) {
+  const auto entry = reinterpret_cast<EntryPoint>(moduleEntry(findModule(moduleName, what), entryName, what));
+  std::unique_ptr<Library> library(entry(kGisInterfaceVersion));
+  if (!library) stopRun(std::string(moduleName) + ": built for another karven-convert");
+  return library;
+}
+
+}  // namespace
+
+GisLibrary& GisLoader::loadLibrary() {
+  if (!library_) library_ = load<GisLibrary, GisEntryPoint>(kGisModuleName, kGisEntryPointName, "PROJ and GDAL module");
+  return *library_;
+}
+
 GisLibrary& GisLoader::library() {
   const std::lock_guard lock(mutex_);
-  if (library_) return *library_;
-  constexpr std::string_view what = "PROJ and GDAL module";
-  const auto entry =
-      reinterpret_cast<GisEntryPoint>(moduleEntry(findModule(kGisModuleName, what), kGisEntryPointName, what));
-  library_.reset(entry(kGisInterfaceVersion));
-  if (!library_) stopRun(std::string(kGisModuleName) + ": built for another karven-convert");
-  return *library_;
+  return loadLibrary();
+}
+
+ProjLibrary& GisLoader::proj() {
+  const std::lock_guard lock(mutex_);
+  if (proj_ != nullptr) return *proj_;
+  if (library_ || gdalExpected_) {
+    proj_ = &loadLibrary();
+  } else {
+    projOnly_ = load<ProjLibrary, ProjEntryPoint>(kProjModuleName, kProjEntryPointName, "PROJ module");
+    proj_ = projOnly_.get();
+  }
+  return *proj_;
+}
+
+void GisLoader::expectGdal() {
+  const std::lock_guard lock(mutex_);
+  gdalExpected_ = true;
 }
 
 }  // namespace karven

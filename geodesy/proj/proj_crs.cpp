@@ -110,4 +110,10 @@ std::string ProjCrs::wkt() const {
   return wkt != nullptr ? wkt : std::string();
 }
 
+std::string ProjCrs::esriWkt() const {
+  const char* const options[] = {"MULTILINE=NO", nullptr};
+  const char* wkt = proj_as_wkt(context_.get(), crs_.get(), PJ_WKT1_ESRI, options);
+  return wkt != nullptr ? wkt : std::string();
+}
+
 }  // namespace karven::gis

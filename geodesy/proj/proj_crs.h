@@ -25,6 +25,8 @@ class ProjCrs final : public Crs {
   std::string name() const override;
   MapColumns columns() const override;
   std::string wkt() const override;
+  // As ESRI WKT on one line, as OGR writes it; empty when PROJ cannot.
+  std::string esriWkt() const;
 
   PJ* get() const { return crs_.get(); }
   PJ_CONTEXT* context() const { return context_.get(); }
