@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <set>
 #include <sstream>
@@ -212,6 +213,51 @@ TEST(CsvOutput, GdalReadsItsPointsInTheRunsCrs) {
       ++i;
     }
     EXPECT_EQ(i, 4000u);
+  }
+}
+
+// The .prj holds the run's CRS in ESRI WKT on one line, as GDAL writes it
+// for the same CRS: for an EPSG code, each AMG datum's zone itself, a WKT
+// and a PROJ string (a bound CRS, with its +towgs84).
+TEST(CsvOutput, ThePrjIsTheEsriWktGdalWritesForTheCrs) {
+  struct Case {
+    std::string datum;
+    std::string to;    // none: the AMG zone itself
+    std::string crs;   // as gdalsrsinfo takes it
+  };
+  const std::string mga55 =
+      "PROJCS[\"GDA2020 / MGA zone 55\",GEOGCS[\"GDA2020\",DATUM[\"Geocentric_Datum_of_Australia_2020\","
+      "SPHEROID[\"GRS 1980\",6378137,298.257222101]],PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]],"
+      "PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"latitude_of_origin\",0],PARAMETER[\"central_meridian\",147],"
+      "PARAMETER[\"scale_factor\",0.9996],PARAMETER[\"false_easting\",500000],"
+      "PARAMETER[\"false_northing\",10000000],UNIT[\"metre\",1],AXIS[\"Easting\",EAST],AXIS[\"Northing\",NORTH]]";
+  const std::string bound =
+      "+proj=utm +zone=55 +south +ellps=aust_SA "
+      "+towgs84=-117.808,-51.536,137.784,0.303,0.446,0.234,-0.29 +units=m +type=crs";
+  const std::vector<Case> cases = {
+      {"AGD66", "EPSG:7855", "EPSG:7855"},
+      {"AGD66", "EPSG:7844", "EPSG:7844"},
+      {"AGD66", "", "EPSG:20255"},
+      {"AGD84", "", "EPSG:20355"},
+      {"AGD66", mga55, mga55},
+      {"AGD66", bound, bound},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    copyDemo(dir, "RIDGE.KUV");
+    std::vector<std::string> args = {"--sheet", "0,1000,0,2000", "--output", "OUT", "--format", "csv",
+                                     "--datum", c.datum, "--zone", "55"};
+    if (!c.to.empty()) args.insert(args.end(), {"--to", c.to});
+    args.push_back("RIDGE");
+    const auto run = convert(dir, args);
+    ASSERT_EQ(run.exitStatus, 0) << c.crs << ": " << run.err;
+    const auto gdal = client(dir, {"gdalsrsinfo", "--single-line", "-o", "wkt_esri", c.crs});
+    ASSERT_EQ(gdal.exitStatus, 0) << c.crs << ": " << gdal.err;
+    std::ifstream prj(dir.file("OUT.prj"), std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(prj)), std::istreambuf_iterator<char>());
+    // One record, in the CSV's line ends.
+    ASSERT_EQ(linesOf(gdal.out).size(), 1u) << gdal.out;
+    EXPECT_EQ(written, linesOf(gdal.out)[0] + "\r\n") << c.crs;
   }
 }
 
