@@ -11,10 +11,11 @@ namespace karven {
 namespace {
 
 // Enough for every thread to find a batch while the writer catches up; and
-// no more than some tens of threads can use, each batch holding up to a
-// megabyte: past some eight threads the writer is the bound.
+// no more than eight threads can use, each batch holding up to a megabyte
+// (its points, its parse buffer, its text): past some eight threads the
+// writer is the bound.
 constexpr std::size_t kBatchesPerThread = 2;
-constexpr std::size_t kMostBatches = 32;
+constexpr std::size_t kMostBatches = 16;
 // A batch is handed over at this many bytes of records (some 8000 readings),
 // or lines: a few hundred microseconds of work, beside the tens that waking
 // a sleeping worker can take. Short lines fill a batch by their bytes long
@@ -44,7 +45,9 @@ LineWorkers::LineWorkers(std::int32_t workers, const LineConversion& conversion,
       batches_(std::min((static_cast<std::size_t>(std::max(workers, 1)) + 1) * kBatchesPerThread, kMostBatches)),
       readers_(batches_.size()),
       done_(batches_.size()) {
-  const auto count = static_cast<std::size_t>(std::max(workers, 1));
+  // A worker past one a batch would never find one to take: -j 256 costs
+  // no more stacks and arenas than the batches can keep busy.
+  const auto count = std::min(static_cast<std::size_t>(std::max(workers, 1)), batches_.size());
   threads_.reserve(count + 1);
   for (std::size_t i = 0; i < count; ++i) threads_.emplace_back([this](std::stop_token stop) { work(stop); });
   if (beside_ != nullptr) threads_.emplace_back([this](std::stop_token stop) { follow(stop); });

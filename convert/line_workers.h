@@ -5,10 +5,10 @@
 // order they were taken, and works on lines itself while it would wait.
 // Short lines go to the workers a batch at a time, so that handing them
 // over costs little beside their work. A fixed number of batches is in
-// flight, a few per thread up to a bound, whatever the size of the file. A sink beside
-// the output (the picture, the grid) is given the same lines in the same
-// order on a thread of its own, and a batch's slot is free again once both
-// have taken it.
+// flight, a few per thread up to a bound, whatever the size of the file,
+// and no more workers than batches. A sink beside the output (the picture,
+// the grid) is given the same lines in the same order on a thread of its
+// own, and a batch's slot is free again once both have taken it.
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>

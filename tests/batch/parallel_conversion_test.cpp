@@ -177,7 +177,8 @@ TEST_P(ParallelConversion, GivesTheBytesOfOneThreadForEveryNumberOfThreads) {
   dir.write("IN.KUV", damaged(generated(dir, c.lines, c.readings), c.damage));
   const BatchRun one = convertWith(dir, "IN.KUV", c.sheet, 1);
   ASSERT_FALSE(one.xyz.empty());
-  for (const int threads : {2, 8}) {
+  // 40: more threads asked for than batches are in flight.
+  for (const int threads : {2, 8, 40}) {
     SCOPED_TRACE(threads);
     const BatchRun many = convertWith(dir, "IN.KUV", c.sheet, threads);
     EXPECT_EQ(many.status, one.status);
@@ -198,7 +199,7 @@ TEST_P(ParallelConversion, DrawsThePictureAndGridOfOneThreadForEveryNumberOfThre
   ASSERT_FALSE(one.grid.empty());
   EXPECT_TRUE(one.xyz == plain.xyz) << "the XYZ bytes differ with a picture and a grid beside";
   EXPECT_EQ(one.status, plain.status);
-  for (const int threads : {2, 8}) {
+  for (const int threads : {2, 8, 40}) {
     SCOPED_TRACE(threads);
     const BatchRun many = convertWith(dir, "IN.KUV", c.sheet, threads, true);
     EXPECT_EQ(many.status, one.status);
