@@ -251,7 +251,9 @@ class Session final : public TerminalControl {
     return true;
   }
 
-  // Reads what is there, waiting at most `wait` for the first byte.
+  // Reads one buffer's worth, waiting at most `wait` for the first byte. Not
+  // all there is: a program writing fast would be read to its end before a
+  // wait could see what it wanted, and the step after it would come too late.
   void pump(std::chrono::milliseconds wait) {
     if (master_ < 0) {
       std::this_thread::sleep_for(wait);
@@ -260,11 +262,8 @@ class Session final : public TerminalControl {
     pollfd p{master_, POLLIN, 0};
     if (poll(&p, 1, static_cast<int>(wait.count())) <= 0) return;
     char buffer[4096];
-    for (;;) {
-      const ssize_t n = read(master_, buffer, sizeof buffer);
-      if (n <= 0) return;
-      run_.output.append(buffer, static_cast<std::size_t>(n));
-    }
+    const ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n > 0) run_.output.append(buffer, static_cast<std::size_t>(n));
   }
 
   // Once the last slave descriptor is closed, the master gives what is left
