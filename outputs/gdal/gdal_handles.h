@@ -2,6 +2,7 @@
 // GDAL's objects, each released the way GDAL releases it.
 #include <gdal_priv.h>
 #include <ogr_feature.h>
+#include <ogr_spatialref.h>
 
 #include <memory>
 
@@ -16,5 +17,12 @@ struct FeatureRelease {
   void operator()(OGRFeature* feature) const { OGRFeature::DestroyFeature(feature); }
 };
 using Feature = std::unique_ptr<OGRFeature, FeatureRelease>;
+
+struct TransformationRelease {
+  void operator()(OGRCoordinateTransformation* transformation) const {
+    OGRCoordinateTransformation::DestroyCT(transformation);
+  }
+};
+using CoordinateTransformation = std::unique_ptr<OGRCoordinateTransformation, TransformationRelease>;
 
 }  // namespace karven::gis

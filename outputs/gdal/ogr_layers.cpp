@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <variant>
 
 #include "outputs/as_written.h"
@@ -42,6 +43,16 @@ void setValue(OGRFeature& feature, int field, const SurveyValue& value) {
   }
 }
 
+// A millimetre on the ground in the units of a CRS; in metres without one
+// (AMG or an unnamed grid).
+double groundMillimetre(const OGRSpatialReference* crs) {
+  if (crs == nullptr) return millimetreInProjectedUnits(1.0);
+  if (crs->IsGeographic()) {
+    return millimetreInGeographicUnits(crs->GetSemiMajor(), crs->GetSemiMinor(), crs->GetAngularUnits());
+  }
+  return millimetreInProjectedUnits(crs->GetLinearUnits());
+}
+
 }  // namespace
 
 OgrLayers::OgrLayers(const VectorFormat& format, const std::string& path, std::string_view shownAs,
@@ -74,6 +85,7 @@ OgrLayers::OgrLayers(const VectorFormat& format, const std::string& path, std::s
   if (pointLayer_ == nullptr) fail(failed);
   // A spreadsheet's layers are tables: the points would have no position.
   if (pointLayer_->GetLayerDefn()->GetGeomFieldCount() == 0) stopRun(shownAs_ + ": its layers hold no geometry");
+  judgeTracks(layerCrs);
   if (format.severalLayers) {
     GDALDataset* target = dataset_.get();
     if (format.layersInTurn) {
@@ -113,6 +125,7 @@ OgrLayers::OgrLayers(Appending, const std::string& path, std::string_view shownA
   lineLayer_ = dataset_->GetLayerByName(layerName(LayerKind::lines));
   surveyLayer_ = dataset_->GetLayerByName(layerName(LayerKind::surveys));
   nextSurveyId_ = nextSurveyId(*dataset_);
+  judgeTracks(pointLayer_->GetSpatialRef());
   if (!provenance.empty()) {
     int n = 1;
     while (dataset_->GetMetadataItem((appendPrefix(n) + "PROGRAM").c_str()) != nullptr) ++n;
@@ -188,6 +201,21 @@ std::string OgrLayers::buildIndex() {
   return failed;
 }
 
+void OgrLayers::judgeTracks(const OGRSpatialReference* run) {
+  // The driver's CRS shows in the points' layer, which is always its own.
+  const OGRSpatialReference* const layers = pointLayer_->GetSpatialRef();
+  if (run != nullptr && layers != nullptr && !layers->IsSame(run)) {
+    OGRSpatialReference target(*layers);
+    target.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    judgedIn_.reset(OGRCreateCoordinateTransformation(run, &target));
+    if (judgedIn_) {
+      track_ = SimplifiedTrack(groundMillimetre(&target));
+      return;
+    }
+  }
+  track_ = SimplifiedTrack(groundMillimetre(run != nullptr ? run : layers));
+}
+
 void OgrLayers::dropDeferred() {
   if (crs_ != nullptr) crs_->Release();
   crs_ = nullptr;
@@ -247,11 +275,31 @@ void OgrLayers::lineStarted(float lineId) {
   lineId_ = asWritten(lineId);
   point_->SetField(pointFields_.line, lineId_);
   if (gpkgPoints_) gpkgPoints_->lineStarted(lineId_);
-  if (line_) line_->GetGeometryRef()->toLineString()->empty();
+  track_.clear();
 }
 
 void OgrLayers::points(std::span<const SurveyPoint> points) {
-  OGRLineString* const line = line_ ? line_->GetGeometryRef()->toLineString() : nullptr;
+  const bool tracked = static_cast<bool>(line_);
+  if (tracked && judgedIn_) {
+    // Judged where the driver will put them; a failed one is not finite.
+    judgedX_.clear();
+    judgedY_.clear();
+    for (const SurveyPoint& point : points) {
+      judgedX_.push_back(point.mapX);
+      judgedY_.push_back(point.mapY);
+    }
+    std::vector<int> moved(points.size());
+    judgedIn_->Transform(points.size(), judgedX_.data(), judgedY_.data(), nullptr, moved.data());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      if (moved[i] == 0) judgedX_[i] = NAN;
+    }
+  }
+  const auto track = [&](std::size_t i, const SurveyPoint& point) {
+    if (!tracked) return;
+    const MapPosition kept{point.mapX, point.mapY};
+    track_.add(judgedIn_ ? MapPosition{judgedX_[i], judgedY_[i]} : kept, kept);
+  };
+  std::size_t i = 0;
   if (gpkgPoints_) {
     for (const SurveyPoint& point : points) {
       if (!gpkgPoints_->insert(point.reading, point.localX, point.localY, asWritten(point.value), point.mapX,
@@ -259,7 +307,7 @@ void OgrLayers::points(std::span<const SurveyPoint> points) {
         pointsFailed();
       }
       written();
-      if (line != nullptr) line->addPoint(point.mapX, point.mapY);
+      track(i++, point);
     }
     return;
   }
@@ -274,14 +322,18 @@ void OgrLayers::points(std::span<const SurveyPoint> points) {
     // A new feature each time, not the one written before.
     point_->SetFID(OGRNullFID);
     write(*pointLayer_, *point_);
-    if (line != nullptr) line->addPoint(point.mapX, point.mapY);
+    track(i++, point);
   }
 }
 
 void OgrLayers::lineEnded() {
   if (!line_) return;
   // A line string needs two points; a line with one inside the sheet has only its point.
-  if (line_->GetGeometryRef()->toLineString()->getNumPoints() < 2) return;
+  const std::vector<MapPosition>& vertices = track_.vertices();
+  if (vertices.size() < 2) return;
+  OGRLineString* const line = line_->GetGeometryRef()->toLineString();
+  line->setNumPoints(static_cast<int>(vertices.size()), FALSE);
+  for (std::size_t i = 0; i < vertices.size(); ++i) line->setPoint(static_cast<int>(i), vertices[i].x, vertices[i].y);
   line_->SetField(lineFields_.line, lineId_);
   line_->SetFID(OGRNullFID);
   write(*lineLayer_, *line_);

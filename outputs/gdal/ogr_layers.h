@@ -2,7 +2,8 @@
 // A GIS vector output through OGR: a point layer with the file, line,
 // reading index, local position, value and survey id of each point, and,
 // where the driver takes several layers, a line layer with one line string
-// per survey line and a layer of the surveys, one feature each, whose id the
+// per survey line, through the readings its shape needs (every other within
+// a millimetre on the ground of it), and a layer of the surveys, one feature each, whose id the
 // points and lines carry. A driver that takes layers only in turn gets the
 // lines and surveys after the points, kept meanwhile in a GeoPackage beside
 // its file. Features are written in large transactions where
@@ -12,7 +13,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "geodesy/simplified_track.h"
 #include "outputs/gdal/gdal_errors.h"
 #include "outputs/gdal/gdal_handles.h"
 #include "outputs/provenance.h"
@@ -70,6 +73,9 @@ class OgrLayers final : public SurveyOutput {
   void startTransaction();
   void commit();
   void writeDeferredLayers();
+  // Where the lines' shapes are judged: in the CRS the driver gives its
+  // layers, where it moves the vertices from the run's.
+  void judgeTracks(const OGRSpatialReference* run);
   void dropDeferred();
 
   GdalErrors& errors_;
@@ -96,6 +102,10 @@ class OgrLayers final : public SurveyOutput {
   } lineFields_{};
   Feature point_;
   Feature line_;
+  SimplifiedTrack track_{0.0};  // the started line's
+  CoordinateTransformation judgedIn_;  // from the run's CRS to the layers'; none: the same
+  std::vector<double> judgedX_;
+  std::vector<double> judgedY_;
   Feature survey_;
   // Where the surveys layer's own fields begin.
   int surveyBase_ = 0;

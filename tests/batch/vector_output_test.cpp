@@ -3,6 +3,7 @@
 
 #include <ogr_spatialref.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -22,6 +23,8 @@ using test_support::CsvTable;
 using test_support::linesOf;
 using test_support::openVector;
 using test_support::readCsv;
+using test_support::builtProgram;
+using test_support::runProgram;
 using test_support::ScratchDir;
 
 std::vector<std::string> ridge(std::vector<std::string> more) {
@@ -35,6 +38,60 @@ struct FeatureRelease {
   void operator()(OGRFeature* feature) const { OGRFeature::DestroyFeature(feature); }
 };
 using Feature = std::unique_ptr<OGRFeature, FeatureRelease>;
+
+double distanceToSegment(double x, double y, const OGRLineString& line, int i) {
+  const double ax = line.getX(i);
+  const double ay = line.getY(i);
+  const double dx = line.getX(i + 1) - ax;
+  const double dy = line.getY(i + 1) - ay;
+  const double length = dx * dx + dy * dy;
+  const double t = length > 0 ? std::clamp(((x - ax) * dx + (y - ay) * dy) / length, 0.0, 1.0) : 0.0;
+  return std::hypot(x - ax - t * dx, y - ay - t * dy);
+}
+
+// Each line string against the points of its line, as OGR reads both back:
+// its ends are the first and last points, and every point lies within the
+// tolerance of it. The lines' counts of vertices.
+std::vector<int> checkTracks(GDALDataset& dataset, double tolerance) {
+  OGRLayer* const points = dataset.GetLayerByName("points");
+  OGRLayer* const lines = dataset.GetLayerByName("lines");
+  EXPECT_TRUE(points != nullptr && lines != nullptr);
+  if (points == nullptr || lines == nullptr) return {};
+  std::vector<std::vector<std::pair<double, double>>> byLine;
+  std::string lineOfLast;
+  for (const auto& feature : *points) {
+    const std::string line = feature->GetFieldAsString("line");
+    if (byLine.empty() || line != lineOfLast) byLine.emplace_back();
+    lineOfLast = line;
+    const OGRPoint* const p = feature->GetGeometryRef()->toPoint();
+    byLine.back().emplace_back(p->getX(), p->getY());
+  }
+  std::vector<int> vertices;
+  for (const auto& feature : *lines) {
+    const std::size_t n = vertices.size();
+    if (n >= byLine.size()) {
+      ADD_FAILURE() << "more lines than lines of points";
+      break;
+    }
+    const OGRLineString& line = *feature->GetGeometryRef()->toLineString();
+    vertices.push_back(line.getNumPoints());
+    const auto& readings = byLine[n];
+    EXPECT_EQ(line.getX(0), readings.front().first) << "line " << n;
+    EXPECT_EQ(line.getY(0), readings.front().second) << "line " << n;
+    EXPECT_EQ(line.getX(line.getNumPoints() - 1), readings.back().first) << "line " << n;
+    EXPECT_EQ(line.getY(line.getNumPoints() - 1), readings.back().second) << "line " << n;
+    double worst = 0.0;
+    for (const auto& [x, y] : readings) {
+      double nearest = INFINITY;
+      for (int i = 0; i + 1 < line.getNumPoints(); ++i) nearest = std::min(nearest, distanceToSegment(x, y, line, i));
+      worst = std::max(worst, nearest);
+    }
+    // To rounding of the coordinates, a few in the last place.
+    EXPECT_LE(worst, tolerance * 1.001) << "line " << n;
+  }
+  EXPECT_EQ(vertices.size(), byLine.size());
+  return vertices;
+}
 
 std::string authorityCode(OGRLayer& layer) {
   const OGRSpatialReference* crs = layer.GetSpatialRef();
@@ -97,15 +154,63 @@ TEST(VectorOutput, AGeoPackageReadBackThroughOgr) {
   }
   EXPECT_EQ(i, table.rows.size());
 
-  // One line string per survey line, through its points in order.
+  // One line string per survey line, from its first point to its last, its
+  // other points within a millimetre of it.
   std::size_t first = 0;
   for (const auto& feature : *lines) {
     const OGRLineString* const line = feature->GetGeometryRef()->toLineString();
-    ASSERT_EQ(line->getNumPoints(), 400);
+    ASSERT_GE(line->getNumPoints(), 2);
+    ASSERT_LE(line->getNumPoints(), 400);
     EXPECT_EQ(feature->GetFieldAsDouble("line"), std::stod(table.rows[first][3]));
     EXPECT_NEAR(line->getX(0), std::stod(table.rows[first][0]), 0.0005);
-    EXPECT_NEAR(line->getY(399), std::stod(table.rows[first + 399][1]), 0.0005);
+    EXPECT_NEAR(line->getY(line->getNumPoints() - 1), std::stod(table.rows[first + 399][1]), 0.0005);
     first += 400;
+  }
+  EXPECT_EQ(checkTracks(*dataset, 0.001).size(), 10u);
+}
+
+// A line is straight on the survey's grid: on a map grid its track is two
+// vertices; in longitude and latitude it bends, and keeps as many as
+// hold every reading within a millimetre on the ground of it (in degrees,
+// 1 mm is 9e-9 of one at most), judged in the CRS the driver writes, where
+// that is its own (KML's longitude and latitude).
+TEST(VectorOutput, ALinesTrackKeepsTheReadingsItsShapeNeeds) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> options;
+    const char* output;
+    double tolerance;
+    bool straight;
+  };
+  const Case cases[] = {
+      {"on MGA", {"--to", "EPSG:7855", "--format", "GPKG"}, "OUT.gpkg", 0.001, true},
+      {"on AMG", {"--format", "GPKG"}, "OUT.gpkg", 0.001, true},
+      {"in GDA2020 degrees", {"--to", "EPSG:7844", "--format", "GPKG"}, "OUT.gpkg", 9e-9, false},
+      {"moved to degrees by the driver", {"--to", "EPSG:7855", "--format", "KML"}, "OUT.kml", 9e-9, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScratchDir dir;
+    // Two lines of 10 km, a reading a metre.
+    ASSERT_EQ(runProgram(builtProgram("make_survey"), {dir.file("LONG.KUV"), "2", "10000", "5"}, "", dir.path()).exitStatus,
+              0);
+    std::vector<std::string> args = {"--sheet", "0,2000,0,10000", "--datum", "AGD66", "--zone", "55", "--output", "OUT"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back("LONG.KUV");
+    const auto r = convert(dir, args);
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    const auto dataset = openVector(dir.file(c.output));
+    ASSERT_TRUE(dataset);
+    const std::vector<int> vertices = checkTracks(*dataset, c.tolerance);
+    ASSERT_EQ(vertices.size(), 2u);
+    for (const int n : vertices) {
+      if (c.straight) {
+        EXPECT_EQ(n, 2);
+      } else {
+        EXPECT_GT(n, 2);
+        EXPECT_LT(n, 200);
+      }
+    }
   }
 }
 
