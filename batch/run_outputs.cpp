@@ -172,8 +172,15 @@ bool createMain(const RunPlan& plan, GisLoader& gis, BatchProgress& progress, Ru
         }
         outputs.staged = staged.get();
         if (plan.outputCrs() == nullptr) sayNoCrs(name, progress);
-        staged->attach(gis.library().vectorSink(*plan.vector, staged->stagingPath(), name, plan.outputCrs(),
-                                                provenanceOf(plan, provenance), noteTo(progress)));
+        try {
+          staged->attach(gis.library().vectorSink(*plan.vector, staged->stagingPath(), name, plan.outputCrs(),
+                                                  provenanceOf(plan, provenance), noteTo(progress)));
+        } catch (...) {
+          // The writer could not be made (a full disk while GDAL makes the
+          // file): the stop removes what it left, so the sink must outlive this.
+          outputs.format = std::move(staged);
+          throw;
+        }
         staged->writerMade();
         layers = std::move(staged);
       }

@@ -104,6 +104,23 @@ TEST(FailedOutput, UnderAFileSizeLimitNothingCutOffIsPublished) {
   }
 }
 
+// So little room that GDAL cannot make the file at all: the failure is said
+// as such (once it was taken for a lack of memory), and nothing is left.
+TEST(FailedOutput, WhenTheFileCannotEvenBeMadeNothingIsLeft) {
+  const FailedCase c = kCases.front();  // the GeoPackage, made by GDAL before a point is written
+  for (const long limit : {8'000L, 40'000L}) {
+    SCOPED_TRACE(limit);
+    ScratchDir dir;
+    test_support::copyDemo(dir, "RIDGE.KUV");
+    test_support::ChildSetup limited;
+    limited.fileSizeLimit = limit;
+    const auto r = test_support::runProgram(test_support::builtProgram("karven-convert"), argsFor(c, ""), "",
+                                            dir.path(), 120, nullptr, limited);
+    EXPECT_NE(r.err.find("O.gpkg: GDAL cannot make"), std::string::npos) << r.err;
+    expectOnlyTheFinishedKept(c, r, "", dir.path(), {"RIDGE.KUV"});
+  }
+}
+
 TEST(FailedOutput, OnAFullDiskNothingCutOffIsPublished) {
   for (const FailedCase& c : kCases) {
     ScratchDir dir;
