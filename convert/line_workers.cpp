@@ -119,7 +119,7 @@ void LineWorkers::handOver(bool wakeWorker) {
   if (wakeWorker && someoneWaits) work_.notify_one();
 }
 
-const LineWorkers::Batch* LineWorkers::oldest(bool wait) {
+LineWorkers::Batch* LineWorkers::oldest(bool wait) {
   if (queued_ == released_) return nullptr;
   const std::size_t slot = released_ % batches_.size();
   const auto isDone = [&] { return done_[slot].load() == released_ + 1; };

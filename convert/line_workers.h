@@ -82,7 +82,7 @@ class LineWorkers {
   // The oldest batch handed over once it is done, waiting for it when wait
   // is set, and meanwhile working on batches no worker is free to take; nullptr
   // when none is in flight, or it is not done and wait is not set.
-  const Batch* oldest(bool wait);
+  Batch* oldest(bool wait);
   // The oldest batch written; what the sink beside threw on its way comes
   // out here, once.
   void release();

@@ -23,6 +23,8 @@ constexpr std::size_t kReadChunk = 1 << 16;
 constexpr std::size_t kFlushAt = 1 << 16;
 // Written behind, the buffers are larger: fewer hand-overs, fewer wake-ups.
 constexpr std::size_t kBehindAt = 1 << 20;
+// Records written behind are handed over in their own storage from this size.
+constexpr std::size_t kTakenAt = 1 << 14;
 // Columns kept of an absurdly long record; no format looks past a few hundred.
 constexpr std::size_t kMaxRecord = 1 << 16;
 // Editors put one before the first line of a text file saved as UTF-8.
@@ -263,6 +265,7 @@ void RecordFile::failFlush(std::string_view bytes, std::size_t done) {
   // the file is cut back to the last whole one, then the failure is told.
   written_ += static_cast<std::int64_t>(wholeRecords(bytes, done));
   outBuffer_.clear();
+  outGroup_.clear();
   std::string cut;
   if (::ftruncate(fd_, written_) != 0) {
     cut = "; the file could not be cut back to its last whole record: " + std::string(std::strerror(errno));
@@ -536,7 +539,7 @@ ReadStatus RecordFile::readIntegerFields(const Format& format, const DataItem& i
 
 void RecordFile::flushOutput() {
   if (behind_) {
-    if (!outBuffer_.empty()) postOutput();
+    if (!outBuffer_.empty() || !outGroup_.empty()) postOutput();
     if (!behind_->drain()) failBehind();
     written_ = behind_->written();
     return;
@@ -546,7 +549,11 @@ void RecordFile::flushOutput() {
 }
 
 void RecordFile::postOutput() {
-  if (!behind_->post(outBuffer_)) failBehind();
+  if (!outBuffer_.empty()) {
+    outGroup_.push_back(std::exchange(outBuffer_, behind_->spare()));
+  }
+  outGroupBytes_ = 0;
+  if (!behind_->post(outGroup_)) failBehind();
 }
 
 void RecordFile::failBehind() {
@@ -574,7 +581,7 @@ void RecordFile::writeRecord(std::string_view record) {
   outBuffer_.append(record);
   outBuffer_.append("\r\n");
   if (behind_) {
-    if (outBuffer_.size() >= kBehindAt) postOutput();
+    if (outGroupBytes_ + outBuffer_.size() >= kBehindAt) postOutput();
   } else if (outBuffer_.size() >= kFlushAt) {
     flushOutput();
   }
@@ -584,7 +591,7 @@ void RecordFile::writeRecords(std::string_view records) {
   if (!open_ || !writing_) stopRun("write to file " + name_ + " that is not open for writing");
   if (behind_) {
     outBuffer_.append(records);
-    if (outBuffer_.size() >= kBehindAt) postOutput();
+    if (outGroupBytes_ + outBuffer_.size() >= kBehindAt) postOutput();
     return;
   }
   // As many as a buffer holds go out from where they are, without a copy.
@@ -595,6 +602,24 @@ void RecordFile::writeRecords(std::string_view records) {
   }
   outBuffer_.append(records);
   if (outBuffer_.size() >= kFlushAt) flushOutput();
+}
+
+void RecordFile::writeRecordsTaking(std::string& records) {
+  // Short ones cost less to copy than to hand over.
+  if (!behind_ || records.size() < kTakenAt) {
+    writeRecords(records);
+    records.clear();
+    return;
+  }
+  if (!open_ || !writing_) stopRun("write to file " + name_ + " that is not open for writing");
+  // What was written before them goes first.
+  if (!outBuffer_.empty()) {
+    outGroupBytes_ += outBuffer_.size();
+    outGroup_.push_back(std::exchange(outBuffer_, behind_->spare()));
+  }
+  outGroupBytes_ += records.size();
+  outGroup_.push_back(std::exchange(records, behind_->spare()));
+  if (outGroupBytes_ >= kBehindAt) postOutput();
 }
 
 void RecordFile::write(const Format& format, std::span<const OutValue> values) {

@@ -109,6 +109,10 @@ class RecordFile {
   void writeRecord(std::string_view record);
   // Records already ended, written as they stand.
   void writeRecords(std::string_view records);
+  // The same, where records may be written from their own storage: written
+  // behind, a large enough buffer is handed over whole, without a copy.
+  // Records is left empty, with the storage of a buffer written before.
+  void writeRecordsTaking(std::string& records);
 
  private:
   bool takeRecord(std::string_view& record);  // nextRecord, inlined where a read statement reuses its format
@@ -117,7 +121,7 @@ class RecordFile {
   bool fill();
   void flushOutput();
   void send(std::string_view bytes);  // to the file, whole; a failure stops the run
-  void postOutput();  // outBuffer_ handed to the writer behind
+  void postOutput();  // outGroup_, then outBuffer_, handed to the writer behind
   [[noreturn]] void failBehind();
   [[noreturn]] void failFlush(std::string_view bytes, std::size_t done);
   [[noreturn]] void failWrite(const char* what);
@@ -149,6 +153,9 @@ class RecordFile {
 
   // Output.
   std::string outBuffer_;
+  // Written behind: buffers taken whole, to be written before outBuffer_.
+  std::vector<std::string> outGroup_;
+  std::size_t outGroupBytes_ = 0;
   std::int64_t written_ = 0;  // bytes in the file, always whole records
   std::string scratch_;
   std::unique_ptr<WriteBehind> behind_;  // with writeBehind
