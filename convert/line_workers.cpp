@@ -45,6 +45,7 @@ LineWorkers::LineWorkers(std::int32_t workers, const LineConversion& conversion,
       readers_(batches_.size()),
       done_(batches_.size()) {
   const auto count = static_cast<std::size_t>(std::max(workers, 1));
+  workers_ = count;
   threads_.reserve(count + 1);
   for (std::size_t i = 0; i < count; ++i) threads_.emplace_back([this](std::stop_token stop) { work(stop); });
   if (beside_ != nullptr) threads_.emplace_back([this](std::stop_token stop) { follow(stop); });
@@ -109,14 +110,14 @@ void LineWorkers::handOver(bool wakeWorker) {
   if (!filling_) return;
   filling_ = false;
   ++queued_;
-  bool someoneWaits = false;
+  bool noneAwake = false;
   {
     const std::lock_guard lock(mutex_);
     handedOver_ = queued_;
-    someoneWaits = idle_ > 0;
+    noneAwake = idle_ == workers_;
   }
-  // A worker not waiting finds the batch when it next looks.
-  if (wakeWorker && someoneWaits) work_.notify_one();
+  // A worker awake finds the batch when it next looks.
+  if (wakeWorker && noneAwake) work_.notify_one();
 }
 
 LineWorkers::Batch* LineWorkers::oldest(bool wait) {
@@ -229,7 +230,11 @@ void LineWorkers::work(std::stop_token stop) {
     --idle_;
     if (!woken) return;
     const std::uint64_t number = taken_++;
+    // More wait than those awake take: one more is woken, by this thread
+    // rather than the writer.
+    const bool wakeAnother = taken_ < handedOver_ && idle_ > 0;
     lock.unlock();
+    if (wakeAnother) work_.notify_one();
     convertBatch(number);
     lock.lock();
   }

@@ -75,9 +75,11 @@ class LineWorkers {
   Line& next();
   // The line next() gave is whole; the batch is handed over once it holds enough.
   void add();
-  // The batch being filled handed over as it is. Unless told to wake a
-  // worker for it, only those already awake find it: the writer, about to
-  // wait for every batch, does it itself if none has.
+  // The batch being filled handed over as it is. A worker is woken for it
+  // only when none is awake, and unless told not to: one awake finds it
+  // when it next looks, and wakes another if more wait, so that the writer
+  // seldom spends its time in a wake-up. The writer, about to wait for
+  // every batch, does it itself if none has.
   void handOver(bool wakeWorker = true);
   // The oldest batch handed over once it is done, waiting for it when wait
   // is set, and meanwhile working on batches no worker is free to take; nullptr
@@ -133,6 +135,7 @@ class LineWorkers {
   std::uint64_t handedOver_ = 0;  // queued_ as the workers see it, under mutex_
   std::uint64_t taken_ = 0;       // under mutex_
   std::size_t idle_ = 0;          // workers waiting for a batch, under mutex_
+  std::size_t workers_ = 0;       // worker threads
 
   // The writer asleep: the others take its lock only to wake it.
   std::mutex writerMutex_;

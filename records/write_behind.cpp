@@ -13,8 +13,9 @@ namespace karven {
 
 namespace {
 
-// Hand-overs not yet written, the one being written among them.
-constexpr std::size_t kInFlight = 2;
+// Hand-overs not yet written, the one being written among them: enough
+// that the thread filling them goes on reading while one is written slowly.
+constexpr std::size_t kInFlight = 4;
 
 }  // namespace
 
