@@ -87,14 +87,14 @@ void writeLine(Run& run, LineWorkers::Line& line) {
   LineFigures figures = line.figures;
   figures.lineCount = run.state.lineCount;
   run.observer.lineRead(figures);
-  if (!line.points.empty()) {
+  if (line.placed > 0) {
     if (run.sink.formatter() != nullptr) {
       run.sink.formattedLine(line.formatted);
     } else {
       run.sink.takeLine(line.track.lineId(), line.points);
     }
   }
-  run.observer.lineConverted(static_cast<std::int32_t>(line.points.size()));
+  run.observer.lineConverted(static_cast<std::int32_t>(line.placed));
 }
 
 void writeBatch(Run& run, LineWorkers::Batch& batch) {

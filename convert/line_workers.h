@@ -46,6 +46,9 @@ class LineWorkers {
     std::vector<std::string> messages;  // the reader's, in order
     LineFigures figures;  // with read; its line count left 0
     LineTrack track;  // over the slot's buffer until the line is placed; then its line id alone
+    std::size_t placed = 0;  // its points
+    // Kept for the writer or the sink beside; with a formatter and no sink
+    // beside, the points are placed on the worker's own and only formatted.
     std::vector<SurveyPoint> points;
     FormattedLine formatted;  // with a formatter, and points
     std::unique_ptr<PreparedLine> prepared;  // for the sink beside, with its preparer, and points
@@ -105,7 +108,8 @@ class LineWorkers {
   template <typename Ready>
   void waitAsWriter(Ready ready);
   void wakeWriter();
-  void convertBatch(std::uint64_t number);
+  // Points is the thread's own, for lines whose points are not kept.
+  void convertBatch(std::uint64_t number, std::vector<SurveyPoint>& points);
   void readLine(Line& line, Reader& reader) const;
   // The next batch no worker has taken, taken for the writer; false when
   // there is none, or a worker waits for work and is woken for it instead:
@@ -120,6 +124,8 @@ class LineWorkers {
   const LineFormatter* formatter_;
   PointSink* beside_;
   const LinePreparer* preparer_;  // the sink beside's, if it has one
+  const bool keepPoints_;         // in each line: no formatter, or a sink beside
+  std::vector<SurveyPoint> writerPoints_;  // the writer's own, placing a batch itself
   SurveyHeader header_;
   std::vector<Batch> batches_;  // slot of batch number n: n % size
   std::vector<Reader> readers_;  // a slot's
