@@ -331,13 +331,18 @@ bool RecordFile::fill() {
   for (;;) {
     const char* base = taken_ != nullptr ? taken_ : buffer_.data();
     const std::size_t end = bufferUsed_;
-    // The record ends at the first CR or LF.
+    // The record ends at the first CR or LF. In records taken, a CR stands
+    // only before a line feed: the one before it is looked at alone.
     std::size_t i = end;
     if (scanFrom < end) {
       const auto* lf = static_cast<const char*>(std::memchr(base + scanFrom, '\n', end - scanFrom));
       const std::size_t limit = lf ? static_cast<std::size_t>(lf - base) : end;
-      const auto* cr = static_cast<const char*>(std::memchr(base + scanFrom, '\r', limit - scanFrom));
-      i = cr ? static_cast<std::size_t>(cr - base) : limit;
+      if (taken_ != nullptr) {
+        i = limit > scanFrom && base[limit - 1] == '\r' ? limit - 1 : limit;
+      } else {
+        const auto* cr = static_cast<const char*>(std::memchr(base + scanFrom, '\r', limit - scanFrom));
+        i = cr ? static_cast<std::size_t>(cr - base) : limit;
+      }
     }
     if (i < end) {
       // CR LF: the byte after the CR must be in memory before the record is complete.

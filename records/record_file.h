@@ -50,8 +50,9 @@ class RecordFile {
   // Reads records from text held in memory (tests, fuzzing, internal files).
   void openText(std::string_view contents, std::string_view name = "(text)");
   // Reads the records of text that stays unchanged and alive while this
-  // reads it, without copying it: records taken from a file, each ended, no
-  // byte-order mark looked for. With failedAfter the file could not be read
+  // reads it, without copying it: records as takeRecords gives them, each
+  // ended by a line feed, a CR only just before one, no byte-order mark
+  // looked for. With failedAfter the file could not be read
   // past them, and reading past them fails as it did.
   void openTaken(std::string_view records, bool failedAfter, std::string_view name = "(text)");
   // Reads records from a descriptor already open for reading; the file owns it
