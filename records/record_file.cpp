@@ -21,8 +21,10 @@ namespace {
 
 constexpr std::size_t kReadChunk = 1 << 16;
 constexpr std::size_t kFlushAt = 1 << 16;
-// Written behind, the buffers are larger: fewer hand-overs, fewer wake-ups.
+// Written behind, the buffers are larger: fewer hand-overs, fewer wake-ups;
+// the first ones smaller, so that the writer behind starts sooner.
 constexpr std::size_t kBehindAt = 1 << 20;
+constexpr std::size_t kFirstBehindAt = 1 << 17;
 // Records written behind are handed over in their own storage from this size.
 constexpr std::size_t kTakenAt = 1 << 14;
 // Columns kept of an absurdly long record; no format looks past a few hundred.
@@ -244,6 +246,7 @@ void RecordFile::writeBehind() {
   if (open_ && writing_ && !writeFailed_ && !behind_) {
     flushOutput();
     behind_ = std::make_unique<WriteBehind>(fd_);
+    behindAt_ = kFirstBehindAt;
     outBuffer_.reserve(kBehindAt + kBehindAt / 2);
   }
 }
@@ -558,6 +561,7 @@ void RecordFile::postOutput() {
     outGroup_.push_back(std::exchange(outBuffer_, behind_->spare()));
   }
   outGroupBytes_ = 0;
+  behindAt_ = std::min(behindAt_ * 2, kBehindAt);
   if (!behind_->post(outGroup_)) failBehind();
 }
 
@@ -586,7 +590,7 @@ void RecordFile::writeRecord(std::string_view record) {
   outBuffer_.append(record);
   outBuffer_.append("\r\n");
   if (behind_) {
-    if (outGroupBytes_ + outBuffer_.size() >= kBehindAt) postOutput();
+    if (outGroupBytes_ + outBuffer_.size() >= behindAt_) postOutput();
   } else if (outBuffer_.size() >= kFlushAt) {
     flushOutput();
   }
@@ -596,7 +600,7 @@ void RecordFile::writeRecords(std::string_view records) {
   if (!open_ || !writing_) stopRun("write to file " + name_ + " that is not open for writing");
   if (behind_) {
     outBuffer_.append(records);
-    if (outGroupBytes_ + outBuffer_.size() >= kBehindAt) postOutput();
+    if (outGroupBytes_ + outBuffer_.size() >= behindAt_) postOutput();
     return;
   }
   // As many as a buffer holds go out from where they are, without a copy.
@@ -624,7 +628,7 @@ void RecordFile::writeRecordsTaking(std::string& records) {
   }
   outGroupBytes_ += records.size();
   outGroup_.push_back(std::exchange(records, behind_->spare()));
-  if (outGroupBytes_ >= kBehindAt) postOutput();
+  if (outGroupBytes_ >= behindAt_) postOutput();
 }
 
 void RecordFile::write(const Format& format, std::span<const OutValue> values) {

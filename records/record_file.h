@@ -157,6 +157,7 @@ class RecordFile {
   // Written behind: buffers taken whole, to be written before outBuffer_.
   std::vector<std::string> outGroup_;
   std::size_t outGroupBytes_ = 0;
+  std::size_t behindAt_ = 0;  // bytes handed over at once, growing to a megabyte
   std::int64_t written_ = 0;  // bytes in the file, always whole records
   std::string scratch_;
   std::unique_ptr<WriteBehind> behind_;  // with writeBehind

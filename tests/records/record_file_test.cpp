@@ -450,7 +450,7 @@ TEST(WriteStatement, AFailedWriteStopsTheRunNamingTheFileAndLeavesWholeRecords) 
   const Case cases[] = {
       {10, 1, 0, false},  {100, 10, 3, false}, {87, 10, 3, false}, {88, 10, 3, false},
       {10, 1, 0, true},   {100, 10, 3, true},  {kMegabyte + 100, 80000, 36161, false},
-      // The second buffer handed over fails: told at a later hand-over or at close.
+      // A buffer handed over after the first fails: told at a later hand-over or at close.
       {kMegabyte + 100, 80000, 36161, true}, {kMegabyte + 100, 120000, 36161, true},
       // Inside a line's records, the first hand-over or a later one; a line too short to hand over.
       {kMegabyte + 100, 80000, 36161, true, 1000}, {3 * kMegabyte + 100, 200000, 108476, true, 1000},
