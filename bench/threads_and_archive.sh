@@ -10,7 +10,8 @@
 #  - the cost of a file: 1000 surveys of one line of two readings against one.
 # Each figure is the best (and the median) of RUNS runs (default 5), the
 # runs compared taken in turn so that a busy machine weighs on both alike;
-# the page cache is written out before each.
+# the page cache is written out before each. ARCHIVE=0 leaves out the
+# archive and the cost of a file: the 62 MB survey alone.
 #
 #   bash bench/threads_and_archive.sh BUILD [BASELINE_KARVEN_CONVERT]
 #
@@ -98,6 +99,10 @@ for p in "${programs[@]}"; do
     "$(ratio "$j1" "$j2"), $(ratio "$j1m" "$j2m")" "$all, $allm" "$copy, $copym" \
     "$(ratio "$all" "$copy"), $(ratio "$allm" "$copym")"
 done
+echo "load average after the 62 MB survey: $(cut -d' ' -f1-3 /proc/loadavg)"
+if [[ ${ARCHIVE:-1} == 0 ]]; then
+  exit 0
+fi
 
 # The archive and the same readings in one file.
 mkdir ARCHIVE TINY

@@ -74,7 +74,7 @@ ReaderFault faultAt(const Run& run, const RecordFile& input, std::int32_t survey
 // A line the workers are done with: what the reader said of it, then its
 // records into the sink. A line refused, or cut off at the file's end, is
 // kept in the run's ending; no line after it is written.
-void writeLine(Run& run, const LineWorkers::Line& line) {
+void writeLine(Run& run, LineWorkers::Line& line) {
   FileEnding& ending = run.state.ending;
   if (ending.stopped) return;
   if (line.refused || line.fault == DataFault::cutOff) {
@@ -87,17 +87,17 @@ void writeLine(Run& run, const LineWorkers::Line& line) {
   LineFigures figures = line.figures;
   figures.lineCount = run.state.lineCount;
   run.observer.lineRead(figures);
-  if (!line.points.empty()) {
+  if (line.placed > 0) {
     if (run.sink.formatter() != nullptr) {
       run.sink.formattedLine(line.formatted);
     } else {
       run.sink.takeLine(line.track.lineId(), line.points);
     }
   }
-  run.observer.lineConverted(static_cast<std::int32_t>(line.points.size()));
+  run.observer.lineConverted(static_cast<std::int32_t>(line.placed));
 }
 
-void writeBatch(Run& run, const LineWorkers::Batch& batch) {
+void writeBatch(Run& run, LineWorkers::Batch& batch) {
   if (batch.failure) std::rethrow_exception(batch.failure);
   for (std::size_t i = 0; i < batch.count; ++i) writeLine(run, batch.lines[i]);
   run.workers->release();
@@ -110,7 +110,7 @@ void writeBatch(Run& run, const LineWorkers::Batch& batch) {
 void writeDoneLines(Run& run, bool all) {
   if (!run.workers) return;
   if (all) run.workers->handOver(false);
-  while (const LineWorkers::Batch* batch = run.workers->oldest(all)) writeBatch(run, *batch);
+  while (LineWorkers::Batch* batch = run.workers->oldest(all)) writeBatch(run, *batch);
   if (all) run.workers->waitForBeside();
 }
 

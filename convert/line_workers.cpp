@@ -42,12 +42,14 @@ LineWorkers::LineWorkers(std::int32_t workers, const LineConversion& conversion,
       formatter_(formatter),
       beside_(beside),
       preparer_(beside != nullptr ? beside->preparer() : nullptr),
+      keepPoints_(formatter == nullptr || beside != nullptr),
       batches_(std::min((static_cast<std::size_t>(std::max(workers, 1)) + 1) * kBatchesPerThread, kMostBatches)),
       readers_(batches_.size()),
       done_(batches_.size()) {
   // A worker past one a batch would never find one to take: -j 256 costs
   // no more stacks and arenas than the batches can keep busy.
   const auto count = std::min(static_cast<std::size_t>(std::max(workers, 1)), batches_.size());
+  workers_ = count;
   threads_.reserve(count + 1);
   for (std::size_t i = 0; i < count; ++i) threads_.emplace_back([this](std::stop_token stop) { work(stop); });
   if (beside_ != nullptr) threads_.emplace_back([this](std::stop_token stop) { follow(stop); });
@@ -112,17 +114,17 @@ void LineWorkers::handOver(bool wakeWorker) {
   if (!filling_) return;
   filling_ = false;
   ++queued_;
-  bool someoneWaits = false;
+  bool noneAwake = false;
   {
     const std::lock_guard lock(mutex_);
     handedOver_ = queued_;
-    someoneWaits = idle_ > 0;
+    noneAwake = idle_ == workers_;
   }
-  // A worker not waiting finds the batch when it next looks.
-  if (wakeWorker && someoneWaits) work_.notify_one();
+  // A worker awake finds the batch when it next looks.
+  if (wakeWorker && noneAwake) work_.notify_one();
 }
 
-const LineWorkers::Batch* LineWorkers::oldest(bool wait) {
+LineWorkers::Batch* LineWorkers::oldest(bool wait) {
   if (queued_ == released_) return nullptr;
   const std::size_t slot = released_ % batches_.size();
   const auto isDone = [&] { return done_[slot].load() == released_ + 1; };
@@ -130,7 +132,7 @@ const LineWorkers::Batch* LineWorkers::oldest(bool wait) {
     if (!wait) return nullptr;
     // Rather than wait, work on what no worker has begun.
     std::uint64_t number = 0;
-    while (!isDone() && takeBatch(number)) convertBatch(number);
+    while (!isDone() && takeBatch(number)) convertBatch(number, writerPoints_);
     waitAsWriter(isDone);
   }
   return &batches_[slot];
@@ -184,14 +186,17 @@ void LineWorkers::readLine(Line& line, Reader& reader) const {
   line.read = RDDATA(reader.file, header_, buffer, messages, errorFlag, endFlag, line.fault);
   line.refused = errorFlag;
   line.record = line.records.recordsBefore + reader.file.recordNumber();
-  line.points.clear();
-  if (!line.read || line.refused) return;
+  line.placed = 0;
+  if (!line.read || line.refused) {
+    line.points.clear();
+    return;
+  }
   line.figures = LineFigures::of(buffer, 0);
   // Over the slot's buffer: placed before the next line is read into it.
   line.track = LineTrack::of(buffer);
 }
 
-void LineWorkers::convertBatch(std::uint64_t number) {
+void LineWorkers::convertBatch(std::uint64_t number, std::vector<SurveyPoint>& ownPoints) {
   const std::size_t slot = number % batches_.size();
   Batch& batch = batches_[slot];
   Reader& reader = readers_[slot];
@@ -200,15 +205,20 @@ void LineWorkers::convertBatch(std::uint64_t number) {
       Line& line = batch.lines[i];
       readLine(line, reader);
       if (!line.read || line.refused) continue;
-      conversion_.place(line.track, sheet_, header_, line.points);
+      // Placed where they are formatted straight after, they are still in
+      // the processor's cache; and a kept line's vector keeps its size, so
+      // that placing it writes each point once.
+      std::vector<SurveyPoint>& points = keepPoints_ ? line.points : ownPoints;
+      conversion_.place(line.track, sheet_, header_, points);
+      line.placed = points.size();
       // Its readings are in its points now; the buffer takes the next line's.
       line.track.readings = {};
-      if (formatter_ != nullptr && !line.points.empty()) {
-        formatter_->format(line.track.lineId(), line.points, line.formatted);
+      if (formatter_ != nullptr && !points.empty()) {
+        formatter_->format(line.track.lineId(), points, line.formatted);
       }
-      if (preparer_ != nullptr && !line.points.empty()) {
+      if (preparer_ != nullptr && !points.empty()) {
         if (!line.prepared) line.prepared = preparer_->make();
-        preparer_->prepare(line.points, *line.prepared);
+        preparer_->prepare(points, *line.prepared);
       }
     }
   } catch (...) {
@@ -225,6 +235,7 @@ void LineWorkers::convertBatch(std::uint64_t number) {
 }
 
 void LineWorkers::work(std::stop_token stop) {
+  std::vector<SurveyPoint> points;
   std::unique_lock lock(mutex_);
   for (;;) {
     ++idle_;
@@ -232,8 +243,12 @@ void LineWorkers::work(std::stop_token stop) {
     --idle_;
     if (!woken) return;
     const std::uint64_t number = taken_++;
+    // More wait than those awake take: one more is woken, by this thread
+    // rather than the writer.
+    const bool wakeAnother = taken_ < handedOver_ && idle_ > 0;
     lock.unlock();
-    convertBatch(number);
+    if (wakeAnother) work_.notify_one();
+    convertBatch(number, points);
     lock.lock();
   }
 }

@@ -46,6 +46,9 @@ class LineWorkers {
     std::vector<std::string> messages;  // the reader's, in order
     LineFigures figures;  // with read; its line count left 0
     LineTrack track;  // over the slot's buffer until the line is placed; then its line id alone
+    std::size_t placed = 0;  // its points
+    // Kept for the writer or the sink beside; with a formatter and no sink
+    // beside, the points are placed on the worker's own and only formatted.
     std::vector<SurveyPoint> points;
     FormattedLine formatted;  // with a formatter, and points
     std::unique_ptr<PreparedLine> prepared;  // for the sink beside, with its preparer, and points
@@ -75,14 +78,16 @@ class LineWorkers {
   Line& next();
   // The line next() gave is whole; the batch is handed over once it holds enough.
   void add();
-  // The batch being filled handed over as it is. Unless told to wake a
-  // worker for it, only those already awake find it: the writer, about to
-  // wait for every batch, does it itself if none has.
+  // The batch being filled handed over as it is. A worker is woken for it
+  // only when none is awake, and unless told not to: one awake finds it
+  // when it next looks, and wakes another if more wait, so that the writer
+  // seldom spends its time in a wake-up. The writer, about to wait for
+  // every batch, does it itself if none has.
   void handOver(bool wakeWorker = true);
   // The oldest batch handed over once it is done, waiting for it when wait
   // is set, and meanwhile working on batches no worker is free to take; nullptr
   // when none is in flight, or it is not done and wait is not set.
-  const Batch* oldest(bool wait);
+  Batch* oldest(bool wait);
   // The oldest batch written; what the sink beside threw on its way comes
   // out here, once.
   void release();
@@ -103,7 +108,8 @@ class LineWorkers {
   template <typename Ready>
   void waitAsWriter(Ready ready);
   void wakeWriter();
-  void convertBatch(std::uint64_t number);
+  // Points is the thread's own, for lines whose points are not kept.
+  void convertBatch(std::uint64_t number, std::vector<SurveyPoint>& points);
   void readLine(Line& line, Reader& reader) const;
   // The next batch no worker has taken, taken for the writer; false when
   // there is none, or a worker waits for work and is woken for it instead:
@@ -118,6 +124,8 @@ class LineWorkers {
   const LineFormatter* formatter_;
   PointSink* beside_;
   const LinePreparer* preparer_;  // the sink beside's, if it has one
+  const bool keepPoints_;         // in each line: no formatter, or a sink beside
+  std::vector<SurveyPoint> writerPoints_;  // the writer's own, placing a batch itself
   SurveyHeader header_;
   std::vector<Batch> batches_;  // slot of batch number n: n % size
   std::vector<Reader> readers_;  // a slot's
@@ -133,6 +141,7 @@ class LineWorkers {
   std::uint64_t handedOver_ = 0;  // queued_ as the workers see it, under mutex_
   std::uint64_t taken_ = 0;       // under mutex_
   std::size_t idle_ = 0;          // workers waiting for a batch, under mutex_
+  std::size_t workers_ = 0;       // worker threads
 
   // The writer asleep: the others take its lock only to wake it.
   std::mutex writerMutex_;

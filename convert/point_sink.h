@@ -46,9 +46,10 @@ class PointSink {
   virtual void finish() = 0;
 
   // A sink whose lines can be formatted on other threads gives the formatter;
-  // it then takes a whole formatted line in place of the three calls above.
+  // it then takes a whole formatted line in place of the three calls above,
+  // and may take its bytes' storage too, leaving it other storage to format into.
   virtual const LineFormatter* formatter() const { return nullptr; }
-  virtual void formattedLine(const FormattedLine& line) { (void)line; }
+  virtual void formattedLine(FormattedLine& line) { (void)line; }
   // A sink beside the output whose lines can be partly worked on other
   // threads gives the preparer; it then takes a whole line with what was
   // prepared of it, in place of the three calls above.

@@ -68,9 +68,9 @@ void XyzSink::format(float lineId, std::span<const SurveyPoint> points, Formatte
   appendRecords(lineId, pointsInLine, points, line);
 }
 
-void XyzSink::formattedLine(const FormattedLine& line) {
+void XyzSink::formattedLine(FormattedLine& line) {
   overflowed_ += line.overflowed;
-  output_.writeRecords(line.bytes);
+  output_.writeRecordsTaking(line.bytes);
 }
 
 }  // namespace karven

@@ -27,7 +27,7 @@ class XyzSink final : public PointSink, public LineFormatter {
   void finish() override { output_.close(); }
 
   const LineFormatter* formatter() const override { return this; }
-  void formattedLine(const FormattedLine& line) override;
+  void formattedLine(FormattedLine& line) override;
   void format(float lineId, std::span<const SurveyPoint> points, FormattedLine& line) const override;
 
   // Values too wide for their columns, written as asterisks.

@@ -21,7 +21,7 @@ class XyzListing final : public PointSink {
   void fileEnded() override { records_.fileEnded(); }
   void finish() override;
   const LineFormatter* formatter() const override { return records_.formatter(); }
-  void formattedLine(const FormattedLine& line) override { records_.formattedLine(line); }
+  void formattedLine(FormattedLine& line) override { records_.formattedLine(line); }
 
  private:
   XyzSink records_;

@@ -21,8 +21,12 @@ namespace {
 
 constexpr std::size_t kReadChunk = 1 << 16;
 constexpr std::size_t kFlushAt = 1 << 16;
-// Written behind, the buffers are larger: fewer hand-overs, fewer wake-ups.
+// Written behind, the buffers are larger: fewer hand-overs, fewer wake-ups;
+// the first ones smaller, so that the writer behind starts sooner.
 constexpr std::size_t kBehindAt = 1 << 20;
+constexpr std::size_t kFirstBehindAt = 1 << 17;
+// Records written behind are handed over in their own storage from this size.
+constexpr std::size_t kTakenAt = 1 << 14;
 // Columns kept of an absurdly long record; no format looks past a few hundred.
 constexpr std::size_t kMaxRecord = 1 << 16;
 // Editors put one before the first line of a text file saved as UTF-8.
@@ -242,6 +246,7 @@ void RecordFile::writeBehind() {
   if (open_ && writing_ && !writeFailed_ && !behind_) {
     flushOutput();
     behind_ = std::make_unique<WriteBehind>(fd_);
+    behindAt_ = kFirstBehindAt;
     outBuffer_.reserve(kBehindAt + kBehindAt / 2);
   }
 }
@@ -263,6 +268,7 @@ void RecordFile::failFlush(std::string_view bytes, std::size_t done) {
   // the file is cut back to the last whole one, then the failure is told.
   written_ += static_cast<std::int64_t>(wholeRecords(bytes, done));
   outBuffer_.clear();
+  outGroup_.clear();
   std::string cut;
   if (::ftruncate(fd_, written_) != 0) {
     cut = "; the file could not be cut back to its last whole record: " + std::string(std::strerror(errno));
@@ -328,13 +334,18 @@ bool RecordFile::fill() {
   for (;;) {
     const char* base = taken_ != nullptr ? taken_ : buffer_.data();
     const std::size_t end = bufferUsed_;
-    // The record ends at the first CR or LF.
+    // The record ends at the first CR or LF. In records taken, a CR stands
+    // only before a line feed: the one before it is looked at alone.
     std::size_t i = end;
     if (scanFrom < end) {
       const auto* lf = static_cast<const char*>(std::memchr(base + scanFrom, '\n', end - scanFrom));
       const std::size_t limit = lf ? static_cast<std::size_t>(lf - base) : end;
-      const auto* cr = static_cast<const char*>(std::memchr(base + scanFrom, '\r', limit - scanFrom));
-      i = cr ? static_cast<std::size_t>(cr - base) : limit;
+      if (taken_ != nullptr) {
+        i = limit > scanFrom && base[limit - 1] == '\r' ? limit - 1 : limit;
+      } else {
+        const auto* cr = static_cast<const char*>(std::memchr(base + scanFrom, '\r', limit - scanFrom));
+        i = cr ? static_cast<std::size_t>(cr - base) : limit;
+      }
     }
     if (i < end) {
       // CR LF: the byte after the CR must be in memory before the record is complete.
@@ -536,7 +547,7 @@ ReadStatus RecordFile::readIntegerFields(const Format& format, const DataItem& i
 
 void RecordFile::flushOutput() {
   if (behind_) {
-    if (!outBuffer_.empty()) postOutput();
+    if (!outBuffer_.empty() || !outGroup_.empty()) postOutput();
     if (!behind_->drain()) failBehind();
     written_ = behind_->written();
     return;
@@ -546,7 +557,12 @@ void RecordFile::flushOutput() {
 }
 
 void RecordFile::postOutput() {
-  if (!behind_->post(outBuffer_)) failBehind();
+  if (!outBuffer_.empty()) {
+    outGroup_.push_back(std::exchange(outBuffer_, behind_->spare()));
+  }
+  outGroupBytes_ = 0;
+  behindAt_ = std::min(behindAt_ * 2, kBehindAt);
+  if (!behind_->post(outGroup_)) failBehind();
 }
 
 void RecordFile::failBehind() {
@@ -574,7 +590,7 @@ void RecordFile::writeRecord(std::string_view record) {
   outBuffer_.append(record);
   outBuffer_.append("\r\n");
   if (behind_) {
-    if (outBuffer_.size() >= kBehindAt) postOutput();
+    if (outGroupBytes_ + outBuffer_.size() >= behindAt_) postOutput();
   } else if (outBuffer_.size() >= kFlushAt) {
     flushOutput();
   }
@@ -584,7 +600,7 @@ void RecordFile::writeRecords(std::string_view records) {
   if (!open_ || !writing_) stopRun("write to file " + name_ + " that is not open for writing");
   if (behind_) {
     outBuffer_.append(records);
-    if (outBuffer_.size() >= kBehindAt) postOutput();
+    if (outGroupBytes_ + outBuffer_.size() >= behindAt_) postOutput();
     return;
   }
   // As many as a buffer holds go out from where they are, without a copy.
@@ -595,6 +611,24 @@ void RecordFile::writeRecords(std::string_view records) {
   }
   outBuffer_.append(records);
   if (outBuffer_.size() >= kFlushAt) flushOutput();
+}
+
+void RecordFile::writeRecordsTaking(std::string& records) {
+  // Short ones cost less to copy than to hand over.
+  if (!behind_ || records.size() < kTakenAt) {
+    writeRecords(records);
+    records.clear();
+    return;
+  }
+  if (!open_ || !writing_) stopRun("write to file " + name_ + " that is not open for writing");
+  // What was written before them goes first.
+  if (!outBuffer_.empty()) {
+    outGroupBytes_ += outBuffer_.size();
+    outGroup_.push_back(std::exchange(outBuffer_, behind_->spare()));
+  }
+  outGroupBytes_ += records.size();
+  outGroup_.push_back(std::exchange(records, behind_->spare()));
+  if (outGroupBytes_ >= behindAt_) postOutput();
 }
 
 void RecordFile::write(const Format& format, std::span<const OutValue> values) {

@@ -50,8 +50,9 @@ class RecordFile {
   // Reads records from text held in memory (tests, fuzzing, internal files).
   void openText(std::string_view contents, std::string_view name = "(text)");
   // Reads the records of text that stays unchanged and alive while this
-  // reads it, without copying it: records taken from a file, each ended, no
-  // byte-order mark looked for. With failedAfter the file could not be read
+  // reads it, without copying it: records as takeRecords gives them, each
+  // ended by a line feed, a CR only just before one, no byte-order mark
+  // looked for. With failedAfter the file could not be read
   // past them, and reading past them fails as it did.
   void openTaken(std::string_view records, bool failedAfter, std::string_view name = "(text)");
   // Reads records from a descriptor already open for reading; the file owns it
@@ -109,6 +110,10 @@ class RecordFile {
   void writeRecord(std::string_view record);
   // Records already ended, written as they stand.
   void writeRecords(std::string_view records);
+  // The same, where records may be written from their own storage: written
+  // behind, a large enough buffer is handed over whole, without a copy.
+  // Records is left empty, with the storage of a buffer written before.
+  void writeRecordsTaking(std::string& records);
 
  private:
   bool takeRecord(std::string_view& record);  // nextRecord, inlined where a read statement reuses its format
@@ -117,7 +122,7 @@ class RecordFile {
   bool fill();
   void flushOutput();
   void send(std::string_view bytes);  // to the file, whole; a failure stops the run
-  void postOutput();  // outBuffer_ handed to the writer behind
+  void postOutput();  // outGroup_, then outBuffer_, handed to the writer behind
   [[noreturn]] void failBehind();
   [[noreturn]] void failFlush(std::string_view bytes, std::size_t done);
   [[noreturn]] void failWrite(const char* what);
@@ -149,6 +154,10 @@ class RecordFile {
 
   // Output.
   std::string outBuffer_;
+  // Written behind: buffers taken whole, to be written before outBuffer_.
+  std::vector<std::string> outGroup_;
+  std::size_t outGroupBytes_ = 0;
+  std::size_t behindAt_ = 0;  // bytes handed over at once, growing to a megabyte
   std::int64_t written_ = 0;  // bytes in the file, always whole records
   std::string scratch_;
   std::unique_ptr<WriteBehind> behind_;  // with writeBehind

@@ -1,17 +1,21 @@
 // WriteBehind: a writer thread and its bounded queue of buffers.
 #include "records/write_behind.h"
 
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <utility>
 
 namespace karven {
 
 namespace {
 
-// Buffers handed over and not yet written, the one being written among them.
-constexpr std::size_t kInFlight = 2;
+// Hand-overs not yet written, the one being written among them: enough
+// that the thread filling them goes on reading while one is written slowly.
+constexpr std::size_t kInFlight = 4;
 
 }  // namespace
 
@@ -26,23 +30,31 @@ WriteBehind::~WriteBehind() {
   thread_.join();
 }
 
-bool WriteBehind::post(std::string& bytes) {
+bool WriteBehind::post(std::vector<std::string>& buffers) {
   std::unique_lock lock(mutex_);
   waiting_ = true;
   freed_.wait(lock, [&] { return failed_ || pending_.size() + (writing_ ? 1 : 0) < kInFlight; });
   waiting_ = false;
   if (failed_) return false;
-  pending_.push_back(std::move(bytes));
-  bytes.clear();
-  if (!spare_.empty()) {
-    bytes = std::move(spare_.back());
-    spare_.pop_back();
+  pending_.push_back(std::move(buffers));
+  buffers.clear();
+  if (!spareLists_.empty()) {
+    buffers = std::move(spareLists_.back());
+    spareLists_.pop_back();
   }
   const bool wake = idle_;
   lock.unlock();
-  // Only a thread asleep needs waking; a busy one finds the buffer itself.
+  // Only a thread asleep needs waking; a busy one finds the buffers itself.
   if (wake) posted_.notify_one();
   return true;
+}
+
+std::string WriteBehind::spare() {
+  const std::lock_guard lock(mutex_);
+  if (spare_.empty()) return {};
+  std::string buffer = std::move(spare_.back());
+  spare_.pop_back();
+  return buffer;
 }
 
 bool WriteBehind::drain() {
@@ -53,6 +65,35 @@ bool WriteBehind::drain() {
   return !failed_;
 }
 
+std::size_t WriteBehind::writeOut(const std::vector<std::string>& buffers, int& error) const {
+  std::vector<iovec> pieces;
+  pieces.reserve(buffers.size());
+  for (const std::string& buffer : buffers) {
+    if (!buffer.empty()) pieces.push_back({const_cast<char*>(buffer.data()), buffer.size()});
+  }
+  std::size_t done = 0;
+  std::size_t first = 0;  // the piece the next write starts in
+  error = 0;
+  while (first < pieces.size()) {
+    const int count = static_cast<int>(std::min<std::size_t>(pieces.size() - first, IOV_MAX));
+    const ssize_t n = ::writev(fd_, pieces.data() + first, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n == 0 ? EIO : errno;
+      return done;
+    }
+    done += static_cast<std::size_t>(n);
+    // Past the pieces written whole; into the one written in part.
+    auto left = static_cast<std::size_t>(n);
+    while (first < pieces.size() && left >= pieces[first].iov_len) left -= pieces[first++].iov_len;
+    if (left > 0) {
+      pieces[first].iov_base = static_cast<char*>(pieces[first].iov_base) + left;
+      pieces[first].iov_len -= left;
+    }
+  }
+  return done;
+}
+
 void WriteBehind::run() {
   std::unique_lock lock(mutex_);
   for (;;) {
@@ -60,31 +101,31 @@ void WriteBehind::run() {
     posted_.wait(lock, [&] { return stopping_ || failed_ || !pending_.empty(); });
     idle_ = false;
     if (failed_ || pending_.empty()) return;
-    std::string bytes = std::move(pending_.front());
+    std::vector<std::string> buffers = std::move(pending_.front());
     pending_.pop_front();
     writing_ = true;
     lock.unlock();
-    std::size_t done = 0;
     int error = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        error = n == 0 ? EIO : errno;
-        break;
-      }
-      done += static_cast<std::size_t>(n);
+    const std::size_t done = writeOut(buffers, error);
+    // A failure is told with the bytes of the whole hand-over, as one buffer.
+    std::string failedBytes;
+    if (error != 0) {
+      for (const std::string& buffer : buffers) failedBytes += buffer;
     }
     lock.lock();
     writing_ = false;
     if (error != 0) {
       failed_ = true;
       pending_.clear();
-      failure_ = {error, std::move(bytes), done};
+      failure_ = {error, std::move(failedBytes), done};
     } else {
-      written_ += static_cast<std::int64_t>(bytes.size());
-      bytes.clear();
-      spare_.push_back(std::move(bytes));
+      written_ += static_cast<std::int64_t>(done);
+      for (std::string& buffer : buffers) {
+        buffer.clear();
+        spare_.push_back(std::move(buffer));
+      }
+      buffers.clear();
+      spareLists_.push_back(std::move(buffers));
     }
     // Only a poster asleep needs waking.
     if (waiting_) freed_.notify_one();

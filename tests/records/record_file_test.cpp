@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdlib>
@@ -28,6 +29,18 @@ std::string slurp(const fs::path& p) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+// Where a file of megabytes first differs from what was expected, rather
+// than a difference of every byte: the byte's offset, or none.
+testing::AssertionResult holds(const fs::path& p, const std::string& expected) {
+  const std::string got = slurp(p);
+  if (got == expected) return testing::AssertionSuccess();
+  const auto offset = static_cast<std::size_t>(
+      std::mismatch(got.begin(), got.end(), expected.begin(), expected.end()).first - got.begin());
+  return testing::AssertionFailure() << p << " holds " << got.size() << " bytes, not " << expected.size()
+                                     << "; first different at byte " << offset << ": \""
+                                     << got.substr(offset, 40) << "\" in place of \"" << expected.substr(offset, 40) << '"';
 }
 
 class TempDir {
@@ -386,25 +399,67 @@ TEST(WriteStatement, AFileReplacedUnderItsNameStopsTheRunAtClose) {
   EXPECT_EQ(slurp(dir / "moved.xyz"), "Line       0.\r\n");
 }
 
+// Records handed over in their own storage, short and long ones, and
+// records written one by one between them, reach the file in the order
+// they were written, here or behind; what is handed over is left empty.
+TEST(WriteStatement, RecordsHandedOverWholeKeepTheirPlaceAmongTheOthers) {
+  for (const bool behind : {false, true}) {
+    SCOPED_TRACE(behind ? "written behind" : "written here");
+    TempDir dir;
+    const auto path = dir / "out.xyz";
+    RecordFile f;
+    ASSERT_TRUE(f.createNew(path.string()));
+    if (behind) f.writeBehind();
+    std::string expected;
+    for (int i = 0; i < 300; ++i) {
+      // Lines of 1 to some 70 000 bytes, a megabyte handed over many times over.
+      std::string records;
+      const int count = (i * 7919) % 2500 + 1;
+      for (int r = 0; r < count; ++r) records += "line " + std::to_string(i) + " record " + std::to_string(r) + "\r\n";
+      expected += records;
+      f.writeRecordsTaking(records);
+      EXPECT_TRUE(records.empty());
+      if (i % 3 == 0) {
+        f.writeRecord("between " + std::to_string(i));
+        expected += "between " + std::to_string(i) + "\r\n";
+      }
+      if (i == 150) {
+        f.flush();
+        EXPECT_TRUE(holds(path, expected));
+      }
+    }
+    f.close();
+    EXPECT_TRUE(holds(path, expected));
+  }
+}
+
 // A file size limit makes a write fail with EFBIG, part of the way into a
 // record: what reached the file is cut back to whole records. Written
-// behind, the failure is told at a later write or at close, the same.
+// behind, the failure is told at a later write or at close, the same, also
+// when the records were handed over in their own storage (a line of
+// `taken` records at a time), several to a write.
 TEST(WriteStatement, AFailedWriteStopsTheRunNamingTheFileAndLeavesWholeRecords) {
   struct Case {
     rlim_t limit;
     std::size_t records;
     std::size_t kept;
     bool behind;
+    std::size_t taken = 0;
   };
   constexpr rlim_t kMegabyte = 1 << 20;
   const Case cases[] = {
       {10, 1, 0, false},  {100, 10, 3, false}, {87, 10, 3, false}, {88, 10, 3, false},
       {10, 1, 0, true},   {100, 10, 3, true},  {kMegabyte + 100, 80000, 36161, false},
-      // The second buffer handed over fails: told at a later hand-over or at close.
-      {kMegabyte + 100, 80000, 36161, true}, {kMegabyte + 100, 120000, 36161, true}};
+      // A buffer handed over after the first fails: told at a later hand-over or at close.
+      {kMegabyte + 100, 80000, 36161, true}, {kMegabyte + 100, 120000, 36161, true},
+      // Inside a line's records, the first hand-over or a later one; a line too short to hand over.
+      {kMegabyte + 100, 80000, 36161, true, 1000}, {3 * kMegabyte + 100, 200000, 108476, true, 1000},
+      {3 * kMegabyte + 100, 200000, 108476, true, 997}, {3 * kMegabyte + 100, 200000, 108476, true, 7},
+      {3 * kMegabyte + 100, 200000, 108476, false, 1000}};
   for (const Case& c : cases) {
     SCOPED_TRACE("limit " + std::to_string(c.limit) + ", " + std::to_string(c.records) + " records" +
-                 (c.behind ? ", written behind" : ""));
+                 (c.behind ? ", written behind" : "") +
+                 (c.taken > 0 ? ", handed over " + std::to_string(c.taken) + " at a time" : ""));
     TempDir dir;
     const auto path = dir / "small.xyz";
     const std::string record = "more than ten bytes of data";  // 29 bytes with its CR LF
@@ -420,7 +475,15 @@ TEST(WriteStatement, AFailedWriteStopsTheRunNamingTheFileAndLeavesWholeRecords) 
       if (f.createNew(path.string())) {
         if (c.behind) f.writeBehind();
         try {
-          for (std::size_t i = 0; i < c.records; ++i) f.writeRecord(record);
+          if (c.taken == 0) {
+            for (std::size_t i = 0; i < c.records; ++i) f.writeRecord(record);
+          } else {
+            std::string line;
+            for (std::size_t i = 0; i < c.records; ++i) {
+              line += record + "\r\n";
+              if ((i + 1) % c.taken == 0 || i + 1 == c.records) f.writeRecordsTaking(line);
+            }
+          }
           f.close();
         } catch (const Stop& s) {
           diagnostic = s.what();
@@ -433,7 +496,7 @@ TEST(WriteStatement, AFailedWriteStopsTheRunNamingTheFileAndLeavesWholeRecords) 
         << diagnostic;
     std::string whole;
     for (std::size_t i = 0; i < c.kept; ++i) whole += record + "\r\n";
-    EXPECT_EQ(slurp(path), whole);
+    EXPECT_TRUE(holds(path, whole));
   }
 }
 
