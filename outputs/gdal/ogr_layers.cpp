@@ -231,7 +231,7 @@ void OgrLayers::writeDeferredLayers() {
   for (OGRLayer* const source : {lineLayer_, surveyLayer_}) {
     const LayerKind kind = source == lineLayer_ ? LayerKind::lines : LayerKind::surveys;
     std::string failed;
-    OGRLayer* const target = createLayer(*dataset_, kind, crs_, {false, true, false}, failed);
+    OGRLayer* const target = createLayer(*dataset_, kind, crs_, {false, true, false, {}}, failed);
     if (target == nullptr) fail(failed);
     source->ResetReading();
     for (const auto& feature : *source) {

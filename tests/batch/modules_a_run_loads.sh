@@ -3,7 +3,8 @@
 # CRS whose outputs need nothing of GDAL (XYZ, CSV, a picture) loads PROJ's
 # module alone and never libgdal; a GIS format, a grid, or a name to check
 # against GDAL's formats loads the PROJ and GDAL module; a run without a
-# CRS loads neither.
+# CRS loads neither, nor libcrypto until a file is hashed for a table of
+# surveys (CSV).
 # modules_a_run_loads.sh KARVEN_CONVERT
 set -euo pipefail
 converter=$(realpath "$1")
@@ -17,6 +18,7 @@ mga=(--datum AGD66 --zone 55 --to EPSG:7855)
 # expected|arguments (after --sheet), one case a line.
 cases=(
   "neither|--output OUT RIDGE"
+  "crypto|--format csv --output OUT RIDGE"
   "proj|--output OUT ${mga[*]} RIDGE"
   "proj|--format csv --output OUT --datum AGD66 --zone 55 RIDGE"
   "proj|--format csv --output OUT --datum AGD84 --zone 55 --to EPSG:7844 RIDGE"
@@ -35,10 +37,13 @@ for c in "${cases[@]}"; do
     failed=1
     continue
   fi
-  loaded=$({ grep -ohE 'file=[^ ]*(libgdal\.|libproj\.|karven-convert-(gis|proj)\.so)' loaded.* || true; } |
-           sed -E 's/.*(libgdal|libproj|karven-convert-gis|karven-convert-proj).*/\1/' | sort -u | tr '\n' ' ')
+  loaded=$({ grep -ohE 'file=[^ ]*(libgdal\.|libproj\.|libcrypto\.|karven-convert-(gis|proj)\.so)' loaded.* || true; } |
+           sed -E 's/.*(libgdal|libproj|libcrypto|karven-convert-gis|karven-convert-proj).*/\1/' | sort -u | tr '\n' ' ')
+  # PROJ and GDAL bring libcrypto of their own.
+  [[ $expected == proj || $expected == gis ]] && loaded=${loaded/libcrypto /}
   case $expected in
     neither) want="" ;;
+    crypto) want="libcrypto " ;;
     proj) want="karven-convert-proj libproj " ;;
     gis) want="karven-convert-gis libgdal libproj " ;;
   esac
