@@ -64,6 +64,7 @@ struct Run {
   LineConversion lineConversion;
   ConversionState state;
   std::unique_ptr<LineWorkers> workers;  // with more than one thread
+  bool lastSurvey = false;  // the file being converted is the run's last
 };
 
 // Where the reader stopped in the file: the line it was reading.
@@ -178,6 +179,8 @@ bool convertLinesByWorkers(Run& run, RecordFile& input) {
       platform::stopIfSignalled();
     });
   }
+  // The workers still busy end with their batches while the last are written.
+  if (run.lastSurvey) run.workers->inputEnded();
   // Every line taken before is written before anything else is said.
   writeDoneLines(run, true);
   const FileEnding& ending = state.ending;
@@ -284,6 +287,7 @@ bool convertSurveyFiles(Run& run) {
     state.name = std::string(file.name);
     state.listMode = false;
     state.surveys = static_cast<std::int32_t>(i);
+    run.lastSurvey = i + 1 == run.job.surveyFiles.size();
     if (startSurveyFile(run, input)) continue;
     // What was converted of it is kept, written out as a file done is.
     run.sink.fileEnded();

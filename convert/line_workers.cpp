@@ -61,6 +61,10 @@ LineWorkers::~LineWorkers() {
   threads_.clear();
 }
 
+void LineWorkers::inputEnded() {
+  for (std::size_t i = 0; i < workers_; ++i) threads_[i].request_stop();
+}
+
 void LineWorkers::useHeader(const SurveyHeader& header) {
   header_ = header;
   // The sink beside is done with the last file's lines, and waits for this one's.

@@ -93,6 +93,9 @@ class LineWorkers {
   void release();
   // Waits until the sink beside has taken every batch handed over.
   void waitForBeside();
+  // No line follows those added: each worker ends once no batch is left for
+  // it, so that the last batches' writing, not the end, waits for them.
+  void inputEnded();
 
  private:
   // What a batch's lines are read from their records with, by whichever
