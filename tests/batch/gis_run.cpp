@@ -23,13 +23,6 @@ void copyDemo(const ScratchDir& dir, const std::string& name, const std::string&
   std::filesystem::copy_file(std::string(KARVEN_SOURCE_DIR) + "/demo/" + name, dir.file(as.empty() ? name : as));
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 std::vector<std::string> programLines(const std::string& err) {
   std::vector<std::string> lines = linesOf(err);
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) {

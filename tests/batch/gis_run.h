@@ -19,7 +19,6 @@ ProgramResult convert(const ScratchDir& dir, const std::vector<std::string>& arg
 ProgramResult client(const ScratchDir& dir, const std::vector<std::string>& args, const std::string& input = "");
 // demo/<name> copied into the directory, under another name when one is given.
 void copyDemo(const ScratchDir& dir, const std::string& name, const std::string& as = "");
-std::vector<std::string> linesOf(const std::string& text);
 // The program's own lines of standard error: without the table of
 // suppressed leaks that LeakSanitizer adds after them at exit.
 std::vector<std::string> programLines(const std::string& err);

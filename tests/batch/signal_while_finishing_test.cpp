@@ -13,7 +13,7 @@
 
 #include "tests/batch/appending_runs.h"
 #include "tests/batch/gis_run.h"
-#include "tests/batch/part_way_run.h"
+#include "tests/support/part_way_run.h"
 
 namespace karven {
 namespace {

@@ -4,22 +4,20 @@
 // record boundary holding every line the screen showed done. Job control
 // stops and continues the run with the terminal as it was found while it is
 // stopped, and the whole screen drawn again after.
-#include <poll.h>
 #include <signal.h>
 #include <string.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bench/support/survey_generator.h"
 #include "tests/e2e/terminal_kinds.h"
+#include "tests/support/part_way_run.h"
 #include "tests/support/program_run.h"
 #include "tests/support/pty_run.h"
 #include "tests/support/recording_console.h"
@@ -244,55 +242,15 @@ TEST(SignalsInTheConversion, WhenTheTerminalGoesAwayTheFileHoldsEveryLineShownDo
   expectLinesDone(k.dir.read("OUT.XYZ"), k.reference({"LONG"}), kLinesSeen);
 }
 
-// karven-convert started on `inputs`, its standard error read line by line:
-// once `lines` have come, sig is sent. What the run wrote and how it ended.
-struct BatchEnd {
-  std::vector<std::string> lines;
-  int status = -1;
-};
-BatchEnd signalAfterLines(const std::string& directory, const std::vector<std::string>& inputs, std::size_t lines,
-                          int sig) {
+// karven-convert started on `inputs`: once `lines` lines of standard error
+// have come, sig is sent. What the run wrote and how it ended.
+test_support::PartWayEnd signalAfterLines(const std::string& directory, const std::vector<std::string>& inputs,
+                                          std::size_t lines, int sig) {
   std::vector<std::string> args{"--sheet", kSheet, "--output", "OUT"};
   args.insert(args.end(), inputs.begin(), inputs.end());
-  const std::string program = test_support::builtProgram("karven-convert");
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  int err[2];
-  BatchEnd end;
-  if (pipe(err) != 0) return end;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(err[1], 2);
-    close(err[0]);
-    close(err[1]);
-    if (chdir(directory.c_str()) != 0) _exit(126);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  close(err[1]);
-  std::string text;
-  bool sent = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  for (;;) {
-    pollfd p{err[0], POLLIN, 0};
-    if (std::chrono::steady_clock::now() > deadline) kill(pid, SIGKILL);
-    if (poll(&p, 1, 100) <= 0) continue;
-    char buffer[4096];
-    const ssize_t n = read(err[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-    if (!sent && static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) >= lines) {
-      kill(pid, sig);
-      sent = true;
-    }
-  }
-  close(err[0]);
-  waitpid(pid, &end.status, 0);
-  for (std::size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1) {
-    end.lines.push_back(text.substr(at, nl - at));
-  }
-  return end;
+  return test_support::runWhen(
+      directory, std::move(args), [lines](const std::vector<std::string>& said) { return said.size() >= lines; },
+      [sig](pid_t pid) { kill(pid, sig); });
 }
 
 // Signalled while it converts file after file: the file ends at a record
@@ -307,7 +265,7 @@ TEST(SignalsInTheBatchConversion, TheFileHoldsEveryFileToldDone) {
   for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(describeSignal(sig));
     std::filesystem::remove(k.dir.file("OUT.XYZ"));
-    const BatchEnd end = signalAfterLines(k.dir.path(), inputs, 3, sig);
+    const test_support::PartWayEnd end = signalAfterLines(k.dir.path(), inputs, 3, sig);
     ASSERT_TRUE(WIFSIGNALED(end.status) && WTERMSIG(end.status) == sig) << end.status;
     ASSERT_FALSE(end.lines.empty());
     EXPECT_EQ(end.lines.back(),

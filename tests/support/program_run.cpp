@@ -122,6 +122,13 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
 
 std::string builtProgram(const std::string& name) { return std::string(KARVEN_BINARY_DIR) + "/" + name; }
 
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
 ScratchDir::ScratchDir() {
   char tmpl[] = "/tmp/karven-test-XXXXXX";
   if (mkdtemp(tmpl) == nullptr) throw std::runtime_error("mkdtemp failed");

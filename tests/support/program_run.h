@@ -32,6 +32,9 @@ std::vector<char*> environmentArray(const std::vector<std::string>& entries);
 // A built program's path, from the build directory.
 std::string builtProgram(const std::string& name);
 
+// text's lines, without their line feeds.
+std::vector<std::string> linesOf(const std::string& text);
+
 // A fresh temporary directory, removed with the object.
 class ScratchDir {
  public:

@@ -1,5 +1,5 @@
 // A karven-convert run acted on once two of its survey files are done.
-#include "tests/batch/part_way_run.h"
+#include "tests/support/part_way_run.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "tests/batch/gis_run.h"
+#include "tests/support/program_run.h"
 
 namespace karven::test_support {
 
