@@ -64,7 +64,7 @@ struct Run {
   LineConversion lineConversion;
   ConversionState state;
   std::unique_ptr<LineWorkers> workers;  // with more than one thread
-  bool lastSurvey = false;  // the file being converted is the run's last
+  bool lastSurvey = false;  // the file being converted is the last of the survey files named
 };
 
 // Where the reader stopped in the file: the line it was reading.

@@ -288,10 +288,10 @@ void OgrLayers::points(std::span<const SurveyPoint> points) {
       judgedX_.push_back(point.mapX);
       judgedY_.push_back(point.mapY);
     }
-    std::vector<int> moved(points.size());
-    judgedIn_->Transform(points.size(), judgedX_.data(), judgedY_.data(), nullptr, moved.data());
+    judgedMoved_.assign(points.size(), 0);
+    judgedIn_->Transform(points.size(), judgedX_.data(), judgedY_.data(), nullptr, judgedMoved_.data());
     for (std::size_t i = 0; i < points.size(); ++i) {
-      if (moved[i] == 0) judgedX_[i] = NAN;
+      if (judgedMoved_[i] == 0) judgedX_[i] = NAN;
     }
   }
   const auto track = [&](std::size_t i, const SurveyPoint& point) {

@@ -106,6 +106,7 @@ class OgrLayers final : public SurveyOutput {
   CoordinateTransformation judgedIn_;  // from the run's CRS to the layers'; none: the same
   std::vector<double> judgedX_;
   std::vector<double> judgedY_;
+  std::vector<int> judgedMoved_;
   Feature survey_;
   // Where the surveys layer's own fields begin.
   int surveyBase_ = 0;
